@@ -1,0 +1,112 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zt::app {
+
+namespace {
+
+bool toLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+bool toDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno || *end) return false;
+    out = v;
+    return true;
+}
+
+// Options a scene reads for itself (test scenes take a path and a tempo).
+bool isSceneOption(const std::string& k) { return k == "--path" || k == "--bpm"; }
+
+}  // namespace
+
+std::string usage() {
+    return "usage: zentorra [options] [LEVEL_FILE]\n"
+           "  --headless            no window and no sound device\n"
+           "  --frames N            quit after N frames\n"
+           "  --fixed-step SECONDS  advance time by a fixed step per frame, audio clock included\n"
+           "  --scene NAME          start in this scene\n"
+           "  --screenshot FILE     write the last frame as a PNG\n"
+           "  --audio-out FILE      write everything the null audio device mixed as a WAV\n"
+           "  --autoplay            let the game press for you\n"
+           "  --size WxH            window size (default 1280x720)\n"
+           "  --help                show this text\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!toLong(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number of frames, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--fixed-step") {
+            if (!value(v)) return std::nullopt;
+            if (!toDouble(v, o.fixedStep) || !(o.fixedStep > 0) || o.fixedStep > 1) {
+                error = "--fixed-step needs a number of seconds above 0 and at most 1, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return std::nullopt;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = int(w);
+            o.height = int(h);
+        } else if (isSceneOption(a)) {
+            if (!value(v)) return std::nullopt;
+            o.extra.emplace_back(a.substr(2), v);
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        } else if (o.levelFile.empty()) {
+            o.levelFile = a;
+        } else {
+            error = "only one level file can be given ('" + o.levelFile + "' and '" + a + "')";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace zt::app

@@ -1,0 +1,27 @@
+// The command line: zentorra [options] [LEVEL_FILE]
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zt::app {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;             // quit after this many frames; -1 runs until quit
+    double fixedStep = 0;         // seconds per frame (audio clock included); 0 = real time
+    std::string scene;            // start in this scene
+    std::string screenshot;       // write the last frame here (PNG)
+    std::string audioOut;         // write what the null audio device mixed here (WAV)
+    std::string levelFile;
+    bool autoplay = false;
+    int width = 1280, height = 720;
+    std::vector<std::pair<std::string, std::string>> extra;  // --key value pairs for test scenes
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nothing and fills `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace zt::app

@@ -1,0 +1,39 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+
+namespace zt::platform {
+
+Component::~Component() { Routines::stopOwnedBy(this); }
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
+    if (on && !enabledCalled_) {
+        enabledCalled_ = true;
+        onEnable();
+    } else if (!on && enabledCalled_) {
+        enabledCalled_ = false;
+        onDisable();
+    }
+}
+
+RoutineId Component::startRoutine(Routine r) {
+    if (destroying_ || !owner_ || !owner_->activeInHierarchy()) return 0;
+    return Routines::start(std::move(r), lifeToken(), this);
+}
+
+void Component::stopRoutine(RoutineId id) { Routines::stop(id); }
+void Component::stopAllRoutines() { Routines::stopOwnedBy(this); }
+
+}  // namespace zt::platform

@@ -1,0 +1,58 @@
+// The frame loop: one step runs input, updates, routines, tweens, late updates,
+// rendering and the end-of-frame destroys, in that order.
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace zt::platform {
+
+class Component;
+class GameObject;
+
+// Points in a frame where platform services plug in without the core knowing them.
+enum class FramePhase {
+    BeginFrame,    // after scene loads, before input (audio clock, window events)
+    Input,         // input state for this frame
+    AfterUpdate,   // after update() and routines (tweens run here)
+    AfterLateUpdate,
+    Render,
+    EndFrame,      // after destroys
+    Count
+};
+
+class Engine {
+public:
+    using Hook = std::function<void()>;
+    static int addHook(FramePhase phase, Hook h);
+    static void removeHook(int id);
+
+    // One frame with the given unscaled frame time in seconds.
+    static void step(float dt);
+    static bool quitRequested() { return quit_; }
+    static void requestQuit() { quit_ = true; }
+    static void clearQuit() { quit_ = false; }
+
+    // Application events, passed to every component.
+    static void sendApplicationPause(bool paused);
+    static void sendApplicationFocus(bool focused);
+    static void sendApplicationQuit();
+
+    // Drops every scene, routine and queued destroy, and resets time (tests).
+    static void reset();
+
+    // Core bookkeeping, used by GameObject and Component.
+    static void componentAttached(Component* c);
+    static void wake(Component* c);
+    static void queueDestroy(GameObject* go);
+    static void queueDestroy(Component* c);
+    static void flushDestroys();
+    static bool inBuildScope();
+    static void pushBuildScope();
+    static void popBuildScope();
+
+private:
+    static void runHooks(FramePhase p);
+    static inline bool quit_ = false;
+};
+
+}  // namespace zt::platform

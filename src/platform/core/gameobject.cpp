@@ -1,0 +1,252 @@
+#include "platform/core/gameobject.h"
+
+#include <algorithm>
+
+#include "platform/core/core_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace zt::platform {
+
+// ---- Transform ----
+
+Mat4 Transform::localToWorld() const {
+    Mat4 local = Mat4::trs(localPos_, localRot_, localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->localToWorld().transformPoint(localPos_) : localPos_;
+}
+
+void Transform::setPosition(Vec3 p) {
+    localPos_ = parent_ ? parent_->worldToLocal().transformPoint(p) : p;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+}
+
+void Transform::setRotation(Quat q) {
+    localRot_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+}
+
+bool Transform::isChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+void Transform::setParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    if (p && p->isChildOf(this)) {
+        Log::error("setParent: '" + go_->name() + "' cannot become a child of its own descendant");
+        return;
+    }
+    bool wasActive = go_->activeInHierarchy();
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) {
+        p->children_.push_back(this);
+        if (p->go_->scene_ != go_->scene_) moveToScene(go_, p->go_->scene_);
+    }
+    if (worldPositionStays) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = p ? p->lossyScale() : Vec3{1, 1, 1};
+        auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    go_->propagateActive(wasActive);
+}
+
+Transform* Transform::find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (Transform* c : children_) {
+        if (c->go_->isDestroying() || c->go_->name() != head) continue;
+        if (slash == std::string::npos) return c;
+        if (Transform* r = c->find(path.substr(slash + 1))) return r;
+    }
+    return nullptr;
+}
+
+Transform* Transform::findDeep(const std::string& name) const {
+    for (Transform* c : children_) {
+        if (c->go_->isDestroying()) continue;
+        if (c->go_->name() == name) return c;
+        if (Transform* r = c->findDeep(name)) return r;
+    }
+    return nullptr;
+}
+
+int Transform::siblingIndex() const {
+    if (parent_) {
+        auto& s = parent_->children_;
+        return int(std::find(s.begin(), s.end(), this) - s.begin());
+    }
+    int i = 0;
+    for (auto& o : go_->scene_->objects()) {
+        if (o.get() == go_) return i;
+        if (!o->transform_.parent_) ++i;
+    }
+    return 0;
+}
+
+void Transform::setSiblingIndex(int i) {
+    if (!parent_) return;  // root order follows creation order
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    i = std::clamp(i, 0, int(s.size()));
+    s.insert(s.begin() + i, this);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::create(const std::string& name, Transform* parent) {
+    CoreState& st = core();
+    Scene* scene = nullptr;
+    if (parent) scene = parent->gameObject()->scene_;
+    else if (st.building) scene = st.building;
+    else if (st.active) scene = st.active;
+    else {
+        // No scene yet: make an unnamed one so objects always belong somewhere.
+        auto s = std::make_unique<Scene>();
+        s->name_ = "Untitled";
+        s->loaded_ = true;
+        st.active = s.get();
+        st.scenes.push_back(std::move(s));
+        scene = st.active;
+    }
+    auto go = std::unique_ptr<GameObject>(new GameObject(name, scene));
+    GameObject* raw = go.get();
+    scene->objects_.push_back(std::move(go));
+    if (parent) {
+        raw->transform_.parent_ = parent;
+        parent->children_.push_back(&raw->transform_);
+    }
+    return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = on;
+    propagateActive(was);
+}
+
+void GameObject::propagateActive(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive || destroying_) return;
+    // Copy: callbacks may add components or children.
+    std::vector<Component*> comps;
+    for (auto& c : components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->destroying_) continue;
+        if (now) {
+            Engine::wake(c);
+        } else {
+            Routines::stopOwnedBy(c);
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    std::vector<Transform*> kids = transform_.children();
+    for (Transform* t : kids) {
+        GameObject* g = t->gameObject();
+        if (g->activeSelf_) g->propagateActive(wasActive);
+    }
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    raw->order_ = core().nextOrder++;
+    components_.push_back(std::move(c));
+    Engine::componentAttached(raw);
+}
+
+void GameObject::dontDestroyOnLoad() {
+    GameObject* r = transform_.root()->gameObject();
+    moveToScene(r, &persistentSceneRef());
+}
+
+void GameObject::destroy(GameObject* go) {
+    if (go && !go->destroying_) Engine::queueDestroy(go);
+}
+void GameObject::destroy(Component* c) {
+    if (c && !c->destroying_) Engine::queueDestroy(c);
+}
+void GameObject::destroyImmediate(GameObject* go) {
+    if (go) destroyObjectNow(go);
+}
+void GameObject::destroyImmediate(Component* c) {
+    if (c) destroyComponentNow(c);
+}
+
+std::vector<GameObject*> GameObject::allObjects(bool includeInactive) {
+    std::vector<GameObject*> out;
+    auto add = [&](Scene* s) {
+        for (auto& o : s->objects_)
+            if (!o->destroying_ && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
+    };
+    for (auto& s : core().scenes) add(s.get());
+    add(&persistentSceneRef());
+    return out;
+}
+
+GameObject* GameObject::find(const std::string& name) {
+    size_t slash = name.find('/');
+    for (GameObject* g : allObjects(false)) {
+        if (slash == std::string::npos) {
+            if (g->name_ == name) return g;
+        } else if (!g->transform_.parent() && g->name_ == name.substr(0, slash)) {
+            if (Transform* t = g->transform_.find(name.substr(slash + 1)))
+                if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::findWithTag(const std::string& tag) {
+    for (GameObject* g : allObjects(false))
+        if (g->tag_ == tag) return g;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::findAllWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* g : allObjects(false))
+        if (g->tag_ == tag) out.push_back(g);
+    return out;
+}
+
+}  // namespace zt::platform

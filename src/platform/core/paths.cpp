@@ -1,0 +1,172 @@
+#include "platform/core/paths.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace zt::platform {
+
+namespace {
+std::string dataOverride, docsOverride, assetsOverride;
+
+std::string env(const char* n) {
+    const char* v = std::getenv(n);
+    return v ? std::string(v) : std::string();
+}
+
+std::string home() {
+    std::string h = env("HOME");
+    return h.empty() ? std::string("/tmp") : h;
+}
+
+// Reads XDG_DOCUMENTS_DIR from ~/.config/user-dirs.dirs ("$HOME/..." form).
+std::string xdgDocuments() {
+    std::string cfg = env("XDG_CONFIG_HOME");
+    if (cfg.empty()) cfg = home() + "/.config";
+    std::ifstream f(cfg + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(f, line)) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) v = home() + v.substr(5);
+        if (!v.empty() && v[0] == '/' && v != home() && v != home() + "/") return v;
+    }
+    return {};
+}
+
+std::string exeDir() {
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.parent_path().string();
+}
+}  // namespace
+
+std::string Paths::dataDir() {
+    if (!dataOverride.empty()) return dataOverride;
+    std::string o = env("ZENTORRA_DATA_DIR");
+    if (!o.empty()) return o;
+    std::string x = env("XDG_DATA_HOME");
+    if (x.empty()) x = home() + "/.local/share";
+    return x + "/zentorra";
+}
+
+std::string Paths::documentsDir() {
+    if (!docsOverride.empty()) return docsOverride;
+    std::string o = env("ZENTORRA_DOCUMENTS_DIR");
+    if (!o.empty()) return o;
+    std::string x = xdgDocuments();
+    return x.empty() ? home() + "/Documents" : x;
+}
+
+std::string Paths::tempDir() {
+    std::error_code ec;
+    fs::path t = fs::temp_directory_path(ec);
+    return ec ? std::string("/tmp") : t.string();
+}
+
+std::string Paths::assetsDir() {
+    if (!assetsOverride.empty()) return assetsOverride;
+    std::string o = env("ZENTORRA_ASSETS");
+    if (!o.empty()) return o;
+    std::string e = exeDir();
+    if (!e.empty() && dirExists(e + "/assets")) return e + "/assets";
+#ifdef ZT_ASSET_DIR
+    return ZT_ASSET_DIR;
+#else
+    return "assets";
+#endif
+}
+
+void Paths::setDataDir(const std::string& d) { dataOverride = d; }
+void Paths::setDocumentsDir(const std::string& d) { docsOverride = d; }
+void Paths::setAssetsDir(const std::string& d) { assetsOverride = d; }
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad()) return false;
+    out = ss.str();
+    return true;
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+    auto fail = [&](const std::string& m) {
+        if (error) *error = m;
+        return false;
+    };
+    fs::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 100000);
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail("cannot create " + tmp);
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (::fsync(fileno(f)) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return fail("cannot write " + tmp);
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return fail("cannot replace " + path);
+    }
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool dirExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool makeDirs(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return dirExists(path);
+}
+
+std::string resolveInside(const std::string& base, const std::string& relative) {
+    if (relative.empty()) return {};
+    fs::path rel(relative);
+    if (rel.is_absolute()) return {};
+    fs::path b = fs::path(base).lexically_normal();
+    fs::path joined = (b / rel).lexically_normal();
+    // Compare element by element: "base/../x" and "base2" must both fail.
+    auto bi = b.begin(), ji = joined.begin();
+    for (; bi != b.end(); ++bi, ++ji) {
+        if (bi->empty()) continue;  // trailing slash of base
+        if (ji == joined.end() || *bi != *ji) return {};
+    }
+    // Symlinks inside the folder must not lead out of it either.
+    std::error_code ec;
+    fs::path canonBase = fs::weakly_canonical(b, ec);
+    fs::path canonJoined = fs::weakly_canonical(joined, ec);
+    if (!ec) {
+        auto cb = canonBase.begin(), cj = canonJoined.begin();
+        for (; cb != canonBase.end(); ++cb, ++cj) {
+            if (cb->empty()) continue;
+            if (cj == canonJoined.end() || *cb != *cj) return {};
+        }
+    }
+    return joined.string();
+}
+
+}  // namespace zt::platform

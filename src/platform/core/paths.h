@@ -1,0 +1,32 @@
+// Where files live: data folder, documents folder, temporary folder, assets.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zt::platform {
+
+class Paths {
+public:
+    // $XDG_DATA_HOME/zentorra (default ~/.local/share/zentorra); ZENTORRA_DATA_DIR overrides.
+    static std::string dataDir();
+    // The XDG documents folder (user-dirs.dirs), else ~/Documents; ZENTORRA_DOCUMENTS_DIR overrides.
+    static std::string documentsDir();
+    static std::string tempDir();
+    // The assets folder: ZENTORRA_ASSETS, else beside the executable, else the source tree's.
+    static std::string assetsDir();
+    static void setDataDir(const std::string& d);       // tests
+    static void setDocumentsDir(const std::string& d);  // tests
+    static void setAssetsDir(const std::string& d);
+};
+
+// Whole-file helpers. Writes go to a temporary file renamed over the target,
+// so a crash never leaves a half-written file.
+bool readFile(const std::string& path, std::string& out);
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+bool fileExists(const std::string& path);
+bool dirExists(const std::string& path);
+bool makeDirs(const std::string& path);
+// Joins a relative path under a base folder; empty when the result would leave it.
+std::string resolveInside(const std::string& base, const std::string& relative);
+
+}  // namespace zt::platform

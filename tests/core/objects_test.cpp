@@ -1,0 +1,185 @@
+// Scene objects, components and their lifecycle across scene loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+using namespace zt::platform;
+
+namespace {
+
+std::vector<std::string> events;
+
+struct Recorder : Component {
+    std::string id;
+    int updates = 0;
+    void awake() override { events.push_back(id + ".awake"); }
+    void onEnable() override { events.push_back(id + ".enable"); }
+    void start() override { events.push_back(id + ".start"); }
+    void update() override { ++updates; if (updates == 1) events.push_back(id + ".update"); }
+    void onDisable() override { events.push_back(id + ".disable"); }
+    void onDestroy() override { events.push_back(id + ".destroy"); }
+};
+
+struct Fixture : ::testing::Test {
+    void SetUp() override {
+        Engine::reset();
+        events.clear();
+        SceneManager::registerScene("A", [](Scene&) {
+            auto* r = GameObject::create("a")->addComponent<Recorder>();
+            r->id = "A";  // set before awake: the builder runs inside a build scope
+        });
+        SceneManager::registerScene("B", [](Scene&) {
+            GameObject::create("b")->addComponent<Recorder>()->id = "B";
+        });
+    }
+    void TearDown() override { Engine::reset(); }
+};
+
+TEST_F(Fixture, LifecycleOrderAcrossSingleLoad) {
+    ASSERT_TRUE(SceneManager::loadScene("A"));
+    EXPECT_TRUE(events.empty()) << "a load applies at the start of the next frame";
+    Engine::step(0.016f);
+    SceneManager::loadScene("B");
+    Engine::step(0.016f);
+    std::vector<std::string> want = {"A.awake", "A.enable", "A.start", "A.update", "A.disable",
+                                     "A.destroy", "B.awake", "B.enable", "B.start", "B.update"};
+    EXPECT_EQ(events, want);
+    ASSERT_EQ(SceneManager::loadedScenes().size(), 1u);
+    EXPECT_EQ(SceneManager::activeScene()->name(), "B");
+    EXPECT_EQ(GameObject::find("a"), nullptr);
+}
+
+TEST_F(Fixture, AdditiveLoadKeepsOrderAndPersistentObjectsSurvive) {
+    SceneManager::loadSceneNow("A");
+    GameObject* keep = GameObject::create("keeper");
+    keep->dontDestroyOnLoad();
+    Handle<GameObject> h(keep);
+    SceneManager::loadScene("B", LoadMode::Additive);
+    Engine::step(0.016f);
+    auto scenes = SceneManager::loadedScenes();
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]->name(), "A");
+    EXPECT_EQ(scenes[1]->name(), "B");
+    EXPECT_EQ(SceneManager::activeScene()->name(), "A");
+    SceneManager::loadScene("B");
+    Engine::step(0.016f);
+    EXPECT_TRUE(h);
+    EXPECT_EQ(GameObject::find("keeper"), keep);
+    SceneManager::reloadActiveScene();
+    Engine::step(0.016f);
+    EXPECT_TRUE(h);
+    EXPECT_EQ(SceneManager::loadedScenes().size(), 1u);
+}
+
+TEST_F(Fixture, HandlesReadEmptyAfterDestroy) {
+    SceneManager::loadSceneNow("A");
+    GameObject* parent = GameObject::create("p");
+    GameObject* child = GameObject::create("c", &parent->transform());
+    auto* comp = child->addComponent<Recorder>();
+    Handle<GameObject> hp(parent), hc(child);
+    Handle<Recorder> hr(comp);
+    Handle<Component> hbase(hr);
+    GameObject::destroy(parent);
+    EXPECT_TRUE(hp) << "destroy takes effect at the end of the frame";
+    EXPECT_EQ(GameObject::find("p"), nullptr) << "but lookups already skip it";
+    Engine::step(0.016f);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc) << "children go with their parent";
+    EXPECT_FALSE(hr);
+    EXPECT_FALSE(hbase);
+
+    GameObject* g = GameObject::create("now");
+    auto* r = g->addComponent<Recorder>();
+    Handle<Recorder> hn(r);
+    GameObject::destroyImmediate(r);
+    EXPECT_FALSE(hn);
+    EXPECT_EQ(g->getComponent<Recorder>(), nullptr);
+}
+
+TEST_F(Fixture, InactiveObjectsWaitToWakeAndDisableTheirSubtree) {
+    SceneManager::loadSceneNow("A");
+    events.clear();
+    GameObject* p = GameObject::create("p");
+    GameObject* c = GameObject::create("c", &p->transform());
+    p->setActive(false);
+    c->addComponent<Recorder>()->id = "C";
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(GameObject::find("c"), nullptr);
+    EXPECT_NE(p->transform().find("c"), nullptr) << "child lookup finds inactive children";
+    p->setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"C.awake", "C.enable"}));
+    p->setActive(false);
+    EXPECT_EQ(events.back(), "C.disable");
+    Engine::step(0.016f);
+    EXPECT_EQ(c->getComponent<Recorder>()->updates, 0);
+}
+
+TEST_F(Fixture, FindByTypeTagAndTemplates) {
+    SceneManager::loadSceneNow("A");
+    Templates::registerTemplate("thing", [](Transform* parent) {
+        GameObject* g = GameObject::create("thing", parent);
+        g->setTag("Beat");
+        g->addComponent<Recorder>()->id = "T";
+        return g;
+    });
+    GameObject* holder = GameObject::create("holder");
+    GameObject* t = Templates::instantiate("thing", &holder->transform());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->transform().parent(), &holder->transform());
+    EXPECT_EQ(GameObject::findWithTag("Beat"), t);
+    auto all = GameObject::findObjectsOfType<Recorder>();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]->id, "A");
+    all[0]->setEnabled(false);
+    EXPECT_EQ(GameObject::findObjectOfType<Recorder>()->id, "T") << "disabled components are not found";
+    EXPECT_EQ(Templates::instantiate("missing"), nullptr);
+}
+
+TEST(Transform, ReparentingKeepsWorldPoseOrLocal) {
+    Engine::reset();
+    GameObject* a = GameObject::create("a");
+    a->transform().setPosition({10, 0, 0});
+    a->transform().setLocalEulerAngles({0, 0, 90});
+    a->transform().setLocalScale({2, 2, 1});
+    GameObject* b = GameObject::create("b");
+    b->transform().setPosition({12, 0, 0});
+    b->transform().setParent(&a->transform(), true);
+    Vec3 wp = b->transform().position();
+    EXPECT_NEAR(wp.x, 12, 1e-4);
+    EXPECT_NEAR(wp.y, 0, 1e-4);
+    Vec3 lp = b->transform().localPosition();
+    EXPECT_NEAR(lp.x, 0, 1e-4);
+    EXPECT_NEAR(lp.y, -1, 1e-4);  // 2 units right of a, seen in a's rotated, scaled frame
+    GameObject* c = GameObject::create("c");
+    c->transform().setLocalPosition({1, 0, 0});
+    c->transform().setParent(&a->transform(), false);
+    Vec3 cw = c->transform().position();
+    EXPECT_NEAR(cw.x, 10, 1e-4);
+    EXPECT_NEAR(cw.y, 2, 1e-4);
+    EXPECT_NEAR(c->transform().eulerAngles().z, 90, 1e-3);
+    a->transform().setParent(&c->transform());  // a cycle is refused
+    EXPECT_EQ(a->transform().parent(), nullptr);
+    Engine::reset();
+}
+
+TEST(Time, ScaleAffectsOnlyScaledTime) {
+    Engine::reset();
+    Time::setTimeScale(0.5f);
+    Engine::step(0.1f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+    Time::setTimeScale(0);
+    Engine::step(0.1f);
+    EXPECT_NEAR(Time::time(), 0.05, 1e-6);
+    EXPECT_NEAR(Time::unscaledTime(), 0.2, 1e-6);
+    EXPECT_EQ(Time::frameCount(), 2);
+    Engine::reset();
+}
+
+}  // namespace
