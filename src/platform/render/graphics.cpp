@@ -1,0 +1,367 @@
+#include "platform/render/graphics.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/core/time.h"
+#include "platform/render/device.h"
+#include "platform/render/gl.h"
+#include "platform/render/material.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/shader.h"
+#include "platform/render/texture.h"
+
+namespace zt::platform {
+
+namespace {
+
+struct GLObjects {
+    unsigned gen = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint quadVao = 0, quadVbo = 0;
+    std::unique_ptr<Texture2D> white;
+    // Redundant-state tracking within one draw.
+    GLuint program = 0;
+    int blend = -1;
+};
+GLObjects& glo() {
+    static GLObjects g;
+    return g;
+}
+Graphics::Stats g_stats;
+
+void setupLayout() {
+    gl::EnableVertexAttribArray(0);
+    gl::EnableVertexAttribArray(1);
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+bool ensure() {
+    if (!gl::active()) return false;
+    GLObjects& g = glo();
+    if (g.gen == gl::generation()) return true;
+    g.gen = gl::generation();
+    gl::GenVertexArrays(1, &g.vao);
+    gl::BindVertexArray(g.vao);
+    gl::GenBuffers(1, &g.vbo);
+    gl::GenBuffers(1, &g.ibo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    setupLayout();
+    static const Vertex quad[4] = {{{-1, -1, 0}, {0, 0}, Color::white()},
+                                   {{1, -1, 0}, {1, 0}, Color::white()},
+                                   {{1, 1, 0}, {1, 1}, Color::white()},
+                                   {{-1, 1, 0}, {0, 1}, Color::white()}};
+    gl::GenVertexArrays(1, &g.quadVao);
+    gl::BindVertexArray(g.quadVao);
+    gl::GenBuffers(1, &g.quadVbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.quadVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    setupLayout();
+    gl::BindVertexArray(0);
+    g.white = std::make_unique<Texture2D>(1, 1, Color::white());
+    g.white->setName("white");
+    return true;
+}
+
+// Binds the target's framebuffer; returns its size.
+void bindTarget(RenderTexture* target, int& w, int& h) {
+    if (target && target->bindAsTarget()) {
+        w = target->width();
+        h = target->height();
+        return;
+    }
+    RenderDevice& d = Display::device();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, d.screenFramebuffer());
+    w = d.width();
+    h = d.height();
+}
+
+void applyBlend(BlendMode m) {
+    GLObjects& g = glo();
+    if (g.blend == int(m)) return;
+    g.blend = int(m);
+    if (m == BlendMode::Opaque) {
+        gl::Disable(GL_BLEND);
+        return;
+    }
+    gl::Enable(GL_BLEND);
+    gl::BlendEquation(GL_FUNC_ADD);
+    switch (m) {
+        case BlendMode::Alpha: gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Additive: gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); break;
+        case BlendMode::Premultiplied: gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Multiply: gl::BlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE); break;
+        case BlendMode::Screen: gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        default: break;
+    }
+}
+
+const MaterialProperties::Entry* lookup(int id, const MaterialProperties* block, const Material& mat) {
+    if (block)
+        if (auto* e = block->find(id)) return e;
+    if (auto* e = mat.find(id)) return e;
+    return mat.shader()->defaults().find(id);
+}
+
+bool endsWith(const std::string& s, const char* suffix) {
+    size_t n = std::char_traits<char>::length(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Fills every uniform of the program from block, material and shader defaults.
+void applyUniforms(const Shader::Program& p, const Material& mat, const MaterialProperties* block,
+                   const Texture* mainOverride, int targetW, int targetH) {
+    static const int mainTexId = Shader::propertyToID("_MainTex");
+    const Texture* bound[16] = {};
+    int boundId[16] = {};
+    int unit = 0;
+    if (p.time >= 0) {
+        float t = float(Time::time());
+        float v[4] = {t / 20, t, t * 2, t * 3};
+        gl::Uniform4fv(p.time, 1, v);
+    }
+    if (p.screenParams >= 0) {
+        float v[4] = {float(targetW), float(targetH), 1 + 1.0f / float(targetW), 1 + 1.0f / float(targetH)};
+        gl::Uniform4fv(p.screenParams, 1, v);
+    }
+    for (const Shader::Uniform& u : p.uniforms) {
+        if (u.type == GL_SAMPLER_2D) {
+            const Texture* t = nullptr;
+            if (u.id == mainTexId && mainOverride) t = mainOverride;
+            else if (auto* e = lookup(u.id, block, mat); e && e->type == PropertyType::Texture) t = e->texture.get();
+            if (!t) t = glo().white.get();
+            if (unit >= 16) continue;
+            t->bind(unit);
+            gl::Uniform1i(u.location, unit);
+            bound[unit] = t;
+            boundId[unit] = u.id;
+            ++unit;
+            continue;
+        }
+        if (u.texelSizeOf >= 0) {
+            const Texture* t = nullptr;
+            for (int i = 0; i < unit; ++i)
+                if (boundId[i] == u.texelSizeOf) t = bound[i];
+            if (!t) t = u.texelSizeOf == mainTexId && mainOverride ? mainOverride : glo().white.get();
+            float v[4] = {1.0f / float(t->width()), 1.0f / float(t->height()), float(t->width()), float(t->height())};
+            gl::Uniform4fv(u.location, 1, v);
+            continue;
+        }
+        const auto* e = lookup(u.id, block, mat);
+        float v[4] = {0, 0, 0, 0};
+        if (e && e->type != PropertyType::Texture) std::copy(e->v, e->v + 4, v);
+        else if (endsWith(Shader::propertyName(u.id), "_ST")) v[0] = v[1] = 1;
+        switch (u.type) {
+            case GL_FLOAT: gl::Uniform1f(u.location, v[0]); break;
+            case GL_FLOAT_VEC2: gl::Uniform2fv(u.location, 1, v); break;
+            case GL_FLOAT_VEC3: gl::Uniform3fv(u.location, 1, v); break;
+            case GL_FLOAT_VEC4: gl::Uniform4fv(u.location, 1, v); break;
+            case GL_INT:
+            case GL_BOOL: gl::Uniform1i(u.location, int(v[0])); break;
+            default: break;
+        }
+    }
+}
+
+void setClip(const Rect* clip, int vx, int vy, int vw, int vh) {
+    gl::Enable(GL_SCISSOR_TEST);
+    int x0 = vx, y0 = vy, x1 = vx + vw, y1 = vy + vh;
+    if (clip) {
+        x0 = std::max(x0, int(clip->x));
+        y0 = std::max(y0, int(clip->y));
+        x1 = std::min(x1, int(clip->x + clip->width));
+        y1 = std::min(y1, int(clip->y + clip->height));
+    }
+    gl::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void drawQuad(const Material& mat, int pass, const Texture* src, const MaterialProperties* block, int tw, int th) {
+    GLObjects& g = glo();
+    const Shader& sh = *mat.shader();
+    int first = pass < 0 ? 0 : pass, last = pass < 0 ? sh.passCount() - 1 : std::min(pass, sh.passCount() - 1);
+    gl::BindVertexArray(g.quadVao);
+    static const Mat4 identity;
+    for (int i = first; i <= last; ++i) {
+        const Shader::Program* p = sh.program(i);
+        if (!p) continue;
+        gl::UseProgram(p->name);
+        g.program = p->name;
+        if (p->matrixVP >= 0) gl::UniformMatrix4fv(p->matrixVP, 1, GL_FALSE, identity.m);
+        applyBlend(sh.pass(i).blend);
+        applyUniforms(*p, mat, block, src, tw, th);
+        gl::DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        ++g_stats.drawCalls;
+        g_stats.triangles += 2;
+    }
+    gl::BindVertexArray(0);
+}
+
+const Material& copyMaterial() {
+    static std::shared_ptr<Material> m = Material::create(Shader::blitCopy());
+    return *m;
+}
+
+}  // namespace
+
+void Graphics::blitToRect(const Texture* src, RenderTexture* dst, Rect r, const Material* material, int pass) {
+    if (!ensure()) return;
+    int tw, th;
+    bindTarget(dst, tw, th);
+    gl::Viewport(int(r.x), int(r.y), int(r.width), int(r.height));
+    setClip(nullptr, int(r.x), int(r.y), int(r.width), int(r.height));
+    drawQuad(material ? *material : copyMaterial(), pass, src, nullptr, tw, th);
+    ++g_stats.blits;
+}
+
+void Graphics::blit(const Texture* src, RenderTexture* dst, const Material* material, int pass) {
+    if (!gl::active()) return;
+    int w = dst ? dst->width() : Display::device().width();
+    int h = dst ? dst->height() : Display::device().height();
+    blitToRect(src, dst, Rect{0, 0, float(w), float(h)}, material, pass);
+}
+
+void Graphics::blit(const Texture* src, RenderTexture* dst, Vec2 scale, Vec2 offset) {
+    if (!ensure()) return;
+    int tw, th;
+    bindTarget(dst, tw, th);
+    gl::Viewport(0, 0, tw, th);
+    setClip(nullptr, 0, 0, tw, th);
+    MaterialProperties block;
+    block.setVector("_MainTex_ST", Vec4{scale.x, scale.y, offset.x, offset.y});
+    drawQuad(copyMaterial(), 0, src, &block, tw, th);
+    ++g_stats.blits;
+}
+
+void Graphics::clear(RenderTexture* target, Color c) {
+    if (!ensure()) return;
+    int w, h;
+    bindTarget(target, w, h);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ClearColor(c.r, c.g, c.b, c.a);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void Graphics::clearRect(RenderTexture* target, Rect r, Color c) {
+    if (!ensure()) return;
+    int w, h;
+    bindTarget(target, w, h);
+    setClip(nullptr, int(r.x), int(r.y), int(r.width), int(r.height));
+    gl::ClearColor(c.r, c.g, c.b, c.a);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+}
+
+void Graphics::copyRegion(const RenderTexture* from, Rect r, RenderTexture* to) {
+    if (!ensure() || !to || !to->create()) return;
+    GLuint src = from ? (from->create() ? from->framebuffer() : 0) : Display::device().screenFramebuffer();
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, src);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to->framebuffer());
+    int x0 = int(r.x), y0 = int(r.y);
+    gl::BlitFramebuffer(x0, y0, x0 + int(r.width), y0 + int(r.height), 0, 0, to->width(), to->height(),
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, to->framebuffer());
+}
+
+void Graphics::drawList(DrawList& list, const Mat4& vp, RenderTexture* target, const Rect* viewport) {
+    if (!ensure()) return;
+    list.finish();
+    if (list.batches().empty()) return;
+    GLObjects& g = glo();
+    int tw, th;
+    bindTarget(target, tw, th);
+    int vx = 0, vy = 0, vw = tw, vh = th;
+    if (viewport) {
+        vx = int(viewport->x);
+        vy = int(viewport->y);
+        vw = int(viewport->width);
+        vh = int(viewport->height);
+    }
+    gl::Viewport(vx, vy, vw, vh);
+    gl::BindVertexArray(g.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)), list.vertices().data(),
+                   GL_STREAM_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.sortedIndices().size() * sizeof(uint32_t)),
+                   list.sortedIndices().data(), GL_STREAM_DRAW);
+    const Material* lastMat = nullptr;
+    const MaterialProperties* lastBlock = nullptr;
+    const Texture* lastTex = nullptr;
+    uint64_t lastMatVersion = 0, lastBlockVersion = 0;
+    int lastClip = -2;
+    g.program = 0;
+    for (const DrawList::Batch& b : list.batches()) {
+        const Material& mat = b.material ? *b.material : *Material::defaultSprite();
+        const Shader& sh = *mat.shader();
+        if (b.clip != lastClip) {
+            setClip(b.clip >= 0 ? &list.clipRects()[size_t(b.clip)] : nullptr, vx, vy, vw, vh);
+            lastClip = b.clip;
+        }
+        for (int i = 0; i < sh.passCount(); ++i) {
+            const Shader::Program* p = sh.program(i);
+            if (!p) continue;
+            bool same = sh.passCount() == 1 && p->name == g.program && &mat == lastMat && b.block == lastBlock &&
+                        b.texture == lastTex && mat.version() == lastMatVersion &&
+                        (!b.block || b.block->version() == lastBlockVersion);
+            if (!same) {
+                if (p->name != g.program) {
+                    gl::UseProgram(p->name);
+                    g.program = p->name;
+                    if (p->matrixVP >= 0) gl::UniformMatrix4fv(p->matrixVP, 1, GL_FALSE, vp.m);
+                }
+                applyBlend(sh.pass(i).blend);
+                applyUniforms(*p, mat, b.block, b.texture, tw, th);
+                lastMat = &mat;
+                lastBlock = b.block;
+                lastTex = b.texture;
+                lastMatVersion = mat.version();
+                lastBlockVersion = b.block ? b.block->version() : 0;
+            }
+            gl::DrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                             reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
+            ++g_stats.drawCalls;
+            g_stats.triangles += int(b.indexCount / 3);
+        }
+    }
+    gl::BindVertexArray(0);
+}
+
+std::vector<uint8_t> Graphics::readPixels(const RenderTexture* src, int& w, int& h) {
+    w = h = 0;
+    if (!ensure()) return {};
+    if (src) {
+        w = src->width();
+        h = src->height();
+        return src->readPixels();
+    }
+    RenderDevice& d = Display::device();
+    w = d.width();
+    h = d.height();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, d.screenFramebuffer());
+    std::vector<uint8_t> out(size_t(w) * h * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    return out;
+}
+
+const Graphics::Stats& Graphics::frameStats() { return g_stats; }
+void Graphics::resetFrameStats() { g_stats = {}; }
+
+void Graphics::releaseGL() {
+    GLObjects& g = glo();
+    if (g.gen == gl::generation() && gl::active()) {
+        gl::DeleteBuffers(1, &g.vbo);
+        gl::DeleteBuffers(1, &g.ibo);
+        gl::DeleteBuffers(1, &g.quadVbo);
+        gl::DeleteVertexArrays(1, &g.vao);
+        gl::DeleteVertexArrays(1, &g.quadVao);
+    }
+    g.white.reset();
+    g = GLObjects{};
+}
+
+}  // namespace zt::platform

@@ -1,0 +1,26 @@
+#include "scenes/scenes.h"
+
+namespace zt::scenes {
+
+void registerEngineTest();
+
+namespace {
+std::vector<std::pair<std::string, std::string>>& args() {
+    static std::vector<std::pair<std::string, std::string>> a;
+    return a;
+}
+}  // namespace
+
+void registerAll() { registerEngineTest(); }
+
+std::string firstScene() { return "scnEngineTest"; }
+
+void setSceneArguments(std::vector<std::pair<std::string, std::string>> a) { args() = std::move(a); }
+
+const std::string* sceneArgument(const std::string& key) {
+    for (auto& [k, v] : args())
+        if (k == key) return &v;
+    return nullptr;
+}
+
+}  // namespace zt::scenes
