@@ -1,0 +1,359 @@
+#include "platform/archive/zip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace zt::platform::archive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned> g_counter{0};
+
+std::string uniqueSuffix() { return std::to_string(::getpid()) + "-" + std::to_string(g_counter++); }
+
+std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
+
+std::string openError(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    std::string m = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return m;
+}
+
+// Opens for reading, telling a missing file, a non-zip and a damaged zip apart.
+zip_t* openForReading(const std::string& path, std::string& error) {
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (za) return za;
+    switch (code) {
+    case ZIP_ER_NOENT: error = "archive " + inQuotes(path) + " does not exist"; break;
+    case ZIP_ER_NOZIP: error = inQuotes(path) + " is not a zip archive"; break;
+    case ZIP_ER_INCONS: error = "archive " + inQuotes(path) + " is damaged (" + openError(code) + ")"; break;
+    default: error = "cannot open archive " + inQuotes(path) + ": " + openError(code); break;
+    }
+    return nullptr;
+}
+
+struct ZipCloser {
+    zip_t* za;
+    ~ZipCloser() {
+        if (za) zip_discard(za);
+    }
+};
+
+bool isSymlinkEntry(zip_t* za, zip_uint64_t i) {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, i, 0, &opsys, &attributes) != 0) return false;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool readEntry(zip_t* za, zip_uint64_t i, EntryInfo& info) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !st.name) return false;
+    info.name = st.name;
+    info.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+    info.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    info.directory = !info.name.empty() && info.name.back() == '/';
+    info.symlink = isSymlinkEntry(za, i);
+    info.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    return true;
+}
+
+// Moves everything in `from` into `to`, replacing what has the same name.
+// Only real directories are merged into: a symbolic link in the target is
+// replaced, never followed.
+void moveInto(const fs::path& from, const fs::path& to) {
+    for (const auto& e : fs::directory_iterator(from)) {
+        fs::path dest = to / e.path().filename();
+        fs::file_status ds = fs::symlink_status(dest);
+        if (e.is_directory() && fs::is_directory(ds)) {
+            moveInto(e.path(), dest);
+            continue;
+        }
+        if (fs::exists(ds)) fs::remove_all(dest);
+        fs::rename(e.path(), dest);
+    }
+}
+
+bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs::path& dest, uint64_t& total,
+                 const UnpackLimits& limits, std::string& error) {
+    zip_file_t* zf = zip_fopen_index(za, index, 0);
+    if (!zf) {
+        error = "cannot read entry " + inQuotes(info.name) + ": " + zip_strerror(za);
+        return false;
+    }
+    int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+        zip_fclose(zf);
+        return false;
+    }
+    char buf[1 << 16];
+    uint64_t got = 0;
+    bool ok = true;
+    for (;;) {
+        zip_int64_t n = zip_fread(zf, buf, sizeof buf);
+        if (n < 0) {
+            error = "entry " + inQuotes(info.name) + " is damaged: " + zip_file_strerror(zf);
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        got += uint64_t(n);
+        total += uint64_t(n);
+        // The declared sizes were checked up front; these catch an archive that lies.
+        if (got > info.size) {
+            error = "entry " + inQuotes(info.name) + " unpacks to more than the " + std::to_string(info.size) +
+                    " bytes it declares";
+            ok = false;
+            break;
+        }
+        if (total > limits.maxTotalBytes) {
+            error = "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes";
+            ok = false;
+            break;
+        }
+        for (zip_int64_t off = 0; off < n;) {
+            ssize_t w = ::write(fd, buf + off, size_t(n - off));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                error = "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+                ok = false;
+                break;
+            }
+            off += w;
+        }
+        if (!ok) break;
+    }
+    if (zip_fclose(zf) != 0 && ok) {
+        error = "entry " + inQuotes(info.name) + " is damaged";
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::string safeEntryPath(const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c == '\\') c = '/';  // some packers write Windows separators
+    if (n.empty() || n[0] == '/') return {};
+    if (n.size() >= 2 && n[1] == ':' && std::isalpha(static_cast<unsigned char>(n[0]))) return {};
+    bool directory = n.back() == '/';
+    std::string out;
+    size_t start = 0;
+    while (start <= n.size()) {
+        size_t slash = n.find('/', start);
+        if (slash == std::string::npos) slash = n.size();
+        std::string part = n.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return {};
+        if (part.find('\0') != std::string::npos) return {};
+        if (!out.empty()) out += '/';
+        out += part;
+    }
+    if (out.empty()) return {};
+    if (directory) out += '/';
+    return out;
+}
+
+std::vector<PackItem> atRoot(const std::vector<std::string>& paths) {
+    std::vector<PackItem> items;
+    items.reserve(paths.size());
+    for (const auto& p : paths) items.push_back({p, fs::path(p).filename().string()});
+    return items;
+}
+
+Outcome pack(const std::string& zipPath, const std::vector<PackItem>& items, const PackOptions& options) {
+    Outcome out;
+    fs::path target(zipPath);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string tmp = zipPath + ".part-" + uniqueSuffix();
+    int code = 0;
+    zip_t* za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    if (!za) {
+        out.error = "cannot create archive " + inQuotes(zipPath) + ": " + openError(code);
+        return out;
+    }
+    ZipCloser closer{za};
+    std::set<std::string> names;
+    for (const auto& item : items) {
+        std::string name = safeEntryPath(item.name);
+        if (name.empty() || name.back() == '/') {
+            out.error = "bad name inside the archive: " + inQuotes(item.name);
+            return out;
+        }
+        struct stat st;
+        if (::stat(item.source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::string why = inQuotes(item.source) + (::access(item.source.c_str(), F_OK) == 0 ? " is not a file" : " is missing");
+            if (!options.skipMissing) {
+                out.error = "cannot pack " + why;
+                return out;
+            }
+            out.skipped.push_back(why);
+            continue;
+        }
+        if (!names.insert(name).second) {
+            out.skipped.push_back(inQuotes(item.source) + ": another file is already stored as " + inQuotes(name));
+            continue;
+        }
+        zip_source_t* src = zip_source_file(za, item.source.c_str(), 0, -1);
+        if (!src || zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src) zip_source_free(src);
+            out.error = "cannot add " + inQuotes(item.source) + ": " + zip_strerror(za);
+            return out;
+        }
+    }
+    if (names.empty()) {
+        out.error = "nothing to pack into " + inQuotes(zipPath);
+        return out;
+    }
+    if (zip_close(za) != 0) {
+        out.error = "cannot write archive " + inQuotes(zipPath) + ": " + zip_strerror(za);
+        fs::remove(tmp, ec);
+        return out;
+    }
+    closer.za = nullptr;
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        out.error = "cannot write archive " + inQuotes(zipPath) + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+Outcome list(const std::string& zipPath, std::vector<EntryInfo>& entries) {
+    Outcome out;
+    entries.clear();
+    zip_t* za = openForReading(zipPath, out.error);
+    if (!za) return out;
+    ZipCloser closer{za};
+    zip_int64_t n = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        EntryInfo info;
+        if (!readEntry(za, zip_uint64_t(i), info)) {
+            out.error = "archive " + inQuotes(zipPath) + " is damaged: entry " + std::to_string(i) + " is unreadable";
+            entries.clear();
+            return out;
+        }
+        entries.push_back(std::move(info));
+    }
+    out.ok = true;
+    return out;
+}
+
+Outcome unpack(const std::string& zipPath, const std::string& targetDir, const UnpackLimits& limits,
+               std::vector<std::string>* written) {
+    Outcome out;
+    if (written) written->clear();
+    zip_t* za = openForReading(zipPath, out.error);
+    if (!za) return out;
+    ZipCloser closer{za};
+
+    // Check everything before writing anything.
+    zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n < 0 || uint64_t(n) > limits.maxEntries) {
+        out.error = "archive has more than " + std::to_string(limits.maxEntries) + " entries";
+        return out;
+    }
+    std::vector<EntryInfo> infos(static_cast<size_t>(n));
+    std::vector<std::string> paths(static_cast<size_t>(n));
+    uint64_t declared = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        EntryInfo& info = infos[size_t(i)];
+        if (!readEntry(za, zip_uint64_t(i), info)) {
+            out.error = "archive " + inQuotes(zipPath) + " is damaged: entry " + std::to_string(i) + " is unreadable";
+            return out;
+        }
+        paths[size_t(i)] = safeEntryPath(info.name);
+        if (paths[size_t(i)].empty()) {
+            out.error = "entry " + inQuotes(info.name) + " would land outside the target folder";
+            return out;
+        }
+        if (info.symlink) {
+            out.error = "entry " + inQuotes(info.name) + " is a symbolic link";
+            return out;
+        }
+        if (info.encrypted) {
+            out.error = "entry " + inQuotes(info.name) + " is encrypted";
+            return out;
+        }
+        declared += info.size;
+        if (info.size > limits.maxTotalBytes || declared > limits.maxTotalBytes) {
+            out.error = "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes";
+            return out;
+        }
+    }
+
+    std::string clean = targetDir;
+    while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+    fs::path target(clean.empty() ? "." : clean);
+    fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    fs::path staging = parent / ("." + target.filename().string() + ".unpack-" + uniqueSuffix());
+    if (!fs::create_directory(staging, ec)) {
+        out.error = "cannot create a folder beside " + inQuotes(target.string()) + ": " + ec.message();
+        return out;
+    }
+
+    std::vector<std::string> files;
+    uint64_t total = 0;
+    bool ok = true;
+    try {
+        for (zip_int64_t i = 0; i < n && ok; ++i) {
+            const std::string& rel = paths[size_t(i)];
+            fs::path dest = staging / rel;
+            if (rel.back() == '/') {
+                fs::create_directories(dest);
+                continue;
+            }
+            fs::create_directories(dest.parent_path());
+            ok = extractFile(za, zip_uint64_t(i), infos[size_t(i)], dest, total, limits, out.error);
+            if (ok) files.push_back(rel);
+        }
+        if (ok) {
+            if (!fs::exists(fs::symlink_status(target))) {
+                fs::rename(staging, target);
+            } else if (fs::is_directory(fs::symlink_status(target))) {
+                moveInto(staging, target);
+            } else {
+                out.error = inQuotes(target.string()) + " exists and is not a folder";
+                ok = false;
+            }
+        }
+    } catch (const fs::filesystem_error& e) {
+        // A file and a folder of the same name, a full disk, a permission.
+        out.error = std::string("cannot unpack: ") + e.code().message() + " (" + e.path1().string() + ")";
+        ok = false;
+    }
+    fs::remove_all(staging, ec);
+    if (!ok) return out;
+    if (written) *written = std::move(files);
+    out.ok = true;
+    return out;
+}
+
+}  // namespace zt::platform::archive

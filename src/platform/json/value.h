@@ -1,0 +1,176 @@
+// JSON values: null, bool, number, string, array and insertion-ordered object.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace zt::platform::json {
+
+enum class Type { Null, Bool, Number, String, Array, Object };
+
+// How a number was written or made. The game's files tell 32-bit integers from
+// 32-bit floats by the decimal point, so the kind survives a read and a write.
+enum class NumberKind { Integer, Single, Double };
+
+struct Number {
+    double value = 0;
+    int64_t integer = 0;  // exact when kind is Integer
+    NumberKind kind = NumberKind::Integer;
+};
+
+class Value;
+
+// Members keep the order they were first added in; setting an existing key
+// replaces its value in place. Large objects get a hash index so that reading
+// a file with thousands of keys stays linear.
+class Object {
+public:
+    struct Member;
+    using iterator = std::vector<Member>::iterator;
+    using const_iterator = std::vector<Member>::const_iterator;
+
+    Object();
+    Object(const Object& o);
+    Object(Object&& o) noexcept;
+    Object& operator=(const Object& o);
+    Object& operator=(Object&& o) noexcept;
+    ~Object();
+
+    size_t size() const;
+    bool empty() const;
+    bool contains(std::string_view key) const;
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // Inserts a null member at the end when the key is new.
+    Value& operator[](std::string_view key);
+    // Replaces in place or appends; returns the stored value.
+    Value& set(std::string_view key, Value v);
+    Value& set(std::string&& key, Value&& v);
+    Value& set(const char* key, Value v);
+    bool erase(std::string_view key);
+    void clear();
+    void reserve(size_t n);
+
+    iterator begin();
+    iterator end();
+    const_iterator begin() const;
+    const_iterator end() const;
+    const Member& at(size_t i) const;
+
+    bool operator==(const Object& o) const;  // same members in the same order
+
+private:
+    static constexpr size_t kIndexFrom = 12;
+    long indexOf(std::string_view key) const;
+    void rebuildIndex();
+    void indexInsert(uint32_t slot);
+
+    std::vector<Member> members_;
+    std::vector<uint32_t> index_;  // open addressing: member position + 1, 0 = free
+};
+
+using Array = std::vector<Value>;
+
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : v_(b) {}
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    Value(T i) : v_(makeInteger(i)) {}
+    Value(float f) : v_(Number{double(f), 0, NumberKind::Single}) {}
+    Value(double d) : v_(Number{d, 0, NumberKind::Double}) {}
+    Value(Number n) : v_(n) {}
+    Value(const char* s) : v_(std::string(s)) {}
+    Value(std::string_view s) : v_(std::string(s)) {}
+    Value(std::string s) : v_(std::move(s)) {}
+    Value(Array a) : v_(std::move(a)) {}
+    Value(Object o) : v_(std::move(o)) {}
+    // Bars Value(ptr) from silently becoming a bool.
+    template <class T> Value(T*) = delete;
+
+    static Value array(std::initializer_list<Value> items = {}) { return Value(Array(items)); }
+    static Value object() { return Value(Object()); }
+
+    Type type() const { return Type(v_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isNumber() const { return type() == Type::Number; }
+    bool isInteger() const { return isNumber() && num().kind == NumberKind::Integer; }
+    bool isString() const { return type() == Type::String; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Typed reads with a fallback for any other kind. Numbers convert among
+    // themselves (a float truncates towards zero into an integer, clamped).
+    bool asBool(bool fallback = false) const;
+    int64_t asInt(int64_t fallback = 0) const;
+    double asDouble(double fallback = 0) const;
+    float asFloat(float fallback = 0) const { return float(asDouble(fallback)); }
+    const std::string& asString() const;  // empty when not a string
+    std::string asString(std::string_view fallback) const;
+    const Number* number() const { return std::get_if<Number>(&v_); }
+    NumberKind numberKind() const { return isNumber() ? num().kind : NumberKind::Integer; }
+
+    // Containers: the const forms give an empty one for any other kind; the
+    // mutable forms turn a null value into an empty container first.
+    const Array& items() const;
+    Array& items();
+    const Object& members() const;
+    Object& members();
+    size_t size() const;  // items or members; 0 otherwise
+
+    // Lookups that read as null when absent (const) or insert (mutable).
+    const Value& operator[](std::string_view key) const;
+    Value& operator[](std::string_view key);
+    const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    Value& operator[](const char* key) { return (*this)[std::string_view(key)]; }
+    // Items by position; out of range reads as null (the mutable form then
+    // gives a detached null, so writing to it changes nothing).
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    const Value& operator[](I i) const { return itemAt(position(i)); }
+    template <class I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>, int> = 0>
+    Value& operator[](I i) { return itemAt(position(i)); }
+    const Value* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    void push(Value v) { items().push_back(std::move(v)); }
+
+    // Numbers compare by value (1 equals 1.0); everything else structurally.
+    bool operator==(const Value& o) const;
+    bool operator!=(const Value& o) const { return !(*this == o); }
+
+    static const Value& nullValue();
+
+private:
+    template <class T> static Number makeInteger(T i) {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
+            if (i > uint64_t(INT64_MAX)) return Number{double(i), 0, NumberKind::Double};
+        }
+        return Number{double(i), int64_t(i), NumberKind::Integer};
+    }
+    template <class I> static size_t position(I i) {
+        if constexpr (std::is_signed_v<I>) {
+            if (i < 0) return SIZE_MAX;
+        }
+        return size_t(i);
+    }
+    const Value& itemAt(size_t i) const;
+    Value& itemAt(size_t i);
+    const Number& num() const { return std::get<Number>(v_); }
+    std::variant<std::monostate, bool, Number, std::string, Array, Object> v_;
+};
+
+struct Object::Member {
+    std::string key;
+    Value value;
+};
+
+const char* typeName(Type t);
+
+}  // namespace zt::platform::json
