@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/scene.h"
+#include "platform/tween/tween.h"
 
 using namespace zt::platform;
 
@@ -30,5 +31,33 @@ void BM_FrameWithUpdatingObjects(benchmark::State& state) {
     Engine::reset();
 }
 BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same frame with live tweens moving the objects (endless yoyo loops, so
+// the count stays constant while measuring).
+void BM_FrameWithObjectsAndTweens(benchmark::State& state) {
+    Engine::reset();
+    Tweens::reset();
+    installTweenUpdates();
+    const int n = 10000, tweens = int(state.range(0));
+    SceneManager::registerScene("bench", [n](Scene&) {
+        for (int i = 0; i < n; ++i) GameObject::create("o")->addComponent<Spinner>();
+    });
+    SceneManager::loadSceneNow("bench");
+    auto roots = SceneManager::activeScene()->rootObjects();
+    for (int i = 0; i < tweens; ++i) {
+        Transform* t = &roots[size_t(i) % roots.size()]->transform();
+        tween::to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, Vec3{5, 5, 0}, 1.0f)
+            .setEase(Ease::InOutSine)
+            .setLoops(-1, LoopType::Yoyo)
+            .setTarget(t);
+    }
+    Engine::step(1 / 60.0f);
+    for (auto _ : state) Engine::step(1 / 60.0f);
+    state.counters["objects"] = n;
+    state.counters["tweens"] = double(Tweens::activeCount());
+    Tweens::reset();
+    Engine::reset();
+}
+BENCHMARK(BM_FrameWithObjectsAndTweens)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

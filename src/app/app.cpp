@@ -17,6 +17,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/device.h"
 #include "platform/render/pipeline.h"
+#include "platform/tween/tween.h"
 #include "scenes/scenes.h"
 
 namespace zt::app {
@@ -103,6 +104,7 @@ int run(const std::vector<std::string>& args) {
     AudioEngine::followFrameLoop(AudioEngine::nullDevice() != nullptr);
 
     Input::install();
+    installTweenUpdates();
     scenes::setSceneArguments(o.extra);
     scenes::registerAll();
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
