@@ -1,0 +1,201 @@
+// The save file store: byte layout, value kinds through the file, and what
+// happens to files that cannot be used.
+#include <cstring>
+#include <random>
+
+#include "foundation/persistence.h"
+#include "foundation/save_value.h"
+#include "test_env.h"
+
+namespace fs = std::filesystem;
+using namespace zt;
+using zt::platform::Prefs;
+
+namespace {
+
+struct SaveFile : test::FoundationEnv {
+    // Writes the text as the save file, byte-order mark first.
+    void writeSave(const std::string& text) { ASSERT_TRUE(platform::writeFileAtomic(savePath(), "\xEF\xBB\xBF" + text)); }
+    std::vector<std::string> asideFiles() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("data.sav.unreadable-", 0) == 0) out.push_back(e.path().string());
+        return out;
+    }
+};
+
+TEST_F(SaveFile, ByteLayoutMatchesTheGoldenText) {
+    PrefsJson::SetInt("version", 70);
+    PrefsJson::SetFloat("pct", 0.9f);
+    PrefsJson::SetBool("vibrate", true);
+    PrefsJson::SetString("name", "a\"b\\c\n\xC3\xA9\xF0\x9F\x8E\xB5");
+    auto presets = std::make_shared<SaveList>();
+    CalibrationPreset p{AudioOutputType::Bluetooth, "Buds", 120, 0, true};
+    presets->push_back(SaveValue(p.ToDict()));
+    presets->push_back(SaveValue(int32_t(-1)));
+    PrefsJson::SetList("calibrationPresets", presets);
+    ASSERT_TRUE(PrefsJson::Save());
+    const std::string golden =
+        "\xEF\xBB\xBF{\n"
+        "\"version\":70,\n"
+        "\"pct\":0.9,\n"
+        "\"vibrate\":true,\n"
+        "\"name\":\"a\\\"b\\\\c\\n\\u00e9\\ud83c\\udfb5\",\n"
+        "\"calibrationPresets\":[{\n\"outputType\":\"Bluetooth\",\n\"deviceName\":\"Buds\",\n\"inputOffset\":120\n},-1]\n"
+        "}";
+    EXPECT_EQ(test::readBytes(savePath()), golden);
+}
+
+TEST_F(SaveFile, EveryKindComesBackFromTheFile) {
+    PrefsJson::SetInt("int", -2147483647 - 1);
+    PrefsJson::SetFloat("small", 1e-05f);
+    PrefsJson::SetFloat("whole", 1.0f);
+    PrefsJson::SetFloat("big", 3.4028235e38f);
+    PrefsJson::SetBool("no", false);
+    PrefsJson::SetString("text", "tab\tquote\" \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5 \x7F");
+    auto list = std::make_shared<SaveList>();
+    auto item = std::make_shared<SaveMap>();
+    item->set("k", SaveValue());
+    list->push_back(SaveValue(item));
+    PrefsJson::SetList("list", list);
+    ASSERT_TRUE(PrefsJson::Save());
+    PrefsJson::ResetDict();
+    ASSERT_TRUE(PrefsJson::Load());
+
+    EXPECT_EQ(PrefsJson::GetInt("int", 0), -2147483647 - 1);
+    EXPECT_EQ(PrefsJson::GetFloat("small", 0), 1e-05f) << "exponent form must read back as the float";
+    EXPECT_EQ(PrefsJson::GetFloat("big", 0), 3.4028235e38f);
+    // A whole float is written without a point and reads back as an integer...
+    EXPECT_NE(PrefsJson::dict().find("whole")->asInt(), nullptr);
+    // ...which a float read still takes.
+    EXPECT_EQ(PrefsJson::GetFloat("whole", 0), 1.0f);
+    EXPECT_FALSE(PrefsJson::GetBool("no", true));
+    EXPECT_EQ(PrefsJson::GetString("text", ""), "tab\tquote\" \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xB5 \x7F");
+    auto back = PrefsJson::GetList("list");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 1u);
+    ASSERT_TRUE((*back)[0].asMap());
+    EXPECT_TRUE((*back)[0].asMap()->find("k")->isNull());
+}
+
+TEST(SaveCodec, FloatsUseGeneralNotationAndReadBackExactly) {
+    struct Case {
+        float f;
+        const char* text;
+    } cases[] = {{0.9f, "0.9"},           {1.0f, "1"},           {1e-05f, "1E-05"},       {0.0001f, "0.0001"},
+                 {-0.25f, "-0.25"},       {1234567.f, "1234567"}, {12345678.f, "1.2345678E+07"},
+                 {1.5e10f, "1.5E+10"},     {0.1f, "0.1"},         {16.4f, "16.4"},         {0.0f, "0"}};
+    for (auto& c : cases) EXPECT_EQ(savecodec::formatFloat(c.f), c.text) << c.f;
+
+    // Any finite float survives the text form.
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        uint32_t bits = rng();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (!std::isfinite(f)) continue;
+        auto v = savecodec::parse(savecodec::formatFloat(f)).value;
+        ASSERT_TRUE(v);
+        ASSERT_EQ(v->asNumber().value_or(-1), f) << savecodec::formatFloat(f);
+    }
+}
+
+TEST(SaveCodec, NumberWordsDecideTheirKind) {
+    struct Case {
+        const char* text;
+        SaveKind kind;
+        double value;
+    } cases[] = {{"70", SaveKind::Int, 70},          {"-1", SaveKind::Int, -1},
+                 {"1.5", SaveKind::Float, 1.5},      {"1E-05", SaveKind::Float, 1e-05f},
+                 {"2147483648", SaveKind::Int, 0},   {"1.2.3", SaveKind::Float, 0},
+                 {"-", SaveKind::Int, 0}};
+    for (auto& c : cases) {
+        auto v = savecodec::parse(c.text).value;
+        ASSERT_TRUE(v) << c.text;
+        EXPECT_EQ(v->kind(), c.kind) << c.text;
+        EXPECT_EQ(double(v->asNumber().value_or(-99)), double(float(c.value))) << c.text;
+    }
+}
+
+TEST_F(SaveFile, UnusableFilesAreMovedAsideReportedAndLeaveTheMapAlone) {
+    const std::string deep(5000, '[');
+    const std::string cases[] = {
+        "{\"a\":1}",                                                 // valid, but 9 characters or fewer
+        "garbage that is long enough",                               // no "{" among the first three
+        "[{\"version\":70},{\"x\":1}]",                              // a list of objects
+        "{\"version\":70,\n\"currentLevel\":\"3-1\"",                // truncated
+        "{\"a\":\"\\u12\"}  padding",                                // broken escape
+        "{\"k\":" + deep,                                            // hostile nesting
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (auto& f : asideFiles()) fs::remove(f);
+        PrefsJson::ResetDict();
+        PrefsJson::SetInt("kept", 5);
+        writeSave(text);
+        logged.clear();
+        EXPECT_FALSE(PrefsJson::Load());
+        EXPECT_EQ(PrefsJson::GetInt("kept", 0), 5);
+        EXPECT_EQ(PrefsJson::lastLoad().outcome, PrefsJson::LoadOutcome::Unreadable);
+        EXPECT_FALSE(fs::exists(savePath())) << "the next save must not destroy it silently";
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(PrefsJson::lastLoad().movedTo, aside[0]);
+        EXPECT_EQ(test::readBytes(aside[0]), "\xEF\xBB\xBF" + text);
+        EXPECT_GE(count(platform::LogType::Error), 1);
+    }
+}
+
+TEST_F(SaveFile, StrayCharactersBeforeTheBraceAreAccepted) {
+    writeSave("x\n{\"version\":48,\"language\":\"Korean\"}");
+    ASSERT_TRUE(PrefsJson::Load());
+    EXPECT_EQ(PrefsJson::GetInt("version", 0), 48);
+    EXPECT_EQ(PrefsJson::GetString("language", ""), "Korean");
+}
+
+TEST_F(SaveFile, ReadsOfTheWrongKindGiveTheDefaultWithAWarning) {
+    writeSave("{\"i\":1.5,\"b\":1,\"s\":3,\"n\":null,\"l\":\"x\"}");
+    ASSERT_TRUE(PrefsJson::Load());
+    EXPECT_EQ(PrefsJson::GetInt("i", 7), 7);
+    EXPECT_TRUE(PrefsJson::GetBool("b", true));
+    EXPECT_EQ(PrefsJson::GetString("s", "d"), "d");
+    EXPECT_EQ(PrefsJson::GetString("n", "d"), "") << "a stored null is no text";
+    EXPECT_EQ(PrefsJson::GetList("l"), nullptr);
+    EXPECT_EQ(count(platform::LogType::Warning), 3);
+}
+
+TEST_F(SaveFile, ListsAreSharedAndNeverMirroredFlagsMirrorAsIntegers) {
+    auto absent = PrefsJson::GetList("none");
+    absent->push_back(SaveValue(int32_t(1)));
+    EXPECT_FALSE(PrefsJson::HasKey("none")) << "an absent list is a fresh one, not stored";
+
+    auto list = std::make_shared<SaveList>();
+    PrefsJson::SetList("l", list);
+    PrefsJson::GetList("l")->push_back(SaveValue(true));
+    EXPECT_EQ(list->size(), 1u) << "the stored list itself";
+    EXPECT_FALSE(Prefs::hasKey("l"));
+
+    PrefsJson::SetBool("flag", true);
+    EXPECT_EQ(Prefs::getInt("flag", -1), 1);
+    PrefsJson::SetFloat("flag", 0.5f);
+    EXPECT_EQ(PrefsJson::GetFloat("flag", 0), 0.5f) << "a set replaces whatever kind the key held";
+}
+
+TEST_F(SaveFile, AnEmptyMapWritesNothing) {
+    writeSave("{\"version\":70,\"a\":1}");
+    EXPECT_FALSE(PrefsJson::Save());
+    EXPECT_EQ(test::readBytes(savePath()), "\xEF\xBB\xBF{\"version\":70,\"a\":1}");
+}
+
+TEST_F(SaveFile, ANewInstallationWritesPresetsAndVersionOnly) {
+    Persistence::Load();
+    EXPECT_EQ(test::readBytes(savePath()), "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70\n}");
+    EXPECT_TRUE(loggedContaining("Migrated save data to JSON."));
+    // A second start reads it back and leaves it as it was.
+    PrefsJson::ResetDict();
+    Persistence::Load();
+    EXPECT_EQ(PrefsJson::lastLoad().outcome, PrefsJson::LoadOutcome::Loaded);
+    EXPECT_EQ(test::readBytes(savePath()), "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70\n}");
+}
+
+}  // namespace
