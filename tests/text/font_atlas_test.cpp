@@ -190,7 +190,7 @@ TEST(TextRobustness, HostileStringsLayOut) {
         const char alphabet[] = "<>/=#b i color size alpha link \n\t\xe4\xbd\xa0\xff\xc3\x80\x01";
         for (auto& c : junk) c = alphabet[rng() % (sizeof alphabet - 1)];
         const TextLayout l = layoutText(junk, s, &atlas);
-        EXPECT_EQ(l.chars.size(), text::decodeUtf8(junk).size());
+        EXPECT_EQ(l.chars.size(), decodeUtf8(junk).size());
     }
     // Many unclosed '<' and a huge size request stay bounded.
     std::string many(20000, '<');
@@ -221,10 +221,10 @@ TEST(Utf8, DecodesAndReplacesBrokenSequences) {
     };
     for (const auto& c : cases) {
         std::u32string got;
-        for (auto d : text::decodeUtf8(c.in)) got += d.cp;
+        for (auto d : decodeUtf8(c.in)) got += d.cp;
         EXPECT_EQ(got, c.out);
     }
-    EXPECT_EQ(text::encodeUtf8(U"aé你\U0001F600"), "a\xc3\xa9\xe4\xbd\xa0\xf0\x9f\x98\x80");
+    EXPECT_EQ(encodeUtf8(U"aé你\U0001F600"), "a\xc3\xa9\xe4\xbd\xa0\xf0\x9f\x98\x80");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(RichText, MalformedTagsStayText) {
         const RichText rt = parseRichText(s);
         std::string shown;
         for (const auto& c : rt.chars)
-            if (!c.tag) text::appendUtf8(shown, c.cp);
+            if (!c.tag) appendUtf8(shown, c.cp);
         std::string expected = s;
         if (std::string_view(s) == "<i>x</b>") expected = "x</b>";
         EXPECT_EQ(shown, expected) << s;

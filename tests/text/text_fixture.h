@@ -8,7 +8,7 @@
 
 #include "platform/text/font.h"
 #include "platform/text/text_layout.h"
-#include "platform/text/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zt::platform::testing {
 
@@ -19,12 +19,12 @@ inline std::shared_ptr<FontFace> systemFace(const std::string& file) {
 
 // The text of each shown line, tags left out.
 inline std::vector<std::string> lineTexts(std::string_view src, const TextLayout& l) {
-    auto cps = text::decodeUtf8(src);
+    auto cps = decodeUtf8(src);
     std::vector<std::string> out;
     for (const auto& line : l.lines) {
         std::string s;
         for (int i = line.firstChar; i < line.endChar; ++i)
-            if (!l.chars[size_t(i)].tag) text::appendUtf8(s, cps[size_t(i)].cp);
+            if (!l.chars[size_t(i)].tag) appendUtf8(s, cps[size_t(i)].cp);
         out.push_back(s);
     }
     return out;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/text/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace zt::platform {
 
@@ -156,7 +156,7 @@ std::optional<Color> parseTagColor(std::string_view value) {
 
 RichText parseRichText(std::string_view text, bool rich) {
     RichText out;
-    auto decoded = text::decodeUtf8(text);
+    auto decoded = decodeUtf8(text);
     out.chars.resize(decoded.size());
     Style st;
     auto stamp = [&](RichChar& c) {

@@ -7,7 +7,7 @@
 
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/text/utf8.h"
+#include "platform/core/utf8.h"
 #include "platform/ui/canvas.h"
 
 namespace zt::platform::ui {
@@ -16,11 +16,11 @@ namespace {
 
 std::u32string decode(const std::string& s) {
     std::u32string out;
-    for (auto& d : text::decodeUtf8(s)) out.push_back(d.cp);
+    for (auto& d : decodeUtf8(s)) out.push_back(d.cp);
     return out;
 }
 
-std::string encode(const std::u32string& s) { return text::encodeUtf8(s); }
+std::string encode(const std::u32string& s) { return encodeUtf8(s); }
 
 std::string& localClipboard() {
     static std::string s;
@@ -285,13 +285,13 @@ void InputField::handleKeys() {
             changed();
         } else if (c == '\n' || c == '\r') {
             typedNewline = true;
-            if (lineType_ == LineType::MultiLineNewline) text::appendUtf8(pending, '\n');
+            if (lineType_ == LineType::MultiLineNewline) appendUtf8(pending, '\n');
             else {
                 submit = true;
                 break;
             }
         } else {
-            text::appendUtf8(pending, c);
+            appendUtf8(pending, c);
         }
     }
     insert(pending);

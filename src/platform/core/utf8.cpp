@@ -1,6 +1,6 @@
-#include "platform/text/utf8.h"
+#include "platform/core/utf8.h"
 
-namespace zt::platform::text {
+namespace zt::platform {
 
 char32_t decodeUtf8(std::string_view s, size_t& pos) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
@@ -60,4 +60,4 @@ std::string encodeUtf8(std::u32string_view s) {
     return out;
 }
 
-}  // namespace zt::platform::text
+}  // namespace zt::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zt::platform::text {
+namespace zt::platform {
 
 constexpr char32_t kReplacementChar = 0xFFFD;
 
@@ -23,4 +23,4 @@ std::vector<DecodedChar> decodeUtf8(std::string_view s);
 void appendUtf8(std::string& out, char32_t cp);
 std::string encodeUtf8(std::u32string_view s);
 
-}  // namespace zt::platform::text
+}  // namespace zt::platform
