@@ -3,6 +3,7 @@
 namespace zt::scenes {
 
 void registerEngineTest();
+void registerRenderCheck();
 
 namespace {
 std::vector<std::pair<std::string, std::string>>& args() {
@@ -11,7 +12,10 @@ std::vector<std::pair<std::string, std::string>>& args() {
 }
 }  // namespace
 
-void registerAll() { registerEngineTest(); }
+void registerAll() {
+    registerEngineTest();
+    registerRenderCheck();
+}
 
 std::string firstScene() { return "scnEngineTest"; }
 
