@@ -1,6 +1,8 @@
 #include "foundation/kv_string.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
@@ -9,6 +11,7 @@
 #include "foundation/qor_base.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 
 using zt::platform::Log;
 
@@ -48,6 +51,35 @@ std::vector<std::string> splitTabs(const std::string& line) {
         if (p == std::string::npos) return out;
         from = p + 1;
     }
+}
+
+// Further tables beside the main one ("Translations" + a name + ".tsv", in
+// name order) add their rows; each must have the main table's header row.
+std::string extraTranslationRows(const std::string& mainText) {
+    std::string header = mainText.substr(0, mainText.find('\n'));
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    std::vector<std::filesystem::path> parts;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(platform::Paths::assetsDir() + "/text", ec)) {
+        std::string n = e.path().filename().string();
+        if (n != "Translations.tsv" && n.rfind("Translations", 0) == 0 && e.path().extension() == ".tsv")
+            parts.push_back(e.path());
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string out;
+    for (auto& p : parts) {
+        std::string t;
+        if (!platform::readFile(p.string(), t)) continue;
+        size_t nl = t.find('\n');
+        std::string h = t.substr(0, nl);
+        if (!h.empty() && h.back() == '\r') h.pop_back();
+        if (KvFile::DecodeText(h) != KvFile::DecodeText(header)) {
+            Log::error("Translation table " + p.filename().string() + " has another header row; it is left out.");
+            continue;
+        }
+        if (nl != std::string::npos) out += "\n" + t.substr(nl + 1);
+    }
+    return out;
 }
 
 struct TableHolder {
@@ -115,7 +147,8 @@ const TranslationTable& KvString::table() {
         auto text = LoadTextResource("Translations.tsv");
         std::string err;
         if (!text) Log::error("The translation table \"Translations.tsv\" was not found; every text shows its key.");
-        else if (!h.table.parse(*text, &err)) Log::error("The translation table is unusable: " + err);
+        else if (!h.table.parse(*text + extraTranslationRows(*text), &err))
+            Log::error("The translation table is unusable: " + err);
     }
     return h.table;
 }
