@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "foundation/qor_base.h"
 #include "scenes/scenes.h"
 
 namespace zt::scenes {
@@ -13,6 +14,12 @@ namespace zt::scenes {
 using namespace zt::platform;
 
 namespace {
+
+// The first scene of a plain start runs the game's one-time start-up, as every
+// scene that can come first does.
+struct StartupOnWake : Component {
+    void awake() override { QorBase::Startup(); }
+};
 
 struct Spin : Component {
     float degreesPerSecond = 90;
@@ -28,6 +35,7 @@ std::shared_ptr<Sprite> whiteSquare() {
 
 void registerEngineTest() {
     SceneManager::registerScene("scnEngineTest", [](Scene&) {
+        GameObject::create("Startup")->addComponent<StartupOnWake>();
         GameObject* cam = GameObject::create("Main Camera");
         cam->setTag("MainCamera");
         cam->transform().setPosition({0, 0, -10});
