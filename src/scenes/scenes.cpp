@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include "levels/level_event_info.h"
+
 namespace zt::scenes {
 
 void registerEngineTest();
@@ -13,6 +15,8 @@ std::vector<std::pair<std::string, std::string>>& args() {
 }  // namespace
 
 void registerAll() {
+    // The level-file layer fills the start-up's schema and caption hooks.
+    InstallLevelFileLinks();
     registerEngineTest();
     registerRenderCheck();
 }

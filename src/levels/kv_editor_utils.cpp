@@ -1,0 +1,169 @@
+#include "levels/kv_editor_utils.h"
+
+#include "foundation/kv_enum.h"
+
+namespace zt {
+
+void KvEditorUtils::OpenDictionary(std::string& out) {
+    out += indentation_;
+    out += '{';
+    out += PlatformNewline;
+}
+
+void KvEditorUtils::OpenDictionary(std::string& out, std::string_view header, bool isFirstMember) {
+    if (isFirstMember) {
+        out += '{';
+        out += PlatformNewline;
+    }
+    out += indentation_;
+    out += '"';
+    out += header;
+    out += "\":";
+    out += PlatformNewline;
+    out += indentation_;
+    out += '{';
+    out += PlatformNewline;
+}
+
+void KvEditorUtils::OpenArray(std::string& out, std::string_view header, bool isFirstMember) {
+    if (isFirstMember) {
+        out += '{';
+        out += PlatformNewline;
+    }
+    out += indentation_;
+    out += '"';
+    out += header;
+    out += "\":";
+    out += PlatformNewline;
+    out += indentation_;
+    out += '[';
+    out += PlatformNewline;
+}
+
+void KvEditorUtils::CloseDictionary(std::string& out, bool isLastMember) {
+    out += indentation_;
+    out += isLastMember ? "}" : "},";
+    out += PlatformNewline;
+}
+
+void KvEditorUtils::CloseArray(std::string& out, bool isLastMember) {
+    out += indentation_;
+    out += isLastMember ? "]" : "],";
+    out += PlatformNewline;
+}
+
+void KvEditorUtils::member(std::string& out, std::string_view key) {
+    out += indentation_;
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+void KvEditorUtils::EncodeInt(std::string& out, std::string_view key, int value, bool isLast) {
+    member(out, key);
+    out += std::to_string(value);
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeBool(std::string& out, std::string_view key, bool value, bool isLast) {
+    member(out, key);
+    out += value ? "true" : "false";
+    finish(out, isLast);
+}
+
+void KvEditorUtils::AppendFloat(std::string& out, float f) { out += FormatFileFloat(f); }
+
+void KvEditorUtils::AppendVector2(std::string& out, platform::Vec2 v) {
+    out += '[';
+    AppendFloat(out, v.x);
+    out += ", ";
+    AppendFloat(out, v.y);
+    out += ']';
+}
+
+void KvEditorUtils::AppendTile(std::string& out, const TileRef& t) {
+    out += '[';
+    out += std::to_string(t.offset);
+    out += ", \"";
+    out += enumName(t.relativeTo);
+    out += "\"]";
+}
+
+void KvEditorUtils::EncodeFloat(std::string& out, std::string_view key, float value, bool isLast) {
+    member(out, key);
+    AppendFloat(out, value);
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeVector2(std::string& out, std::string_view key, platform::Vec2 value, bool isLast) {
+    member(out, key);
+    AppendVector2(out, value);
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeFloatArray(std::string& out, std::string_view key, const std::vector<float>& values,
+                                     bool isLast) {
+    member(out, key);
+    out += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        AppendFloat(out, values[i]);
+    }
+    out += ']';
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeIntArray(std::string& out, std::string_view key, const std::vector<int>& values,
+                                   bool isLast) {
+    member(out, key);
+    out += '[';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(values[i]);
+    }
+    out += ']';
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeTile(std::string& out, std::string_view key, const TileRef& value, bool isLast) {
+    member(out, key);
+    AppendTile(out, value);
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeString(std::string& out, std::string_view key, std::string_view value, bool isLast) {
+    member(out, key);
+    out += '"';
+    out += value;
+    out += '"';
+    finish(out, isLast);
+}
+
+void KvEditorUtils::EncodeUnicodeString(std::string& out, std::string_view key, std::string_view value,
+                                        bool isLast) {
+    member(out, key);
+    out += '"';
+    AppendEscaped(out, value);
+    out += '"';
+    finish(out, isLast);
+}
+
+void KvEditorUtils::AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '"': out += "\\\""; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string KvEditorUtils::EscapeTextForJSON(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text);
+    return out;
+}
+
+}  // namespace zt

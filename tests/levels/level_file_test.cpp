@@ -1,0 +1,317 @@
+// Reading and writing level files: the writer's layout, round trips, the
+// lenient reader, and files that must be refused without losing the level.
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/kv_file.h"
+#include "foundation/links.h"
+#include "foundation/services_stand_ins.h"
+#include "platform/json/value.h"
+#include "levels/kv_editor_utils.h"
+#include "levels_env.h"
+
+namespace zt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Vec2;
+using Status = LevelLoadResult::Status;
+
+class LevelFileTest : public LevelTest {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("zt_levels_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A level holding every kind of value, several of them hard to write.
+    static LevelData RichLevel() {
+        LevelData l = NewLevel();
+        l.pathData = "RRUULLDDEJpT";
+        l.setArtist("Tab\there \"quoted\" back\\slash\nnew line, ünïcödé ♪");
+        l.levelSettings.Set("song", std::string("Song"));
+        l.levelSettings.Set("difficulty", int32_t(7));
+        l.songSettings.Set("bpm", 123.456f);
+        l.songSettings.Set("offset", int32_t(-250));
+        l.songSettings.Set("pitch", int32_t(85));
+        l.trackSettings.Set("trackColorAnimDuration", 0.1f);
+        l.trackSettings.Set("beatsAhead", 1e-05f);
+        l.trackSettings.Set("beatsBehind", 12345678.0f);
+        l.cameraSettings.Set("position", Vec2{-1.25f, 3.0e9f});
+        l.cameraSettings.Set("rotation", 0.0009765626f);
+        l.backgroundSettings.Set("bgDisplayMode", EnumValue{&EnumInfoOf<BgDisplayMode>(), 2});
+        l.miscSettings.Set("planetEase", EnumValue{FindEnumInfo("Ease"), 27});
+        auto add = [&](int floor, LevelEventType t) {
+            l.levelEvents.push_back(std::make_shared<LevelEvent>(floor, t));
+            return l.levelEvents.back();
+        };
+        add(5, LevelEventType::Twirl);
+        auto rc = add(3, LevelEventType::RecolorTrack);
+        rc->Set("startTile", TileRef{-2, TileRelativeTo::ThisTile});
+        rc->Set("endTile", TileRef{0, TileRelativeTo::End});
+        rc->Set("trackColor", std::string("12ab34ff"));
+        auto mc = add(3, LevelEventType::MoveCamera);
+        mc->Set("duration", 2.5f);
+        mc->Set("angleOffset", 90.0f);
+        mc->Set("zoom", int32_t(-2147483647 - 1));
+        mc->Set("eventTag", std::string("a b"));
+        auto sp = add(12, LevelEventType::SetSpeed);
+        sp->Set("speedType", EnumValue{&EnumInfoOf<SpeedType>(), 1});
+        sp->Set("bpmMultiplier", 0.333333343f);
+        add(0, LevelEventType::AddDecoration)->Set("decorationImage", std::string("img/deco.png"));
+        add(7, LevelEventType::Bloom);
+        return l;
+    }
+
+    // ZT_UPDATE_GOLDEN=1 rewrites the files from the writer; review the diff before keeping it.
+    std::string Golden(const std::string& name, const std::string& actual) {
+        std::string path = std::string(ZT_SOURCE_DIR) + "/tests/levels/data/" + name;
+        if (std::getenv("ZT_UPDATE_GOLDEN")) platform::writeFileAtomic(path, actual);
+        std::string text;
+        EXPECT_TRUE(platform::readFile(path, text)) << name;
+        return text;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LevelFileTest, NewLevelIsWrittenInTheFileLayout) {
+    LevelData l = NewLevel();
+    std::string text = l.Encode();
+    EXPECT_EQ(text, Golden("new_level.qorvan", text));
+}
+
+TEST_F(LevelFileTest, RichLevelIsWrittenInTheFileLayout) {
+    std::string text = RichLevel().Encode();
+    EXPECT_EQ(text, Golden("rich_level.qorvan", text));
+}
+
+TEST_F(LevelFileTest, ReadingThenWritingKeepsEveryValueAndEveryByte) {
+    LevelData original = RichLevel();
+    std::string text = original.Encode();
+    LevelData read = NewLevel();
+    ASSERT_TRUE(read.LoadFromText(text)) << read.LoadFromText(text).message;
+    EXPECT_EQ(read.Encode(), text);
+    EXPECT_EQ(read.version, 2);
+    EXPECT_EQ(read.pathData, original.pathData);
+    auto a = original.settings();
+    auto b = read.settings();
+    for (size_t i = 0; i < a.size(); ++i) {
+        for (auto& [key, value] : a[i]->data) {
+            const PropertyValue* other = b[i]->data.find(key);
+            if (std::holds_alternative<std::monostate>(value)) continue;  // Export rows are not written
+            ASSERT_TRUE(other) << key;
+            EXPECT_TRUE(*other == value) << a[i]->typeName() << "." << key << ": " << ValueToText(value) << " read as "
+                                         << ValueToText(*other);
+        }
+    }
+    // Events come back sorted by floor, same-floor events in their order.
+    std::vector<std::pair<int, LevelEventType>> order;
+    for (auto& e : read.levelEvents) order.emplace_back(e->floor, e->eventType);
+    EXPECT_EQ(order, (std::vector<std::pair<int, LevelEventType>>{
+                         {0, LevelEventType::AddDecoration}, {3, LevelEventType::RecolorTrack},
+                         {3, LevelEventType::MoveCamera}, {5, LevelEventType::Twirl}, {7, LevelEventType::Bloom},
+                         {12, LevelEventType::SetSpeed}}));
+    EXPECT_FLOAT_EQ(read.levelEvents[5]->GetFloat("bpmMultiplier"), 0.333333343f);
+    EXPECT_EQ(read.artist(), original.artist());
+}
+
+TEST_F(LevelFileTest, SaveWritesAByteOrderMarkAndLoadReadsItBack) {
+    LevelData l = RichLevel();
+    std::string path = (dir_ / "main.qorvan").string();
+    std::string error;
+    ASSERT_TRUE(l.SaveLevel(path, &error)) << error;
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(path, bytes));
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + l.Encode());
+    size_t files = 0;
+    for ([[maybe_unused]] auto& f : fs::directory_iterator(dir_)) ++files;
+    EXPECT_EQ(files, 1u) << "a temporary file was left behind";
+
+    LevelData back = NewLevel();
+    LevelLoadResult r = back.LoadLevel(path);
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(back.Encode(), l.Encode());
+
+    platform::writeFileAtomic((dir_ / "plain").string(), "x");
+    EXPECT_FALSE(l.SaveLevel((dir_ / "plain" / "x.qorvan").string(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(back.LoadLevel((dir_ / "missing.qorvan").string()).status, Status::Unreadable);
+}
+
+TEST_F(LevelFileTest, WindowsLineBreaksAndMissingBomReadTheSame) {
+    std::string text = RichLevel().Encode();
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    LevelData l = NewLevel();
+    ASSERT_TRUE(l.LoadFromText(crlf));
+    EXPECT_EQ(l.Encode(), text);
+}
+
+// A minimal level file around the given settings and actions.
+std::string File(const std::string& settings, const std::string& actions, const std::string& path = "RRRRRRRRRR") {
+    return "{\"pathData\": \"" + path + "\", \"settings\": {" + settings + "}, \"actions\": [" + actions + "]}";
+}
+
+TEST_F(LevelFileTest, TheLenientReaderAcceptsWhatTheWriterNeverWrites) {
+    struct Case {
+        std::string text;
+        std::string what;
+        std::function<void(const LevelData&)> check;
+    };
+    const Case cases[] = {
+        {R"({"pathData": "RUL" "settings": {"version": 2 "bpm": 90,,}, "actions": [,{"floor": 1 "eventType": "Twirl"},],})",
+         "missing and extra commas", [](const LevelData& l) {
+             EXPECT_EQ(l.pathData, "RUL");
+             EXPECT_EQ(l.bpm(), 90.0f);
+             ASSERT_EQ(l.levelEvents.size(), 1u);
+         }},
+        {File(R"("version": 2, "bpm": 90, "bpm": 140)", ""), "a repeated key: the last value wins",
+         [](const LevelData& l) { EXPECT_EQ(l.bpm(), 140.0f); }},
+        {File(R"("version": 2, "volume": 2.5, "offset": 3.5, "countdownTicks": " 7 ", "pitch": true)", ""),
+         "integers from floats round half to even, from texts and booleans", [](const LevelData& l) {
+             EXPECT_EQ(l.volume(), 2);
+             EXPECT_EQ(l.offset(), 4);
+             EXPECT_EQ(l.countdownTicks(), 7);
+             EXPECT_EQ(l.pitch(), 1);
+         }},
+        {File(R"("version": 2, "bpm": 2, "rotation": "1.5e1")", ""), "floats from integers and texts",
+         [](const LevelData& l) {
+             EXPECT_EQ(l.bpm(), 2.0f);
+             EXPECT_EQ(l.camRotation(), 15.0f);
+         }},
+        {File(R"("pitch": 50)", ""), "no version: the pitch goes back to its default",
+         [](const LevelData& l) {
+             EXPECT_EQ(l.version, 1);
+             EXPECT_EQ(l.pitch(), 100);
+         }},
+        {File(R"("version": 2, "pitch": 50, "unknownKey": [1, {"x": 2}])", ""), "version 2 keeps the pitch",
+         [](const LevelData& l) { EXPECT_EQ(l.pitch(), 50); }},
+        {File(R"("version": 2, "hitsound": "2", "trackColorType": "Stripes")", R"({"floor": 2, "eventType": "Flash", "plane": 0})"),
+         "enumeration members by name or by number", [](const LevelData& l) {
+             EXPECT_EQ(l.hitsound(), HitSound::Shaker);
+             EXPECT_EQ(l.trackColorType(), TrackColorType::Stripes);
+             EXPECT_EQ(l.levelEvents[0]->GetEnum<FlashPlane>("plane"), FlashPlane::Foreground);
+         }},
+        {File(R"("version": 2, "song": null)", R"({"floor": 0, "eventType": "Twirl", "angle": 5})"),
+         "null texts are empty, unknown event keys are dropped", [](const LevelData& l) {
+             EXPECT_EQ(l.song(), "");
+             EXPECT_TRUE(l.levelEvents[0]->data.empty());
+         }},
+        {File(R"("version": 2)", R"({"floor": 4, "eventType": "Flash"})"), "missing properties take their defaults",
+         [](const LevelData& l) {
+             EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 100);
+             EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), 1.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelData l = NewLevel();
+        LevelLoadResult r = l.LoadFromText(c.text);
+        ASSERT_TRUE(r) << r.message;
+        c.check(l);
+    }
+}
+
+TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas) {
+    struct Case {
+        std::string text;
+        Status status;
+        std::string message;
+    };
+    const std::string ok = R"("version": 2)";
+    const Case cases[] = {
+        {"", Status::NotALevel, "empty"},
+        {"\xEF\xBB\xBF{\"pathData\": \"RRR\", \"settings\": {\"version\": 2", Status::NotALevel, "not a level"},
+        {"[1, 2, 3]", Status::NotALevel, "not a level"},
+        {"pathData: RRR", Status::NotALevel, "not a level"},
+        {"{\"pathData\" \"RRR\"}", Status::NotALevel, "not a level"},
+        {R"({"pathData": "R", "settings": {}})", Status::Invalid, "no \"actions\""},
+        {R"({"pathData": "R", "actions": []})", Status::Invalid, "no \"settings\""},
+        {R"({"settings": {}, "actions": []})", Status::Invalid, "no \"pathData\""},
+        {R"({"pathData": "R", "settings": [], "actions": []})", Status::Invalid, "\"settings\" is not an object"},
+        {R"({"pathData": "R", "settings": {}, "actions": {}})", Status::Invalid, "\"actions\" is not a list"},
+        {File(ok, "3"), Status::Invalid, "action 1 is not an object"},
+        {File(ok, R"({"floor": 1})"), Status::Invalid, "no \"eventType\""},
+        {File(ok, R"({"floor": 1, "eventType": "Spin"})"), Status::Invalid, "unknown event type \"Spin\""},
+        {File(ok, R"({"floor": 1, "eventType": "twirl"})"), Status::Invalid, "unknown event type \"twirl\""},
+        {File(ok, R"({"floor": 1, "eventType": "SongSettings"})"), Status::Invalid, "unknown event type"},
+        {File(R"("version": 2, "bpm": "fast")", ""), Status::Invalid, "\"fast\" is not a number"},
+        {File(R"("version": 2, "offset": [1])", ""), Status::Invalid, "expected a whole number"},
+        {File(R"("version": 2, "offset": "3000000000")", ""), Status::Invalid, "out of the 32-bit range"},
+        {File(R"("version": "two")", ""), Status::Invalid, "\"version\""},
+        {File(R"("version": 2, "hitsound": "Cowbell")", ""), Status::Invalid, "no HitSound member"},
+        {File(R"("version": 2, "hitsound": "kick")", ""), Status::Invalid, "no HitSound member"},
+        {File(R"("version": 2, "position": 5)", ""), Status::Invalid, "two numbers"},
+        {File(ok, R"({"floor": 1, "eventType": "MoveTrack", "startTile": [1, "Middle"]})"), Status::Invalid,
+         "TileRelativeTo"},
+        {File(R"("version": 2, "song": 5)", ""), Status::Invalid, "expected a text"},
+        {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "bpm must be above 0"},
+        {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "bpm must be above 0"},
+        {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "pitch must be above 0"},
+        {File(ok, R"({"floor": 11, "eventType": "Twirl"})"), Status::Invalid, "floor 11, but the path has floors 0 to 10"},
+        {File(ok, R"({"eventType": "Twirl"})"), Status::Invalid, "floor -1"},
+        {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 0})"),
+         Status::Invalid, "\"bpmMultiplier\" must be above 0"},
+        {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "beatsPerMinute": -1})"), Status::Invalid,
+         "\"beatsPerMinute\" must be above 0"},
+        {File(ok, R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 2000000000})"), Status::Invalid,
+         "repetitions is more than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LevelData l = RichLevel();
+        std::string before = l.Encode();
+        platform::Log::setQuiet(true);
+        LevelLoadResult r = l.LoadFromText(c.text);
+        platform::Log::setQuiet(false);
+        EXPECT_EQ(r.status, c.status) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_FALSE(r.message.empty());
+        EXPECT_EQ(l.Encode(), before);
+        EXPECT_EQ(l.levelEvents.size(), 6u);
+    }
+}
+
+TEST_F(LevelFileTest, TheFoundationGetsCaptionsOfLevelTexts) {
+    InstallLevelFileLinks();
+    LevelData l = RichLevel();
+    EXPECT_EQ(LevelLink::captionFromLevelText(l.Encode()), l.fullCaptionTagged());
+    EXPECT_EQ(LevelLink::captionFromLevelText("[]"), std::nullopt);
+    platform::Log::setQuiet(true);
+    EXPECT_EQ(LevelLink::captionFromLevelText(File("", R"({"floor": 1, "eventType": "Spin"})")), std::nullopt);
+    platform::Log::setQuiet(false);
+    ASSERT_TRUE(EventSchemaLink::makeInfo);
+    platform::Log::setQuiet(true);
+    EXPECT_EQ(EventSchemaLink::makeInfo(platform::json::Value(3)), nullptr);
+    platform::Log::setQuiet(false);
+}
+
+TEST_F(LevelFileTest, FilesNamedByALevelStayInsideItsFolder) {
+    const std::string level = (dir_ / "main.qorvan").string();
+    fs::create_directories(dir_ / "art");
+    fs::create_directories(dir_.parent_path() / "zt_outside_target");
+    std::error_code ec;
+    fs::create_directory_symlink(dir_.parent_path() / "zt_outside_target", dir_ / "link", ec);
+    const std::pair<const char*, bool> cases[] = {
+        {"song.ogg", true},       {"art/bg.png", true},     {"art/../song.ogg", true}, {"", false},
+        {"../song.ogg", false},   {"art/../../x.png", false}, {"/etc/passwd", false},  {"link/x.png", false},
+    };
+    for (auto& [name, inside] : cases) {
+        std::string error;
+        auto path = LevelData::ResolveLevelFile(level, name, &error);
+        EXPECT_EQ(path.has_value(), inside) << name;
+        if (path) {
+            EXPECT_EQ(fs::path(*path).lexically_normal(), (dir_ / name).lexically_normal()) << name;
+        } else {
+            EXPECT_FALSE(error.empty()) << name;
+        }
+    }
+    fs::remove_all(dir_.parent_path() / "zt_outside_target");
+}
+
+}  // namespace
+}  // namespace zt::test
