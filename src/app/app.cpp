@@ -53,7 +53,9 @@ int run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zentorra: %s\n%s", error.c_str(), usage().c_str());
         return 2;
     }
-    const Options& o = *parsed;
+    Options o = *parsed;
+    // A screenshot needs a last frame: without --frames, take the first one.
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
     if (o.help) {
         std::fputs(usage().c_str(), stdout);
         return 0;
@@ -114,10 +116,6 @@ int run(const std::vector<std::string>& args) {
     }
     SceneManager::loadScene(first);
 
-    if (!o.screenshot.empty() && o.frames < 0) {
-        // A screenshot needs a last frame: without --frames, take the first one.
-        const_cast<Options&>(o).frames = 1;
-    }
     auto last = Clock::now();
     long frame = 0;
     while (!Engine::quitRequested()) {
