@@ -61,3 +61,22 @@ void BM_FrameWithObjectsAndTweens(benchmark::State& state) {
 BENCHMARK(BM_FrameWithObjectsAndTweens)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Destroying one parent of many children (a level's floor container) must stay linear.
+void BM_DestroyLargeSubtree(benchmark::State& state) {
+    Engine::reset();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* root = GameObject::create("floors");
+        for (int i = 0; i < n; ++i) GameObject::create("floor", &root->transform())->addComponent<Spinner>();
+        state.ResumeTiming();
+        GameObject::destroyImmediate(root);
+    }
+    Engine::reset();
+}
+BENCHMARK(BM_DestroyLargeSubtree)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

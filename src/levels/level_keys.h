@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "levels/level_enums.h"
+#include "foundation/level_enums.h"
 
 namespace zt {
 

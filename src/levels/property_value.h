@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "levels/level_enums.h"
+#include "foundation/level_enums.h"
 #include "platform/core/math.h"
 
 namespace zt::platform::json { class Value; }

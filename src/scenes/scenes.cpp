@@ -5,6 +5,7 @@
 namespace zt::scenes {
 
 void registerEngineTest();
+void registerPathTest();
 void registerRenderCheck();
 
 namespace {
@@ -18,6 +19,7 @@ void registerAll() {
     // The level-file layer fills the start-up's schema and caption hooks.
     InstallLevelFileLinks();
     registerEngineTest();
+    registerPathTest();
     registerRenderCheck();
 }
 

@@ -185,10 +185,7 @@ void destroyComponentNow(Component* c) {
 
 void destroyObjectNow(GameObject* go) {
     CoreState& st = core();
-    Scene* scene = go->scene_;
-    auto& objs = scene->objects_;
-    if (std::find_if(objs.begin(), objs.end(), [go](auto& p) { return p.get() == go; }) == objs.end())
-        return;  // already gone
+    if (go->gone_) return;
     std::vector<GameObject*> all;
     subtree(go, all);
     for (GameObject* g : all) {
@@ -217,15 +214,17 @@ void destroyObjectNow(GameObject* go) {
     for (GameObject* g : all) {
         for (auto& c : g->components_) c->expireHandles();
         g->expireHandles();
+        g->gone_ = true;
     }
-    // Move the subtree out of its scene (children may sit in another scene's list after a move).
-    for (GameObject* g : all) {
-        auto& list = g->scene_->objects_;
-        auto it = std::find_if(list.begin(), list.end(), [g](auto& p) { return p.get() == g; });
-        if (it == list.end()) continue;
-        std::unique_ptr<GameObject> owned = std::move(*it);
-        list.erase(it);
-        st.graveyard.push_back(std::move(owned));
+    // One pass over each scene's list, so a large subtree costs linear time.
+    std::vector<Scene*> scenes;
+    for (GameObject* g : all)
+        if (std::find(scenes.begin(), scenes.end(), g->scene_) == scenes.end()) scenes.push_back(g->scene_);
+    for (Scene* sc : scenes) {
+        auto& list = sc->objects_;
+        auto keep = std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->gone_; });
+        for (auto it = keep; it != list.end(); ++it) st.graveyard.push_back(std::move(*it));
+        list.erase(keep, list.end());
     }
     if (!st.inStep) st.graveyard.clear();
 }
@@ -285,6 +284,7 @@ void teardownObjects(Scene* s) {
     for (auto& o : objs) {
         for (auto& c : o->components_) c->expireHandles();
         o->expireHandles();
+        o->gone_ = true;
     }
     auto dead = std::move(objs);
     objs.clear();

@@ -181,6 +181,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroying_ = false;
+    bool gone_ = false;  // removed from its scene (memory may wait for the frame's end)
     Scene* scene_ = nullptr;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,4 +1,4 @@
-#include "levels/level_enums.h"
+#include "foundation/level_enums.h"
 
 #include <map>
 

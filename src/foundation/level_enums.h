@@ -1,5 +1,6 @@
-// The enumerations whose member names level files carry, and a table from an
-// enumeration's name to its members so the event schema can name them ("Enum:Toggle").
+// The kinds whose member names level files carry, shared by the floors, the
+// effects, the level files and the editor, and a table from an enumeration's
+// name to its members so the event schema can name them ("Enum:Toggle").
 #pragma once
 #include <array>
 #include <string>

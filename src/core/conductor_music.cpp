@@ -1,0 +1,240 @@
+// The song clock's sound on the audio clock: the music start after the
+// countdown, the hit-sound queue, countdown ticks and ending cymbal, moving the
+// music to a floor with the desync fix, ducking and numbered sound effects.
+#include <cmath>
+
+#include "core/core_sounds.h"
+#include "core/play_context.h"
+#include "core/ffx_base.h"
+#include "core/scr_conductor.h"
+#include "core/scr_level_maker.h"
+#include "foundation/gcs.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/tween/tween.h"
+
+namespace zt {
+
+using namespace platform;
+
+void scrConductor::StartMusic(std::function<void()> onComplete, std::function<void()> onSongScheduled) {
+    if (startMusicCoroutine) stopRoutine(startMusicCoroutine);
+    startMusicCoroutine = startRoutine(startMusicRoutine(std::move(onComplete), std::move(onSongScheduled)));
+}
+
+Routine scrConductor::startMusicRoutine(std::function<void()> onComplete, std::function<void()> onSongScheduled) {
+    // Provisional start: from this frame on the position is negative.
+    dspTimeSong = dspTime_ + buffer + 0.1;
+    float timer = 0.1f;
+    do {
+        co_await nextFrame();
+        timer -= Time::deltaTime();
+    } while (timer >= 0);
+
+    dspTimeSong = dspTime_ + buffer;
+    const double p = pitch();
+    if (fastTakeoff) dspTimeSong -= crotchetAtStart * countdownTicks / p;
+    const double lead = separateCountdownTime ? crotchet / p * countdownTicks : 0.0;
+    if (AudioSource* s = song.get()) {
+        s->unPause();
+        s->playScheduled(dspTimeSong + lead);
+    }
+    if (AudioSource* s = song2.get()) s->playScheduled(dspTimeSong + lead);
+    songScheduled_ = true;
+    startRoutine(startWatch(dspTimeSong));
+    if (GCS::checkpointNum() == 0) PlayHitTimes();
+
+    co_await nextFrame();
+    if (onSongScheduled) onSongScheduled();
+
+    co_await waitSeconds(4.0f);
+    while (AudioSource* s = song.get()) {
+        if (!s->isPlaying()) break;
+        co_await nextFrame();
+    }
+    startMusicCoroutine = 0;
+    if (onComplete) onComplete();
+}
+
+Routine scrConductor::startWatch(double startTime) {
+    while (dspTime_ < startTime) co_await nextFrame();
+    hasSongStarted = true;
+    Log::dev("Song started forreal!");
+}
+
+double scrConductor::GetCountdownTime(int i) const {
+    const double p = pitch();
+    double t;
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    const int c = GCS::checkpointNum();
+    if (c != 0 && GCS::usingCheckpoints && lm && c < lm->floorCount()) {
+        const int k = (c == lm->floorCount() - 1) ? c : c + 1;
+        t = dspTimeSong + lm->floorAt(k)->entryTimePitchAdj -
+            crotchet / lm->floorAt(c)->speed * (countdownTicks - i) / p;
+    } else {
+        t = dspTimeSong + crotchet * i / p;
+    }
+    return t + addoffset / p;
+}
+
+void scrConductor::PlayHitTimes() {
+    if (playedHitSounds) CoreSounds::StopAllSounds();
+    playedHitSounds = true;
+
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    if (sceneName().find("scnCalibration") != std::string::npos || !lm || !GCS::d_hitsounds) return;
+    if (PlayContext::current().exists && !isLevelEditor() && !isCustomLevel() && !forceHitSounds) return;
+
+    const int n = lm->floorCount();
+    const double p = pitch();
+    const int cp = GCS::checkpointNum();
+    const int first = (GCS::usingCheckpoints && cp < n) ? cp + 1 : 1;
+    HitSound sound = hitSound;
+    float volume = hitSoundVolume;
+    hitSoundsData.clear();
+    nextHitSoundToSchedule = 0;
+    for (int k = 1; k < n; ++k) {
+        scrFloor* f = lm->floorAt(k);
+        if (!f) continue;
+        if (auto* change = f->getComponent<ffxSetHitsound>()) {
+            sound = change->hitSound;
+            volume = change->volume;
+        }
+        const double lead = (sound == HitSound::Shaker || sound == HitSound::ShakerLoud) ? 0.015 : 0.0;
+        const double t = dspTimeSong + f->entryTimePitchAdj - lead + addoffset / p;
+        if (k < first || t <= dspTime_ || f->midSpin || sound == HitSound::None) continue;
+        hitSoundsData.push_back({"snd" + enumName(sound), t, volume});
+    }
+
+    if (!playCountdownHihats) return;
+    if (!fastTakeoff) {
+        countdownTimes.assign(size_t(std::max(countdownTicks, 0)), 0.0);
+        for (int i = 0; i < countdownTicks; ++i) {
+            const double t = GetCountdownTime(i);
+            if (t > dspTime_) {
+                countdownTimes[size_t(i)] = t;
+                CoreSounds::Play("sndHat", t, hitSoundVolume, 10);
+            }
+        }
+    }
+    if (playEndingCymbal && n > 0)
+        CoreSounds::Play("sndCymbalCrash", dspTimeSong + lm->floorAt(n - 1)->entryTimePitchAdj + addoffset / p,
+                         hitSoundVolume, 128);
+}
+
+void scrConductor::dispatchHitSounds() {
+    while (nextHitSoundToSchedule < int(hitSoundsData.size())) {
+        const HitSoundsData& h = hitSoundsData[size_t(nextHitSoundToSchedule)];
+        if (h.time >= dspTime_ + 5.0) break;
+        CoreSounds::Play(h.name, h.time, h.volume, 128);
+        ++nextHitSoundToSchedule;
+    }
+}
+
+void scrConductor::ScrubMusicToTile(int tileID) {
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    scrFloor* f = lm ? lm->floorAt(tileID) : nullptr;
+    if (!f) {
+        Log::error("Cannot move the music to floor " + std::to_string(tileID) + ": there is no such floor");
+        return;
+    }
+    AudioListener::setPause(true);
+    CoreSounds::StopAllSounds();
+    const double p = pitch();
+    const double sep = separateCountdownTime ? crotchetAtStart * countdownTicks : 0.0;
+    if (AudioSource* s = song.get()) {
+        s->setScheduledStartTime(AudioEngine::dspTime());
+        s->setTime(float(std::max(0.0, f->entryTime + addoffset - sep)));
+    }
+    dspTimeSong = dspTime_ - f->entryTimePitchAdj - addoffset / p;
+    lastHit = f->entryTime;
+    songScheduled_ = true;
+    // The timeline's walk starts again so that nothing before the new time is skipped.
+    if (scrVfxPlus* v = scrVfxPlus::instance()) v->RestartWalk();
+    startRoutine(desyncFix());
+}
+
+Routine scrConductor::desyncFix() {
+    co_await waitFrames(2);
+    AudioListener::setPause(false);
+    PlayHitTimes();
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        co_await waitFrames(10);
+        AudioSource* s = song.get();
+        if (!s || s->isPlaying() || !s->clip()) co_return;
+        const double sep = separateCountdownTime ? crotchetAtStart * countdownTicks : 0.0;
+        const double songTime = s->time() + sep;
+        const double expected = addoffset + songposition_minusi() + double(calibration_i() * pitch());
+        if (std::abs(expected - songTime) > 0.02) {
+            Log::dev("Desync Fix Attempt: found difference " + std::to_string(songTime - expected) + " Attempt " +
+                     std::to_string(attempt) + " song time " + std::to_string(songTime) + " dsptime " +
+                     std::to_string(expected));
+            dspTimeSong -= songTime - expected;
+            PlayHitTimes();
+        }
+    }
+}
+
+void scrConductor::fadeSongs(float songTo, float song2To, float duration, std::function<void()> done) {
+    duckTween_.kill();
+    duckTween2_.kill();
+    Handle<AudioSource> s1 = song, s2 = song2;
+    if (s1.get()) {
+        duckTween_ = tween::to([s1] { return s1 ? s1->volume() : 0.0f; },
+                               [s1](float v) { if (AudioSource* a = s1.get()) a->setVolume(v); }, songTo,
+                               std::max(duration, 0.0f))
+                         .setEase(Ease::OutExpo)
+                         .setTarget(static_cast<const Object*>(this))
+                         .onComplete(std::move(done));
+    } else if (done) {
+        done();
+    }
+    if (s2.get())
+        duckTween2_ = tween::to([s2] { return s2 ? s2->volume() : 0.0f; },
+                                [s2](float v) { if (AudioSource* a = s2.get()) a->setVolume(v); }, song2To,
+                                std::max(duration, 0.0f))
+                          .setEase(Ease::OutExpo)
+                          .setTarget(static_cast<const Object*>(this));
+}
+
+void scrConductor::DuckSongStart(float duckFactor, float fadeLength) {
+    if (_duckState == DuckState::Starting || _duckState == DuckState::Ducked) return;
+    if (_duckState == DuckState::None) {
+        songPreduckVolume = song ? song->volume() : 0.0f;
+        song2PreduckVolume = song2 ? song2->volume() : 0.0f;
+    }
+    _duckState = DuckState::Starting;
+    Log::dev("Ducking!");
+    const float target = songPreduckVolume * duckFactor;
+    const float whole = (1.0f - duckFactor) * songPreduckVolume;
+    const float current = song ? song->volume() : 0.0f;
+    // Only the part of the duck still to go takes time.
+    const float length = whole > 0 ? fadeLength * (current - target) / whole : 0.0f;
+    Handle<scrConductor> self(this);
+    fadeSongs(target, song2PreduckVolume * duckFactor, length, [self] {
+        if (scrConductor* c = self.get(); c && c->_duckState == DuckState::Starting) {
+            c->_duckState = DuckState::Ducked;
+            Log::dev("Ducked!");
+        }
+    });
+}
+
+void scrConductor::DuckSongStop(float fadeLength) {
+    if (_duckState == DuckState::None || _duckState == DuckState::Stopping) return;
+    _duckState = DuckState::Stopping;
+    Log::dev("Duck recovering!");
+    Handle<scrConductor> self(this);
+    fadeSongs(songPreduckVolume, song2PreduckVolume, fadeLength, [self] {
+        if (scrConductor* c = self.get(); c && c->_duckState == DuckState::Stopping) {
+            c->_duckState = DuckState::None;
+            Log::dev("Duck recovered!");
+        }
+    });
+}
+
+void scrConductor::PlaySfx(int num, float volume, bool ignoreListenerPause) {
+    if (scrSfx* s = scrSfx::instance()) s->Play(num, ignoreListenerPause, num == SquelchSound ? 1.5f : volume);
+}
+
+}  // namespace zt

@@ -1,0 +1,75 @@
+// scrLevelMaker: the path maker. It owns the scene's chain of floors in path
+// order and builds it from a path string (one letter per floor for the
+// direction from the previous floor, followed by speed and twirl modifiers),
+// and turns the chain's geometry into angle lengths and entry times
+// (level_maker_times.cpp).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scr_floor.h"
+#include "foundation/qor_base.h"
+#include "platform/core/math.h"
+#include "platform/render/sprite.h"
+
+namespace zt {
+
+// The tile sprites floors pick by their turn, and the tile colour.
+class scrLevelMaker2 : public platform::Component {
+public:
+    using Sprites = std::vector<std::shared_ptr<platform::Sprite>>;
+    bool BigTiles = true;
+    Sprites arrStraight, arrBend, arr0, arr15, arr30, arr45, arr60, arr75, arr90, arr105, arr108, arr120, arr128,
+        arr135, arr150, arr165, arr180, arrMidspin;
+    // Glows of the same turns, drawn under and over the tiles.
+    Sprites glowStraight, glowBend, glow0, glow15, glow30, glow45, glow60, glow75, glow90, glow105, glow108, glow120,
+        glow128, glow135, glow150, glow165, glow180;
+    platform::Color tilecolor = platform::Color::fromBytes(236, 232, 222);
+
+    // Fills the arrays from the project's tile art ("tiles/<style>_<turn>"),
+    // sized for a step of `step` world units. Missing sprites leave arrays empty.
+    void LoadTileArt(const std::string& style = "standard", float step = 1.5f);
+
+    // The tile sprite array for a turn of `degrees` (whole degrees, 0..180).
+    const Sprites& TilesFor(int degrees, bool midspin) const;
+    const Sprites& GlowsFor(int degrees) const;
+};
+
+class scrLevelMaker : public QorBase {
+public:
+    static scrLevelMaker* instance();
+
+    // Floor letters: one of these starts a floor; anything else after a letter
+    // is a modifier of that floor.
+    static constexpr const char* kFloorLetters = "UDLRQEZCthTFGByjHJMN!56789[qWVYAxop";
+
+    std::string floorTemplate = "Floor";  // template instantiated once per floor
+    std::vector<platform::Handle<scrFloor>> listFloors;
+    std::string leveldata;
+    bool isgameworld = true;
+    platform::Handle<scrLevelMaker2> lm2;
+    bool is3D = false;
+    float highestBPM = 0;
+
+    std::vector<platform::Handle<scrFloor>>& MakeLevel();
+    void CalculateFloorAngleLengths();
+    void CalculateFloorEntryTimes();
+    // The floor at index i, or nothing.
+    scrFloor* floorAt(int i) const;
+    int floorCount() const { return int(listFloors.size()); }
+
+    // Degrees counter-clockwise from screen-right for the 24 absolute letters.
+    static float GetAngleFromFloorCharDirectionWithCheck(char letter, bool& exists);
+    static float GetAngleFromFloorCharDirection(char letter);
+    static char GetHFlippedDirection(char letter);
+    static char GetVFlippedDirection(char letter);
+    static char GetRotDirection(char letter, bool CW);
+    // Radians clockwise from screen-up of an absolute letter, as the builder
+    // uses them; false for every other character.
+    static bool AbsoluteLetterRadians(char letter, double& radians);
+
+    void awake() override;
+};
+
+}  // namespace zt
