@@ -1,0 +1,150 @@
+// Composes the song of every level file found one folder deep under a
+// levels folder and writes it, as Ogg Vorbis, where the level names it:
+//
+//   build-NAME/tools/songs/zt_songs assets/levels
+//
+// (no argument: the source tree's assets/levels). Run it after changing an
+// example level: each song is composed to that level's floors and tempo
+// changes, so a path edited without a new song no longer fits its music
+// (tests/content checks that). The same level always gives the same bytes.
+//
+//   zt_songs --times LEVEL_FILE
+//
+// prints when each floor is reached, for laying out a path against the beat.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "composer.h"
+#include "level_plan.h"
+#include "platform/audio/ogg_encoder.h"
+#include "platform/core/paths.h"
+
+using namespace zt::songs;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 22050;          // mono at 22 kHz keeps a minute of song near 300 KB
+constexpr float kQuality = 0.3f;
+constexpr double kMinSeconds = 40, kMaxSeconds = 90;
+
+// FNV-1a: the same on every standard library, unlike std::hash.
+uint64_t nameHash(const std::string& s) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : s) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+// Key, progression and drive of the example songs; any other level gets a
+// minor key and a seed from its name.
+SongStyle styleFor(const std::string& key) {
+    static const std::map<std::string, SongStyle> styles = {
+        {"01-first-light/main", {101, 60, false, {0, 4, 5, 3}, 1}},        // C major, I V vi IV
+        {"02-crosswinds/main", {202, 57, true, {0, 5, 2, 6}, 2}},          // A minor, i VI III VII
+        {"03-ember-spiral/main", {303, 62, true, {0, 6, 5, 4}, 3}},        // D minor, i VII VI v
+        {"04-three-moons/sub1", {401, 55, false, {0, 3, 4, 3}, 1}},        // G major, I IV V IV
+        {"04-three-moons/sub2", {402, 64, true, {0, 3, 6, 4}, 2}},         // E minor, i iv VII v
+        {"04-three-moons/main", {403, 59, true, {0, 5, 6, 4}, 3}},         // B minor, i VI VII v
+    };
+    if (auto it = styles.find(key); it != styles.end()) return it->second;
+    SongStyle s;
+    s.seed = nameHash(key) | 1;
+    return s;
+}
+
+bool isLevelFile(const fs::path& p) { return p.extension() == ".qorvan" && p.filename() != "backup.qorvan"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // "--times LEVEL": print when each floor is reached (for designing paths).
+    if (argc > 2 && std::string(argv[1]) == "--times") {
+        LevelPlan plan;
+        std::string error;
+        if (!readLevelPlan(argv[2], plan, &error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+            return 1;
+        }
+        for (size_t k = 0; k < plan.entryTimes.size(); ++k)
+            std::printf("floor %4zu  entry %9.4f s  file %9.4f s  speed %g%s\n", k, plan.entryTimes[k],
+                        plan.fileTime(plan.entryTimes[k]), plan.speeds[k], plan.midspin[k] ? "  midspin" : "");
+        return 0;
+    }
+    const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(ZT_SONGS_LEVELS_DIR);
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        std::fprintf(stderr, "no levels folder at %s\n", root.string().c_str());
+        return 2;
+    }
+    std::vector<fs::path> levels;
+    for (const auto& dir : fs::directory_iterator(root, ec)) {
+        if (!dir.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(dir.path(), ec))
+            if (f.is_regular_file() && isLevelFile(f.path())) levels.push_back(f.path());
+    }
+    std::sort(levels.begin(), levels.end());
+
+    int failures = 0;
+    std::set<std::string> written;
+    for (const fs::path& file : levels) {
+        const std::string key = file.parent_path().filename().string() + "/" + file.stem().string();
+        LevelPlan plan;
+        std::string error;
+        if (!readLevelPlan(file.string(), plan, &error)) {
+            std::fprintf(stderr, "%s: %s\n", key.c_str(), error.c_str());
+            ++failures;
+            continue;
+        }
+        if (fs::path(plan.songFilename).extension() != ".ogg") {
+            std::fprintf(stderr, "%s: the song \"%s\" must be an .ogg file\n", key.c_str(), plan.songFilename.c_str());
+            ++failures;
+            continue;
+        }
+        const std::string out = zt::platform::resolveInside(file.parent_path().string(), plan.songFilename);
+        if (out.empty()) {
+            std::fprintf(stderr, "%s: the song \"%s\" lies outside the level's folder\n", key.c_str(),
+                         plan.songFilename.c_str());
+            ++failures;
+            continue;
+        }
+        if (!written.insert(out).second) {
+            std::fprintf(stderr, "%s: \"%s\" is already another level's song\n", key.c_str(),
+                         plan.songFilename.c_str());
+            ++failures;
+            continue;
+        }
+
+        const Song song = compose(plan, styleFor(key), kRate);
+        for (const std::string& w : song.warnings) std::fprintf(stderr, "%s: %s\n", key.c_str(), w.c_str());
+        const double lastFloor = plan.fileTime(plan.lastEntryTime());
+        if (song.samples.empty() || song.seconds() <= lastFloor) {
+            std::fprintf(stderr, "%s: the song does not reach the last floor\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        if (song.seconds() < kMinSeconds || song.seconds() > kMaxSeconds)
+            std::fprintf(stderr, "%s: %.1f s is outside %.0f..%.0f s; lengthen or shorten the path\n", key.c_str(),
+                         song.seconds(), kMinSeconds, kMaxSeconds);
+
+        // A serial fixed by the name keeps the file identical run after run.
+        const int64_t serial = int64_t(nameHash(key) & 0x7fffffff);
+        const zt::platform::OggVorbisEncoder::Tags tags = {
+            {"TITLE", plan.song}, {"ARTIST", plan.artist}, {"COMMENT", "composed by zt_songs for " + key}};
+        const std::string ogg = zt::platform::encodeOggVorbis(song.samples.data(), int64_t(song.samples.size()), 1,
+                                                              kRate, kQuality, tags, &error, serial);
+        if (ogg.empty() || !zt::platform::writeFileAtomic(out, ogg, &error)) {
+            std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%-24s %4zu floors, last at %6.2f s, song %6.2f s, %3d bars, %7zu bytes -> %s\n", key.c_str(),
+                    plan.entryTimes.size(), lastFloor, song.seconds(), song.bars, ogg.size(),
+                    plan.songFilename.c_str());
+    }
+    if (levels.empty()) std::fprintf(stderr, "no level files under %s\n", root.string().c_str());
+    return failures || levels.empty() ? 1 : 0;
+}
