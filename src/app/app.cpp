@@ -4,9 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "app/options.h"
+#include "core/play_result.h"
+#include "core/press_script.h"
+#include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -116,6 +120,19 @@ int run(const std::vector<std::string>& args) {
     }
     SceneManager::loadScene(first);
 
+    // Scripted or automatic play runs to the level's end and reports it.
+    std::unique_ptr<PressScript> script;
+    if (o.autoplay || !o.presses.empty() || o.pressOffsetMs) {
+        PressScript::Config sc;
+        sc.autoplay = o.autoplay;
+        sc.offsetMs = o.pressOffsetMs;
+        if (!o.presses.empty() && !PressScript::loadTimes(o.presses, sc.times, error)) {
+            std::fprintf(stderr, "zentorra: --presses: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::make_unique<PressScript>(std::move(sc));
+    }
+
     auto last = Clock::now();
     long frame = 0;
     while (!Engine::quitRequested()) {
@@ -129,13 +146,21 @@ int run(const std::vector<std::string>& args) {
         float dt = fixed ? float(o.fixedStep) : realStep(last);
         Engine::step(dt);
         ++frame;
+        if (script && script->ended()) break;
         if (o.frames >= 0 && frame >= o.frames) break;
         if (!fixed) limitFrameRate(frameStart);
     }
 
+    int status = 0;
+    if (script) {
+        const PlayResult r = PlayResult::current();
+        std::printf("%s\n", r.line().c_str());
+        std::fflush(stdout);
+        if (r.failed()) status = 1;
+        script.reset();
+    }
     Engine::sendApplicationQuit();
     Prefs::save();
-    int status = 0;
     if (!o.audioOut.empty()) {
         if (!AudioEngine::writeMixedWav(o.audioOut, &error)) {
             std::fprintf(stderr, "zentorra: cannot write %s: %s\n", o.audioOut.c_str(), error.c_str());

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace zt::app {
@@ -41,6 +42,10 @@ std::string usage() {
            "  --screenshot FILE     write the last frame as a PNG\n"
            "  --audio-out FILE      write everything the null audio device mixed as a WAV\n"
            "  --autoplay            let the game press for you\n"
+           "  --presses FILE        press at these times (one per line: audio-clock seconds from the song's\n"
+           "                        first countdown tick); prints the result at the end\n"
+           "  --press-offset-ms N   press N ms after each floor's exact time (negative is early); prints the\n"
+           "                        result at the end\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --help                show this text\n";
 }
@@ -64,6 +69,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--presses") {
+            if (!value(o.presses)) return std::nullopt;
+        } else if (a == "--press-offset-ms") {
+            if (!value(v)) return std::nullopt;
+            double ms = 0;
+            if (!toDouble(v, ms) || !std::isfinite(ms) || std::abs(ms) > 10000) {
+                error = "--press-offset-ms needs a number of milliseconds between -10000 and 10000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.pressOffsetMs = ms;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             if (!toLong(v, o.frames) || o.frames < 0) {
@@ -105,6 +120,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "only one level file can be given ('" + o.levelFile + "' and '" + a + "')";
             return std::nullopt;
         }
+    }
+    if (!o.presses.empty() && o.pressOffsetMs) {
+        error = "--presses and --press-offset-ms cannot be used together";
+        return std::nullopt;
     }
     return o;
 }

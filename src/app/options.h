@@ -15,6 +15,8 @@ struct Options {
     std::string audioOut;         // write what the null audio device mixed here (WAV)
     std::string levelFile;
     bool autoplay = false;
+    std::string presses;                 // a file of press times (audio-clock seconds from the song's zero)
+    std::optional<double> pressOffsetMs;  // press this long after each floor's exact time
     int width = 1280, height = 720;
     std::vector<std::pair<std::string, std::string>> extra;  // --key value pairs for test scenes
     bool help = false;

@@ -10,6 +10,8 @@
 #include "core/core_setup.h"
 #include "core/floor_sprites.h"
 #include "core/play_context.h"
+#include "core/play_setup.h"
+#include "core/scr_controller.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
@@ -84,10 +86,11 @@ public:
         l->MakeLevel();
         l->CalculateFloorAngleLengths();
         l->CalculateFloorEntryTimes();
-        if (Camera* k = cam.get()) frameFloors(*k, l->listFloors);
+        const bool played = scrController::instance() != nullptr;
+        if (Camera* k = cam.get(); k && !played) frameFloors(*k, l->listFloors);
         const double length = l->listFloors.empty() ? 4.0 : l->listFloors.back()->entryTime + 2.0;
         if (AudioSource* s = song.get()) s->setClip(clickTrack(c->bpm, length, AudioEngine::outputRate()));
-        c->StartMusic();
+        if (!played) c->StartMusic();
         Log::info("scnPathTest: " + std::to_string(l->floorCount()) + " floors at " + std::to_string(c->bpm) +
                   " bpm, last floor at " + std::to_string(length - 2.0) + " s");
     }
@@ -95,7 +98,7 @@ public:
     void update() override {
         scrLevelMaker* l = lm.get();
         scrConductor* c = cond.get();
-        if (!l || !c || !c->hasSongStarted) return;
+        if (!l || !c || !c->hasSongStarted || scrController::instance()) return;
         const double pos = c->songposition_minusi();
         while (next_ < l->floorCount() && l->floorAt(next_)->entryTime <= pos) {
             l->floorAt(next_)->LightUp(HitMargin::Perfect);
@@ -151,6 +154,12 @@ void registerPathTest() {
         driver->lm = lm;
         driver->cam = cam;
         driver->song = song;
+
+        // The planets, the play controller and the follow camera play the path.
+        PlayRigOptions play;
+        play.camera = cam;
+        buildPlayRig(play);
+        cond->forceHitSounds = true;
     });
 }
 

@@ -32,6 +32,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"--fixed-step", "0"}, "above 0"},
         {{"--size", "12x"}, "WIDTHxHEIGHT"},
         {{"a.qorvan", "b.qorvan"}, "only one level file"},
+        {{"--press-offset-ms", "soon"}, "milliseconds"},
+        {{"--presses", "p.txt", "--press-offset-ms", "5"}, "together"},
     };
     for (auto& c : cases) {
         std::string err;

@@ -1,0 +1,132 @@
+#include "core/play_setup.h"
+
+#include "core/core_setup.h"
+#include "core/hit_feedback.h"
+#include "core/scr_camera.h"
+#include "core/scr_controller.h"
+#include "core/scr_planet.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/text/font.h"
+#include "platform/text/text_mesh.h"
+
+namespace zt {
+
+using namespace platform;
+
+namespace {
+
+// Floors sort from 200 upward by their place in the path (two orders per
+// floor), so the planets and their markers sit far above any path's floors.
+constexpr int kPlanetOrder = 1000000;
+
+SpriteRenderer* spriteChild(GameObject* parent, const std::string& name, const std::string& sprite, Color c,
+                            int order) {
+    GameObject* go = GameObject::create(name, parent ? &parent->transform() : nullptr);
+    auto* r = go->addComponent<SpriteRenderer>();
+    r->setSprite(Resources::load<Sprite>(sprite));
+    r->setColor(c);
+    r->setSortingOrder(order);
+    return r;
+}
+
+scrPlanet* makePlanet(const std::string& name, Color c) {
+    GameObject* go = GameObject::create(name);
+    auto* body = go->addComponent<SpriteRenderer>();
+    body->setSprite(Resources::load<Sprite>("planet"));
+    body->setColor(c);
+    body->setSortingOrder(kPlanetOrder + 2);
+    SpriteRenderer* glow = spriteChild(go, "Glow", "planet_glow", {c.r, c.g, c.b, 0.6f}, kPlanetOrder);
+    SpriteRenderer* ring = spriteChild(go, "Ring", "planet_ring", {c.r, c.g, c.b, 0.4f}, kPlanetOrder - 1);
+    SpriteRenderer* boom = spriteChild(go, "DeathExplosion", "particle_soft", c, kPlanetOrder + 3);
+    boom->gameObject()->setActive(false);
+    auto* p = go->addComponent<scrPlanet>();
+    p->sprite = body;
+    p->glow = glow;
+    p->ring = ring;
+    p->deathExplosion = boom;
+    p->tailColor = c;
+    auto* r = ring->gameObject()->addComponent<scrRing>();
+    r->planet = p;
+    r->modeflag = false;
+    return p;
+}
+
+GameObject* makeHitText(Transform* parent) {
+    GameObject* go = GameObject::create("HitText", parent);
+    auto* t = go->addComponent<TextMesh>();
+    t->setFont(Fonts::defaultFont());
+    t->setFontSize(48);
+    t->setCharacterSize(0.1f);
+    t->setAnchor(TextAnchor::MiddleCenter);
+    t->setAlignment(TextAlignment::Center);
+    auto* h = go->addComponent<scrHitTextMesh>();
+    h->text = t;
+    return go;
+}
+
+GameObject* makeMissIndicator(Transform* parent) {
+    GameObject* go = GameObject::create("MissIndicator", parent);
+    auto* r = go->addComponent<SpriteRenderer>();
+    r->setSprite(Resources::load<Sprite>("miss_marker"));
+    r->setSortingOrder(kPlanetOrder - 2);
+    go->addComponent<scrMissIndicator>();
+    return go;
+}
+
+}  // namespace
+
+void installPlay() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    installCore();
+    installSceneSingleton<scrController>();
+    installSceneSingleton<scrCamera>();
+    if (!Templates::has("HitText")) Templates::registerTemplate("HitText", makeHitText);
+    if (!Templates::has("MissIndicator")) Templates::registerTemplate("MissIndicator", makeMissIndicator);
+}
+
+PlayRig buildPlayRig(const PlayRigOptions& o) {
+    installPlay();
+    PlayRig rig;
+    rig.red = makePlanet("PlanetRed", Color::fromBytes(232, 62, 62));
+    rig.blue = makePlanet("PlanetBlue", Color::fromBytes(60, 120, 240));
+    rig.red->other = rig.blue;
+    rig.blue->other = rig.red;
+    rig.red->transform().setPosition({0, 0, 0});
+    rig.blue->transform().setPosition({0, o.isbigtiles ? 1.5f : 1.0f, 0});
+
+    Camera* cam = o.camera;
+    if (!cam)
+        if (GameObject* main = GameObject::findWithTag("MainCamera")) cam = main->getComponent<Camera>();
+    if (!cam) {
+        GameObject* go = GameObject::create("Camera");
+        go->setTag("MainCamera");
+        cam = go->addComponent<Camera>();
+        cam->setBackgroundColor(Color::fromBytes(22, 26, 44));
+    }
+    cam->transform().setPosition({0, 0, scrCamera::CameraZ});
+    rig.camera = cam->gameObject()->getOrAddComponent<scrCamera>();
+    rig.camera->schemeBg = cam->backgroundColor();
+
+    GameObject* ctlObj = GameObject::create("Controller");
+    ctlObj->addComponent<scrDpadInputChecker>();
+    auto* mistakes = ctlObj->addComponent<scrMistakesManager>();
+    auto* bar = ctlObj->addComponent<scrFailBar>();
+    rig.controller = ctlObj->addComponent<scrController>();
+    rig.controller->gameworld = o.gameworld;
+    rig.controller->isbigtiles = o.isbigtiles;
+    rig.controller->isbosslevel = o.isbosslevel;
+    rig.controller->forceNoCountdown = o.forceNoCountdown;
+    rig.controller->mistakesManager = mistakes;
+    rig.controller->failbar = bar;
+    rig.controller->camy = rig.camera;
+    return rig;
+}
+
+}  // namespace zt

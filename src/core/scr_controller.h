@@ -1,0 +1,195 @@
+// scrController: the play controller. It sets a scene up for play, waits for
+// the first press, starts the music and the countdown, runs the play states,
+// turns presses into judgements (controller_input.cpp), ends an attempt by
+// failing or winning and starts the next one (controller_end.cpp).
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/hit_feedback.h"
+#include "core/scr_misc.h"
+#include "core/state_behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/input/keycode.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
+
+namespace zt {
+
+class scrPlanet;
+class scrCamera;
+class scrFloor;
+class scrFailBar;
+class ffxPlusBase;
+
+enum class States { Start = 0, Countdown = 1, Checkpoint = 2, PlayerControl = 3, Fail = 4, Fail2 = 5, Won = 6 };
+template <> struct EnumTraits<States> {
+    using T = States;
+    static constexpr std::string_view typeName = "States";
+    static constexpr std::array<EnumMember<T>, 7> members{{{"Start", T::Start},
+                                                           {"Countdown", T::Countdown},
+                                                           {"Checkpoint", T::Checkpoint},
+                                                           {"PlayerControl", T::PlayerControl},
+                                                           {"Fail", T::Fail},
+                                                           {"Fail2", T::Fail2},
+                                                           {"Won", T::Won}}};
+};
+
+// The d-pad's edge: a push counts once until the stick returns inside the dead zone.
+class scrDpadInputChecker : public platform::Component {
+public:
+    float t = 0.75f;
+    float x = 0, y = 0;
+    bool lastHeldDown = false;
+    bool anyDirDown = false;
+    void update() override;
+};
+
+class scrController : public StateBehaviour<States> {
+public:
+    // Travel destinations (the next issue's travel reads these).
+    static constexpr int EndOfLevel = -1, LastLevelPlayed = -2, CalibrationScene = -3, EditorScene = -4,
+                         CustomLevelsScene = -5, PreviousLevel = -10, NextLevel = -11, LowerSpeed = -12,
+                         HigherSpeed = -13, GoToLevel = -14, GoToLevelSpeedTrial = -15,
+                         GoToWorldBossIfReached = -16, KvSteamPage = -77777, DontScrub = -1;
+    static constexpr int kHitTextsPerGrade = 20;
+
+    static scrController* instance();
+    static bool isGameWorld();
+    static bool CheckStateIs(const std::string& name);
+
+    static inline int volume = 10;
+    static inline std::string currentWorldString;
+    static inline int currentWorld = 0;
+    static inline int deaths = 0;
+
+    // Scene values.
+    bool gameworld = true;
+    bool isbosslevel = false;
+    bool issololevel = false;
+    float solomargin = 60;
+    bool isbigtiles = true;
+    bool stickToFloor = false;
+    bool calculateAnglesAndTimesAtRuntime = true;
+    bool forceNoCountdown = false;
+    bool speedsounds = true;
+    bool forceHitTextOnScreen = true;
+    float hitTextMinBorderDistance = 0.6f;
+    std::string hitTextPrefab = "HitText";
+    std::string missIndicator = "MissIndicator";
+
+    // Play state.
+    bool responsive = true;
+    platform::Handle<scrPlanet> chosenplanet, redPlanet, bluePlanet;
+    double speed = 1.0;
+    bool isCW = true;
+    platform::Ease rotationEase = platform::Ease::Linear;
+    int rotationEaseParts = 1;
+    int currentSeqID = 0;
+    int keyBufferCount = 0;
+    bool midspinInfiniteMargin = false, pseudoMultipress = false, multipressPenalty = false,
+         multipressHasPressedFirstPress = false;
+    bool paused = false;
+    States currentState = States::Start;
+    int portalDestination = -1;
+    std::string portalArguments;
+    bool transitioningLevel = false;
+    EndLevelType endLevelType = EndLevelType::None;
+    std::string levelName, caption;
+    float oldPercentComplete = 0;
+    bool disableCongratsMessage = false;
+    bool startedFromCheckpoint = false;
+    float startVolume = 1;
+    double startTime = 0;
+    int64_t frameStart = 0;
+    bool goShown = false;
+    bool benchmarkMode = false;
+    float boothModeDebounceCounter = 0, boothModeDebounceCooldownTime = 0.1f;
+    // True while the start routine waits for the first press.
+    bool waitingForFirstPress = false;
+
+    std::vector<platform::Handle<ffxPlusBase>> perfectEffects, hitEffects, barelyEffects, missEffects, lossEffects;
+    std::array<std::vector<platform::Handle<scrHitTextMesh>>, 7> cachedHitTexts;
+    std::vector<platform::Handle<scrMissIndicator>> missesOnCurrFloor;
+
+    platform::Handle<scrCamera> camy;
+    platform::Handle<scrFailBar> failbar;
+    platform::Handle<scrMistakesManager> mistakesManager;
+    platform::Handle<scrDpadInputChecker> dpadInputChecker;
+    platform::Handle<platform::GameObject> hitTextContainer;
+
+    // HUD texts, shown by the interface once it exists; kept here meanwhile.
+    std::string txtCongrats, txtAllStrictClear, txtTryCalibrating, txtCountdown;
+
+    // Derived values.
+    scrFloor* currFloor() const;
+    float startRadius() const { return isbigtiles ? 1.5f : 1.0f; }
+    float percentComplete() const;
+    bool IsPercentCompleteBest() const { return percentComplete() > oldPercentComplete; }
+    bool levelEditorMode() const { return isLevelEditor(); }
+
+    // Set-up and start of play.
+    void SaveDataSetup();
+    void Awake_Rewind();
+    platform::Routine WaitForStartCo(int seqID);
+    void Start_Rewind(int seqID);
+    void OnMusicScheduled();
+    void PostSong();
+    void ChangeToStartState() { ChangeState(States::Start); }
+    void ChangeState(States next) override;
+
+    // Presses (controller_input.cpp).
+    bool ValidInputWasTriggered();
+    int CountValidKeysPressed();
+    bool IsScreenPointInsideUIElements(platform::Vec2 p) const;
+    bool CheckForSpecialInputKeysOrPause();
+    void Hit();
+
+    // Judgement feedback.
+    void ShowHitText(HitMargin grade, platform::Vec3 position, float angle);
+    void ClearMisses();
+    void OnDamage();
+
+    // End and restart of an attempt (controller_end.cpp).
+    void FailAction(bool overload);
+    void Fail2Action();
+    void Restart();
+    void Scrub(int floorNum, bool forceDontStartMusicFourTilesBefore);
+    int FindScrubStart(int floorNum, bool forceDontStartMusicFourTilesBefore) const;
+    void OnLandOnPortal(int destination, const std::string& arguments);
+    // Travel itself comes with the interface controller; until then it is logged.
+    void PortalTravelAction(int destination);
+
+    // Where a restart goes; the default reloads the scene (until the loading
+    // scene and its wipes exist). Tests and tools may replace it.
+    static inline std::function<void(const std::string&)> restartHook;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+    void onApplicationQuit() override;
+
+private:
+    void defineStates();
+    void checkpointReplay(int c);
+    void PlayerControl_Update();
+    void Countdown_Update();
+    void Checkpoint_Enter();
+    void Checkpoint_Update();
+    void Checkpoint_Exit();
+    void Fail2_Update();
+    void Won_Enter();
+    void Won_Update();
+    void publishContext();
+
+    bool restarting_ = false;
+    bool failedThisAttempt_ = false;
+    platform::Tween radiusTween_, deathTween_;
+};
+
+}  // namespace zt

@@ -1,0 +1,118 @@
+// scrPlanet: one of the two planets. The pivot stands on the current floor and,
+// every frame, turns the song position into its partner's orbit angle and puts
+// the partner on a circle around itself. A press is judged by the pivot
+// (planet_judgement.cpp); when it lands, the partner becomes the pivot.
+#pragma once
+#include <string>
+
+#include "core/scr_misc.h"
+#include "foundation/kv_constants.h"
+#include "foundation/qor_base.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/tween/tween.h"
+
+namespace zt::platform { class SpriteRenderer; }
+
+namespace zt {
+
+class scrFloor;
+class scrConductor;
+class scrController;
+class scrCamera;
+class ffxBase;
+class scrMissIndicator;
+
+class scrPlanet : public QorBase {
+public:
+    // Sentinel colours (alpha 0) standing for the special looks.
+    static constexpr platform::Color goldColor{1, 0, 0, 0};
+    static constexpr platform::Color rainbowColor{0, 1, 0, 0};
+    static constexpr platform::Color transPinkColor{0.5f, 0, 0, 0};
+    static constexpr platform::Color transBlueColor{0, 0.5f, 0, 0};
+    static constexpr platform::Color nbYellowColor{0.1f, 0, 0, 0};
+    static constexpr platform::Color nbPurpleColor{0, 0.1f, 0, 0};
+
+    platform::Handle<scrPlanet> other;
+    double angle = 0;
+    double snappedLastAngle = 0;
+    double targetExitAngle = 0;
+    float cosmeticRadius = 1.5f;
+    platform::Handle<scrFloor> currfloor;
+    platform::Handle<scrConductor> conductor;
+    platform::Handle<scrController> controller;
+    platform::Handle<scrCamera> camy;
+    platform::Handle<platform::SpriteRenderer> sprite, ring, glow, deathExplosion;
+    platform::Color tailColor = platform::Color::white();
+    bool is3D = false;
+    bool isRed = false;
+    platform::Handle<scrPlanet> redPlanet, bluePlanet;
+    bool hifi = true;
+    bool dummyPlanets = false;
+    bool dead = false;
+    bool goldLook = false;
+    PlanetColor previousPaintedColor = PlanetColor::DefaultRed;
+    bool shouldPrint = false;
+    platform::Sequence rainbowSeq;
+
+    float radius() const;
+    bool isChosen() const;
+    double visualAngle() const;
+
+    void Rewind();
+    void Revive();
+    void FirstFloorAngleSetup();
+    void ScrubToFloorNumber(int floorNum, int windbackNum, bool movePos);
+    void Update_RefreshAngles();
+    void PreDie();
+    void Die();
+    scrMissIndicator* MarkMiss();
+
+    // Colours.
+    void LoadPlanetColor();
+    void SetColor(PlanetColor c);
+    void EnableCustomColor();
+    void DisableCustomColor(int defaultColor);
+    void SwitchToGold();
+    void RemoveGold();
+    void SetRainbow(bool enabled);
+    void SetPlanetColor(platform::Color c);
+    void SetTailColor(platform::Color c);
+    void SetRingColor(platform::Color c);
+    void SetCoreColor(platform::Color c);
+
+    // Judgement and landing (planet_judgement.cpp).
+    scrPlanet* SwitchChosen();
+    void MoveToNextFloor(scrFloor* floor, float exitAngle, HitMargin hitMargin);
+    void DoFFX(ffxBase* item);
+    bool AutoShouldHitNow() const;
+    platform::Vec3 SnappedCardinalDirection(double snappedAngle) const;
+    void MoveOneUnitInDirection(double snappedAngle);
+
+    static double SnapAngleCardinal(double angle);
+    static double SnapAngle360(double angle, double exitAngle);
+    static platform::Vec3 RoundCoord(platform::Vec3 coord);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    void startSteps();
+    platform::Color ownDefault() const;
+    void setBodyColor(platform::Color c);
+};
+
+// The ring that marks the pivot: grows in when its planet becomes the pivot,
+// shrinks away when it stops being one, and spins with the direction of play.
+class scrRing : public QorBase {
+public:
+    platform::Handle<scrPlanet> planet;
+    platform::Vec3 scaleStart, scaleEnd;
+    float scaletimer = 0;
+    float scaleduration = 0.1f;
+    bool modeflag = true;
+    void update() override;
+};
+
+}  // namespace zt

@@ -1,0 +1,360 @@
+// The play's parts on their own: the orbit against the song position, the
+// camera's glide and pulse, the overload bar, one failure per attempt, saved
+// results, the press intake, and a start from a checkpoint.
+#include <cmath>
+
+#include "core/ffx_base.h"
+#include "core/hit_feedback.h"
+#include "core/scr_floor.h"
+#include "foundation/persistence.h"
+#include "platform/render/camera.h"
+#include "play_fixture.h"
+
+using namespace zt;
+using namespace zt::test;
+using platform::Key;
+using platform::Vec3;
+
+namespace {
+
+// Counts its starts: stands for an effect on a judgement list.
+class CountingEffect : public ffxPlusBase {
+public:
+    int starts = 0;
+    void StartEffect() override { ++starts; }
+    void ScrubToTime(double) override {}
+};
+
+}  // namespace
+
+TEST_F(PlayTest, OrbitAngleFollowsTheSongPositionBothWaysAndAtEachSpeed) {
+    build();
+    frame();
+    scrPlanet* red = rig.red;
+    red->currfloor.reset();  // no floor: the drawn angle is the computed one
+    struct Case {
+        double speed;
+        bool cw;
+        double beats;
+        double turned;  // radians from the swing's start
+    } cases[] = {
+        {1, true, 0, 0}, {1, true, 1, zt::kPi}, {2, true, 1, 2 * zt::kPi}, {1, false, 1, -zt::kPi},
+        {0.5, true, 1, zt::kPi / 2}, {1, true, -0.5, -zt::kPi / 2},
+    };
+    for (const Case& c : cases) {
+        ctl->speed = c.speed;
+        ctl->isCW = c.cw;
+        red->snappedLastAngle = 1.0;
+        red->cosmeticRadius = 1.5f;
+        cond->lastHit = 3.0;
+        cond->setSongposition_minusi(3.0 + c.beats * cond->crotchet);
+        red->Update_RefreshAngles();
+        EXPECT_NEAR(red->angle, 1.0 + c.turned, 1e-9) << c.speed << " " << c.cw << " " << c.beats;
+        const Vec3 d = rig.blue->transform().position() - red->transform().position();
+        EXPECT_NEAR(d.x, 1.5 * std::sin(red->angle), 1e-4);
+        EXPECT_NEAR(d.y, 1.5 * std::cos(red->angle), 1e-4);
+    }
+    // Without a tempo the partner stays where it is.
+    cond->crotchet = 0;
+    const double before = red->angle;
+    cond->setSongposition_minusi(99);
+    red->Update_RefreshAngles();
+    EXPECT_EQ(red->angle, before);
+}
+
+TEST_F(PlayTest, StartAngleAndCheckpointWindBack) {
+    build();
+    startPlay();
+    // Four countdown ticks start the swing at a quarter turn.
+    EXPECT_DOUBLE_EQ(rig.red->snappedLastAngle, 1.5707963705062866);
+    cond->countdownTicks = 3;
+    rig.red->FirstFloorAngleSetup();
+    EXPECT_DOUBLE_EQ(rig.red->snappedLastAngle, 4.71238899230957);
+    // Floors one beat apart: winding back two floors starts the swing a full turn earlier.
+    rig.red->ScrubToFloorNumber(6, 4, true);
+    EXPECT_NEAR(rig.red->snappedLastAngle, lm->floorAt(6)->entryangle - 2 * zt::kPi, 1e-5);
+    EXPECT_EQ(ctl->currentSeqID, 6);
+}
+
+TEST_F(PlayTest, CameraGlidesOverTwoBeatsAndPulsesOnLanding) {
+    build();
+    frame();
+    scrCamera* cam = rig.camera;
+    cond->crotchet = 0.25;  // two beats: half a second
+    cond->SetBpm(240);
+    cam->transform().setLocalPosition({0, 0, -10});
+    cam->GlideTo({4, 2, 0});
+    EXPECT_EQ(cam->topos, (Vec3{4, 2, -10}));
+    for (int i = 0; i < 60; ++i) frame(1.0 / 240.0);  // a quarter second
+    EXPECT_NEAR(cam->transform().localPosition().x, 2.0f, 0.05f);
+    EXPECT_NEAR(cam->transform().localPosition().y, 1.0f, 0.05f);
+    for (int i = 0; i < 70; ++i) frame(1.0 / 240.0);
+    EXPECT_NEAR(cam->transform().localPosition().x, 4.0f, 1e-4f);
+
+    // Pulse: the view starts 0.2 smaller and grows back over a second.
+    cam->Pulse();
+    frame(1e-4);
+    auto* engineCam = cam->getComponent<platform::Camera>();
+    EXPECT_NEAR(engineCam->orthographicSize(), 4.8f, 1e-3f);
+    for (int i = 0; i < 250; ++i) frame(1.0 / 240.0);
+    EXPECT_NEAR(engineCam->orthographicSize(), 5.0f, 1e-4f);
+
+    // Without a tempo the camera is at its target at once.
+    cond->crotchet = 0;
+    cond->bpm = 0;
+    cam->speedAffectedByBPMChanges = true;
+    cam->camspeed = 0;
+    cam->GlideTo({-3, 7, 0});
+    cond->crotchet = 0;
+    frame(1e-4);
+    EXPECT_NEAR(cam->transform().localPosition().x, -3.0f, 1e-4f);
+}
+
+TEST_F(PlayTest, RotateSmoothTargetsAddUp) {
+    build();
+    frame();
+    rig.camera->RotateSmooth(90);
+    for (int i = 0; i < 240; ++i) frame();
+    rig.camera->RotateSmooth(90);
+    EXPECT_FLOAT_EQ(rig.camera->torot, 180);
+    EXPECT_GT(rig.camera->fromrot, 0);
+}
+
+TEST_F(PlayTest, OverloadBarFailsOnTheThirdQuickMissOnly) {
+    build();
+    startPlay();
+    scrFailBar* bar = ctl->failbar.get();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(runUntil([&] { return bar->activateBar; }, 2.0));
+    bar->Damage();
+    bar->Damage();
+    EXPECT_FLOAT_EQ(bar->value, 1.0f);  // exactly full does not fail
+    frame(1e-6);
+    EXPECT_NE(state(), States::Fail);
+    // Song progress drains it: 0.4 per beat.
+    const float v0 = bar->value;
+    for (int i = 0; i < 60; ++i) frame();  // a quarter second: half a beat
+    EXPECT_NEAR(bar->value, v0 - 0.2f, 0.02f);
+    bar->Damage();
+    bar->Damage();
+    frame();
+    EXPECT_EQ(state(), States::Fail);
+    EXPECT_TRUE(bar->failCalled);
+}
+
+TEST_F(PlayTest, OverloadBarSparesTheLastPartOfALevel) {
+    build();
+    startPlay();
+    scrFailBar* bar = ctl->failbar.get();
+    ASSERT_TRUE(runUntil([&] { return bar->activateBar; }, 2.0));
+    ctl->currentSeqID = lm->floorCount() - 1;  // 100% complete
+    bar->value = 3;
+    frame();
+    EXPECT_NE(state(), States::Fail);
+}
+
+// Two fail causes in one frame: one fall, one loss list, one death counted.
+TEST_F(PlayTest, FailureRunsOncePerAttempt) {
+    build();
+    startPlay();
+    auto* loss = platform::GameObject::create("Loss")->addComponent<CountingEffect>();
+    ctl->lossEffects = {loss};
+    ctl->FailAction(true);
+    ctl->FailAction(false);
+    EXPECT_EQ(loss->starts, 1);
+    ASSERT_TRUE(runUntil([&] { return state() == States::Fail2; }, 2.0));
+    for (int i = 0; i < 240; ++i) frame();
+    EXPECT_EQ(scrController::deaths, 1);
+
+    // A press restarts; a second press while that is under way starts nothing more.
+    int restarts = 0;
+    scrController::restartHook = [&](const std::string&) { ++restarts; };
+    tap();
+    tap(Key::Z);
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(PlayTest, AutoPlayNeverFails) {
+    build();
+    startPlay();
+    KvC::setAuto(true);
+    ctl->FailAction(false);
+    EXPECT_EQ(state(), States::PlayerControl);
+}
+
+TEST_F(PlayTest, OneJudgementListPerLandingAndTheMissList) {
+    build();
+    startPlay();
+    auto make = [](const char* n) { return platform::GameObject::create(n)->addComponent<CountingEffect>(); };
+    CountingEffect *perfect = make("p"), *hit = make("h"), *barely = make("b"), *miss = make("m");
+    ctl->perfectEffects = {perfect};
+    ctl->hitEffects = {hit};
+    ctl->barelyEffects = {barely};
+    ctl->missEffects = {miss};
+    scrPlanet* red = rig.red;
+    // Pressed at the target: Perfect.
+    red->angle = red->targetExitAngle;
+    ctl->Hit();
+    EXPECT_EQ(ctl->chosenplanet.get(), rig.blue);
+    EXPECT_EQ(perfect->starts + hit->starts + barely->starts, 1);
+    EXPECT_EQ(perfect->starts, 1);
+    // 61 degrees late at 120 bpm is outside the 60-degree margin: a miss, pivot kept.
+    scrPlanet* blue = rig.blue;
+    blue->angle = blue->targetExitAngle + 61 * zt::kDeg2Rad;
+    ctl->Hit();
+    EXPECT_EQ(ctl->chosenplanet.get(), rig.blue);
+    EXPECT_EQ(miss->starts, 1);
+    EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::TooLate);
+    EXPECT_EQ(ctl->missesOnCurrFloor.size(), 1u);
+    // 40 degrees late lands as LatePerfect and clears the floor's miss markers.
+    blue->angle = blue->targetExitAngle + 40 * zt::kDeg2Rad;
+    ctl->Hit();
+    EXPECT_EQ(hit->starts, 1);
+    EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::LatePerfect);
+    EXPECT_TRUE(ctl->missesOnCurrFloor.empty());
+}
+
+TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
+    build();
+    startPlay();
+    scrPlanet* red = rig.red;
+    const double before = cond->lastHit;
+    const double swing = red->targetExitAngle - red->snappedLastAngle;
+    red->angle = red->targetExitAngle + 20 * zt::kDeg2Rad;  // 20 degrees late
+    ctl->Hit();
+    EXPECT_NEAR(cond->lastHit - before, swing / zt::kPi * cond->crotchet, 1e-6);
+}
+
+TEST_F(PlayTest, PressIntakeCountsReservedKeysAndMultipress) {
+    build();
+    startPlay();
+    struct Case {
+        std::vector<Key> keys;
+        bool multipress;
+        bool valid;
+        int count;
+    } cases[] = {
+        {{Key::Space}, false, true, 1},
+        {{Key::Space, Key::Z}, false, true, 1},
+        {{Key::Space, Key::Z, Key::X, Key::C}, true, true, 3},
+        {{Key::F5, Key::Space}, false, false, 1},
+        {{Key::BackQuote}, false, false, 1},
+        {{Key::Escape}, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        ctl->pseudoMultipress = c.multipress;
+        for (Key k : c.keys) platform::Input::keyEvent(k, true);
+        platform::Input::beginFrame();
+        EXPECT_EQ(ctl->ValidInputWasTriggered(), c.valid) << int(c.keys[0]);
+        if (c.valid) EXPECT_EQ(ctl->CountValidKeysPressed(), c.count);
+        for (Key k : c.keys) platform::Input::keyEvent(k, false);
+        platform::Input::beginFrame();
+    }
+}
+
+TEST_F(PlayTest, ResultOutcomesOverAFakeSave) {
+    build();
+    frame();
+    scrMistakesManager* m = ctl->mistakesManager.get();
+    // 3 Perfect, 1 EarlyPerfect, 1 VeryLate: 4/5 plus 0.0003.
+    for (HitMargin h : {HitMargin::Perfect, HitMargin::Perfect, HitMargin::Perfect, HitMargin::EarlyPerfect,
+                        HitMargin::VeryLate})
+        m->AddHit(h);
+    EXPECT_NEAR(m->percentAcc, 0.8003f, 1e-6);
+    m->Reset();
+    m->CalculatePercentAcc();
+    EXPECT_FLOAT_EQ(m->percentAcc, 1.0f);
+
+    const int w = 2;
+    scrController::currentWorldString = GCNS::keyOfIndex(w);
+    const float aim = GCNS::world(scrController::currentWorldString).trialAim;
+    m->percentAcc = 0.95f;
+    // First win at speed 1, with a new best accuracy too.
+    EXPECT_EQ(m->Save(w, true, 1.0f), EndLevelType::FirstWin);
+    EXPECT_FLOAT_EQ(Persistence::GetPercentCompletion(w), 1.0f);
+    EXPECT_FLOAT_EQ(Persistence::GetBestPercentAccuracy(w), 0.95f);
+    // Won again at speed 1: nothing new.
+    EXPECT_EQ(m->Save(w, true, 1.0f), EndLevelType::None);
+    // A speed trial below the world's aim stores nothing about the multiplier.
+    GCS::speedTrialMode = true;
+    const float below = std::max(1.05f, aim - 0.1f);
+    if (below < aim) {
+        EXPECT_EQ(m->Save(w, true, below), EndLevelType::None);
+        EXPECT_LT(Persistence::GetBestSpeedMultiplier(w), below);
+    }
+    EXPECT_EQ(m->Save(w, true, aim + 0.1f), EndLevelType::FirstWinSpeedTrial);
+    EXPECT_EQ(m->Save(w, true, aim + 0.2f), EndLevelType::NewBestMult);
+    GCS::speedTrialMode = false;
+
+    // Losing: a new best completion, after a long time of none, or nothing.
+    const int v = 3;
+    m->percentComplete = 0.4f;
+    EXPECT_EQ(m->Save(v, false, 1.0f), EndLevelType::NewBest);
+    EXPECT_EQ(m->Save(v, false, 1.0f), EndLevelType::None);
+    Persistence::SetWorldAttemptsWithoutNewBest(v, 11);
+    m->percentComplete = 0.5f;
+    EXPECT_EQ(m->Save(v, false, 1.0f), EndLevelType::NewBestAfterLongTime);
+    EXPECT_EQ(Persistence::GetWorldAttemptsWithoutNewBest(v), 0);
+
+    // A slowed custom run stores nothing.
+    m->percentComplete = 0.7f;
+    EXPECT_EQ(m->SaveCustom("abc", false, 0.9f), EndLevelType::None);
+    EXPECT_LT(Persistence::GetCustomWorldCompletion("abc"), 0.7f);
+    EXPECT_EQ(m->SaveCustom("abc", false, 1.0f), EndLevelType::NewBest);
+    EXPECT_EQ(m->SaveCustom("abc", true, 1.0f), EndLevelType::FirstWin);
+}
+
+TEST_F(PlayTest, HitTextPoolShowsTwentyPerGrade) {
+    build();
+    frame();
+    for (int i = 0; i < 21; ++i) ctl->ShowHitText(HitMargin::VeryLate, {0, 0, 0}, 0.1f);
+    int shown = 0;
+    for (auto& h : ctl->cachedHitTexts[size_t(HitMargin::VeryLate)]) shown += h->dead ? 0 : 1;
+    EXPECT_EQ(shown, 20);
+    for (int i = 0; i < 320; ++i) frame();  // 1.33 s
+    for (auto& h : ctl->cachedHitTexts[size_t(HitMargin::VeryLate)]) EXPECT_TRUE(h->dead);
+}
+
+// Restarting at floor 5: the planet stands on it, the music starts a lead-in
+// before it, fades in and reaches full volume as the floor's time comes.
+TEST_F(PlayTest, CheckpointStartScrubsTheMusicAndFadesItIn) {
+    path = "RRRRRRRRRRRR";
+    GCS::setCheckpointNum(5);
+    GCS::previousScene = "playTest";
+    build();
+    ASSERT_TRUE(runUntil([&] { return ctl->waitingForFirstPress; }, 1.0));
+    scrFloor* f5 = lm->floorAt(5);
+    const Vec3 d = rig.red->transform().position() - f5->transform().position();
+    EXPECT_LT(std::abs(d.x) + std::abs(d.y), 1e-4);
+    tap();
+    ASSERT_TRUE(runUntil([&] { return state() == States::Checkpoint; }, 5.0));
+    // Four beats of lead-in at 120 bpm: the music restarts at floor 1.
+    const int lead = ctl->FindScrubStart(5, false);
+    EXPECT_EQ(lead, 1);
+    platform::AudioSource* song = cond->song.get();
+    EXPECT_NEAR(song->time(), lm->floorAt(lead)->entryTime, 0.05);
+    EXPECT_LT(song->volume(), 0.05f);
+    const double half = (ctl->startTime + f5->entryTime) / 2;
+    ASSERT_TRUE(runUntil([&] { return cond->songposition_minusi() >= half; }, 5.0));
+    EXPECT_NEAR(song->volume(), ctl->startVolume * 0.5f, 0.03f);
+    ASSERT_TRUE(runUntil([&] { return state() == States::PlayerControl; }, 5.0));
+    EXPECT_FLOAT_EQ(song->volume(), ctl->startVolume);
+    EXPECT_NEAR(cond->songposition_minusi(), f5->entryTime, 0.01);
+    EXPECT_EQ(ctl->currentSeqID, 5);
+    EXPECT_TRUE(ctl->startedFromCheckpoint || GCS::checkpointNum() == 5);
+}
+
+// An in-time press where there is no floor to land on is a miss, and the
+// accuracy counts it as one.
+TEST_F(PlayTest, AnInTimePressThatCannotLandIsNoHit) {
+    build();
+    startPlay();
+    const int last = lm->floorCount() - 1;
+    rig.red->ScrubToFloorNumber(last, -1, true);
+    rig.red->angle = rig.red->targetExitAngle;
+    ctl->Hit();
+    EXPECT_EQ(ctl->chosenplanet.get(), rig.red);
+    ASSERT_EQ(ctl->mistakesManager->hitMargins.size(), 1u);
+    EXPECT_EQ(ctl->mistakesManager->hitMargins[0], HitMargin::TooLate);
+    EXPECT_FLOAT_EQ(ctl->mistakesManager->percentAcc, 0.0f);
+}
