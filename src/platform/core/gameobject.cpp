@@ -144,11 +144,12 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        raw->activeCache_ = parent->gameObject()->activeCache_;
     }
     return raw;
 }
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::computeActive() const {
     for (const Transform* t = &transform_; t; t = t->parent())
         if (!t->gameObject()->activeSelf_) return false;
     return true;
@@ -162,27 +163,36 @@ void GameObject::setActive(bool on) {
 }
 
 void GameObject::propagateActive(bool wasActive) {
-    bool now = activeInHierarchy();
-    if (now == wasActive || destroying_) return;
-    // Copy: callbacks may add components or children.
-    std::vector<Component*> comps;
-    for (auto& c : components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->destroying_) continue;
-        if (now) {
-            Engine::wake(c);
-        } else {
-            Routines::stopOwnedBy(c);
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->onDisable();
+    bool now = computeActive();
+    if (now == wasActive || destroying_) {
+        activeCache_ = now;
+        return;
+    }
+    // Every cached flag of the subtree is right before any callback runs, so
+    // handlers see a consistent hierarchy.
+    std::vector<GameObject*> affected{this};
+    for (size_t i = 0; i < affected.size(); ++i) {
+        affected[i]->activeCache_ = now;
+        for (Transform* t : affected[i]->transform_.children())
+            if (t->gameObject()->activeSelf_) affected.push_back(t->gameObject());
+    }
+    for (GameObject* g : affected) {
+        if (g->destroying_) continue;
+        // Copy: callbacks may add components or children.
+        std::vector<Component*> comps;
+        for (auto& c : g->components_) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (c->destroying_) continue;
+            if (now) {
+                Engine::wake(c);
+            } else {
+                Routines::stopOwnedBy(c);
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->onDisable();
+                }
             }
         }
-    }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* t : kids) {
-        GameObject* g = t->gameObject();
-        if (g->activeSelf_) g->propagateActive(wasActive);
     }
 }
 

@@ -87,7 +87,7 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeCache_; }
     void setActive(bool on);
 
     Transform& transform() { return transform_; }
@@ -166,6 +166,7 @@ private:
     GameObject(std::string name, Scene* scene);
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool wasActive);
+    bool computeActive() const;
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
@@ -180,6 +181,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeCache_ = true;  // active in the hierarchy, kept by propagateActive
     bool destroying_ = false;
     bool gone_ = false;  // removed from its scene (memory may wait for the frame's end)
     Scene* scene_ = nullptr;
