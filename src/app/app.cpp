@@ -22,6 +22,7 @@
 #include "platform/render/device.h"
 #include "platform/render/pipeline.h"
 #include "platform/tween/tween.h"
+#include "scenes/editor_scene.h"
 #include "scenes/scenes.h"
 
 namespace zt::app {
@@ -41,9 +42,11 @@ float realStep(Clock::time_point& last) {
     return dt > 0.25f ? 0.25f : dt;
 }
 
+// Also with vertical sync on: some displays (a virtual X server) return from
+// the buffer swap at once, and the game must not run hundreds of frames a second.
 void limitFrameRate(Clock::time_point frameStart) {
     int fps = Time::targetFrameRate();
-    if (fps <= 0 || Time::vSyncCount() > 0) return;
+    if (fps <= 0) return;
     auto target = frameStart + std::chrono::duration<double>(1.0 / fps);
     std::this_thread::sleep_until(target);
 }
@@ -114,6 +117,21 @@ int run(const std::vector<std::string>& args) {
     scenes::setSceneArguments(o.extra);
     scenes::registerAll();
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
+    if (!o.levelFile.empty()) {
+        // A level named on the command line is played on its own.
+        std::string why;
+        if (scenes::openLevelFile(o.levelFile, why)) {
+            first = GCNS::sceneEditor;
+        } else {
+            Log::error("Cannot play the level file: " + why);
+            if (o.headless) {
+                Engine::reset();
+                AudioEngine::shutdown();
+                Display::close();
+                return 1;
+            }
+        }
+    }
     if (!SceneManager::hasScene(first)) {
         std::fprintf(stderr, "zentorra: there is no scene named '%s'\n", first.c_str());
         return 2;

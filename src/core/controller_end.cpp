@@ -6,6 +6,7 @@
 #include "core/core_sounds.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
+#include "core/portal_travel.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
@@ -245,12 +246,7 @@ void scrController::Won_Update() {
     if (ValidInputWasTriggered()) PortalTravelAction(-999);
 }
 
-void scrController::PortalTravelAction(int destination) {
-    if (transitioningLevel) return;
-    transitioningLevel = true;
-    const int d = destination == -999 ? portalDestination : destination;
-    Log::info("Travel to destination " + std::to_string(d) + (portalArguments.empty() ? "" : " (" + portalArguments + ")") +
-              " comes with the interface controller; staying in " + levelName);
-}
+// Travel lives beside the interface controller (portal_travel.cpp).
+void scrController::PortalTravelAction(int destination) { PortalTravel::Action(*this, destination); }
 
 }  // namespace zt

@@ -160,7 +160,7 @@ public:
     void Scrub(int floorNum, bool forceDontStartMusicFourTilesBefore);
     int FindScrubStart(int floorNum, bool forceDontStartMusicFourTilesBefore) const;
     void OnLandOnPortal(int destination, const std::string& arguments);
-    // Travel itself comes with the interface controller; until then it is logged.
+    // Travel by destination code: PortalTravel::Action (core/portal_travel.h).
     void PortalTravelAction(int destination);
 
     // Where a restart goes; the default reloads the scene (until the loading

@@ -1,12 +1,17 @@
 #include "scenes/scenes.h"
 
+#include "foundation/gcs.h"
 #include "levels/level_event_info.h"
+#include "scenes/editor_scene.h"
 
 namespace zt::scenes {
 
 void registerEngineTest();
 void registerPathTest();
 void registerRenderCheck();
+void registerSplash();
+void registerLoading();
+void registerPlaceholders();
 
 namespace {
 std::vector<std::pair<std::string, std::string>>& args() {
@@ -21,9 +26,14 @@ void registerAll() {
     registerEngineTest();
     registerPathTest();
     registerRenderCheck();
+    registerEditorScene();
+    registerSplash();
+    registerLoading();
+    // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
+    registerPlaceholders();
 }
 
-std::string firstScene() { return "scnEngineTest"; }
+std::string firstScene() { return GCNS::sceneSplash; }
 
 void setSceneArguments(std::vector<std::pair<std::string, std::string>> a) { args() = std::move(a); }
 

@@ -83,14 +83,16 @@ Scene* SceneManager::build(const std::string& name, LoadMode mode) {
     Scene* prevBuilding = st.building;
     st.building = raw;
     {
+        // Components wake when the scope closes; what they create while waking
+        // belongs to this scene too.
         BuildScope scope;
         try {
             it->second(*raw);
         } catch (const std::exception& e) {
             Log::exception("Building scene '" + name + "' failed: " + e.what());
         }
-        st.building = prevBuilding;
     }
+    st.building = prevBuilding;
     if (mode == LoadMode::Single) Time::markLevelLoad();
     return raw;
 }

@@ -1,0 +1,264 @@
+#include "core/countdown_hud.h"
+
+#include <cmath>
+
+#include "core/scr_camera.h"
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_level_maker.h"
+#include "core/scr_misc.h"
+#include "core/scr_ui_controller.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_constants.h"
+#include "foundation/kv_input.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/text.h"
+
+namespace zt {
+
+using namespace platform;
+
+namespace {
+
+void setLocalized(ui::Text* t, const std::string& s) {
+    if (!t) return;
+    SetLocalizedFont(*t);
+    t->setText(s);
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+}
+
+}  // namespace
+
+// ---- countdown
+
+void scrCountdown::awake() {
+    if (!text) text = getComponent<ui::Text>();
+    if (ui::Text* t = text.get()) {
+        SetLocalizedFont(*t);
+        t->setText("");
+    }
+}
+
+void scrCountdown::setText(const std::string& s) {
+    if (ui::Text* t = text.get()) t->setText(s);
+}
+
+void scrCountdown::ShowGetReady() {
+    setText(KvString::Get(GCS::speedTrialMode ? "levelSelect.SpeedTrial" : "status.getReady"));
+}
+
+void scrCountdown::ShowOverload() { setText(KvString::Get("status.overload")); }
+
+void scrCountdown::CancelGo() { setText(""); }
+
+void scrCountdown::update() {
+    scrController* ctl = scrController::instance();
+    scrConductor* cond = scrConductor::instance();
+    if (ctl && cond && !ctl->goShown && !cond->fastTakeoff && GCS::usingCheckpoints &&
+        (ctl->currentState == States::PlayerControl || ctl->currentState == States::Countdown ||
+         ctl->currentState == States::Checkpoint)) {
+        const double t = AudioEngine::dspTime() - scrConductor::calibration_i();
+        const int n = cond->countdownTicks;
+        if (n > 0 && t > cond->GetCountdownTime(n - 1)) {
+            setText(KvString::Get("status.go"));
+            ctl->goShown = true;
+            timeGoTween = float(cond->crotchet);
+        } else if (n > 0 && t > cond->GetCountdownTime(0)) {
+            int k = 0;
+            for (int i = n - 2; i >= 1; --i)
+                if (t > cond->GetCountdownTime(i)) {
+                    k = i;
+                    break;
+                }
+            setText(std::to_string(n - 1 - k));
+        } else if (GCS::practiceMode) {
+            setText(KvString::Get("status.practiceMode"));
+        } else {
+            setText(KvString::Get(GCS::speedTrialMode ? "levelSelect.SpeedTrial" : "status.getReady"));
+        }
+    }
+    if (timeGoTween > 0) {
+        timeGoTween -= Time::unscaledDeltaTime();
+        if (timeGoTween <= 0) CancelGo();
+    }
+}
+
+void scrCountdownZoom::update() {
+    scrConductor* cond = scrConductor::instance();
+    if (!cond || GCS::lofiVersion) return;
+    const int beat = cond->beatNumber;
+    if (beat <= 3 && !GCS::DisableAllZooming && counter != beat) {
+        const float s = 25.0f - 5.0f * float(beat);
+        if (scrCamera* cam = scrCamera::instance()) cam->setCamSizeLerp(s + 1, s, 1);
+        counter = beat;
+    } else if (beat == 4) {
+        counter = 4;
+    }
+}
+
+// ---- HUD visibility, percentage, offset, debug line
+
+void scrHUDText::awake() {
+    if (!gui) gui = getComponent<ui::Graphic>();
+}
+
+void scrHUDText::update() {
+    ui::Graphic* g = gui.get();
+    if (!g) return;
+    const bool shown = !KvC::noHud() && !(GCS::d_dontShowTitles && isTitle);
+    if (int(shown) != shown_) {
+        g->setEnabled(shown);
+        shown_ = int(shown);
+    }
+}
+
+void scrPercentageComplete::awake() {
+    if (!text) text = getComponent<ui::Text>();
+}
+
+void scrPercentageComplete::UpdatePercent() {
+    ui::Text* t = text.get();
+    if (t) SetLocalizedFont(*t);
+    if (custommessage) return;
+    scrController* ctl = scrController::instance();
+    percent = ctl ? ctl->percentComplete() * 100.0f : 0.0f;
+    const bool best = ctl && ctl->IsPercentCompleteBest();
+    const std::string s = KvString::Get(best ? "status.newbest" : "status.complete");
+    // Rounded down: 96.4 shows 96, and 99.9 never claims 100.
+    if (t) t->setText(replaceAll(s, "[pctComplete]", std::to_string(int(std::floor(percent)))));
+}
+
+void scrPercentageComplete::ShowMessage(const std::string& msg) {
+    setLocalized(text.get(), msg);
+    custommessage = true;
+}
+
+void scrOffsetText::start() {
+    if (auto* t = getComponent<ui::Text>()) {
+        Color c = t->color();
+        c.a = 0;
+        t->setColor(c);
+    }
+}
+
+void scrOffsetText::update() {
+    if (Input::getKeyDown(Key::LeftBracket) || Input::getKeyDown(Key::RightBracket))
+        if (auto* t = getComponent<ui::Text>()) t->setColor(Color::fromBytes(0, 0, 255));
+}
+
+void scrDebugHUDMessage::Log(const std::string& msg) {
+    logtext = msg;
+    alpha = 1;
+}
+
+void scrDebugHUDMessage::LogBool(bool value, const std::string& name) { Log(name + (value ? " on" : " off")); }
+
+void scrDebugHUDMessage::awake() {
+    if (!txt) txt = getComponent<ui::Text>();
+}
+
+void scrDebugHUDMessage::update() {
+    if (alpha <= 0) return;
+    // A fiftieth per frame; the last step lands on zero, not on a rounding crumb.
+    alpha -= 0.02f;
+    if (alpha < 0.001f) alpha = 0;
+    if (ui::Text* t = txt.get()) {
+        Color c = t->color();
+        c.a = alpha < 0 ? 0 : alpha;
+        t->setColor(c);
+        t->setText(logtext);
+    }
+}
+
+// ---- press to start
+
+void scrPressToStart::awake() {
+    if (!text) text = getComponent<ui::Text>();
+    if (ui::Text* t = text.get()) {
+        t->setText("");
+        SetLocalizedFont(*t);
+    }
+}
+
+void scrPressToStart::ShowText() {
+    std::string s = KvString::Get(isMobile() ? "status.tapToBegin" : "status.pressToBegin");
+    if (GCS::d_drumcontroller) s = KvString::Get("status.drumToBegin");
+    if (ui::Text* t = text.get()) t->setText(s);
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    const DifficultyUIMode mode =
+        isMobile() ? DifficultyUIMode::DontShow : scrMisc::DetermineDifficultyUIMode(lm ? lm->highestBPM : 0);
+    if (scrUIController* ui = scrUIController::instance()) ui->ShowDifficultyContainer(mode);
+}
+
+void scrPressToStart::HideText() {
+    if (ui::Text* t = text.get()) t->setText("");
+}
+
+// ---- the interface following the play controller
+
+void scrHUDLink::update() {
+    scrController* ctl = scrController::instance();
+    scrUIController* ui = scrUIController::instance();
+    if (!ctl || !ui) return;
+    auto* press = ui->txtPressToStart ? ui->txtPressToStart->gameObject()->getComponent<scrPressToStart>() : nullptr;
+    auto* countdown = ui->txtCountdown ? ui->txtCountdown->gameObject()->getComponent<scrCountdown>() : nullptr;
+
+    const bool waiting = ctl->waitingForFirstPress;
+    if (waiting && !wasWaiting_) {
+        std::string caption = ctl->caption;
+        if (GCS::speedTrialMode && !caption.empty()) {
+            char mult[16];
+            std::snprintf(mult, sizeof mult, "%.1f", GCS::currentSpeedRun);
+            caption += " (" + replaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]", mult) + ")";
+        }
+        setLocalized(ui->txtLevelName.get(), caption);
+        if (press) press->ShowText();
+    } else if (!waiting && wasWaiting_) {
+        if (press) press->HideText();
+        if (countdown) countdown->ShowGetReady();
+    }
+    wasWaiting_ = waiting;
+
+    // The selector's arrows step the difficulty while the level waits to begin.
+    if (waiting && !ctl->paused && ui->difficultyContainerShown()) {
+        if (KvInput::leftPress()) ui->DifficultyArrowPressed(false);
+        if (KvInput::rightPress()) ui->DifficultyArrowPressed(true);
+    }
+
+    // A fall in a boss level, a solo level or the editor shows how far the attempt got.
+    const States state = ctl->currentState;
+    if (state == States::Fail && lastState_ != States::Fail && (ctl->isbosslevel || ctl->issololevel || isLevelEditor()))
+        if (ui->txtPercent)
+            if (auto* pct = ui->txtPercent->gameObject()->getComponent<scrPercentageComplete>()) pct->UpdatePercent();
+    lastState_ = state;
+
+    scrConductor* cond = scrConductor::instance();
+    const bool scheduled = cond && cond->songScheduled();
+    if (scheduled && !wasScheduled_) ui->MinimizeDifficultyContainer();
+    wasScheduled_ = scheduled;
+
+    auto mirror = [](const std::string& from, std::string& seen, ui::Text* to) {
+        if (from == seen) return;
+        seen = from;
+        setLocalized(to, from);
+    };
+    mirror(ctl->txtCongrats, congrats_, ui->txtCongrats.get());
+    mirror(ctl->txtAllStrictClear, strict_, ui->txtAllStrictClear.get());
+    mirror(ctl->txtTryCalibrating, calibrate_, ui->txtTryCalibrating.get());
+    if (ctl->txtCountdown != countdown_) {
+        countdown_ = ctl->txtCountdown;
+        if (ui::Text* t = ui->txtCountdown.get()) t->setText(countdown_);
+    }
+}
+
+}  // namespace zt

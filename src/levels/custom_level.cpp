@@ -1,0 +1,133 @@
+#include "levels/custom_level.h"
+
+#include <filesystem>
+
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_level_maker.h"
+#include "foundation/discord_controller.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_file.h"
+#include "foundation/links.h"
+#include "levels/level_event_info.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+
+namespace zt {
+
+using namespace platform;
+
+void CustomLevel::awake() {
+    RegisteredInstance<CustomLevel>::setIfEmpty(this);
+    LevelLink::customLevelPath = [] {
+        CustomLevel* c = instance();
+        return c ? c->levelPath : std::string();
+    };
+    isLoading = true;
+    FlushUnusedMemory();
+    startFrame = Time::frameCount();
+    EnsureLevelEventsInfo();
+    levelData = LevelData();
+    levelData.Setup();
+    levelMaker = scrLevelMaker::instance();
+    if (!scrController::restartHook || ownsRestartHook_) {
+        scrController::restartHook = [](const std::string&) {
+            if (CustomLevel* c = instance()) c->ResetCustomLevel();
+        };
+        ownsRestartHook_ = true;
+    }
+}
+
+void CustomLevel::onDestroy() {
+    if (songRoutine_) Routines::stop(songRoutine_);
+    songRoutine_ = 0;
+    if (ownsRestartHook_ && (instance() == nullptr || instance() == this)) {
+        scrController::restartHook = nullptr;
+        ownsRestartHook_ = false;
+    }
+}
+
+void CustomLevel::update() {
+    if (!GCS::customLevelPaths.empty()) {
+        // Three frames in, so every controller of the scene has started.
+        if (!startTried_ && Time::frameCount() >= startFrame + 3) {
+            startTried_ = true;
+            const int i = GCS::customLevelIndex;
+            if (i < 0 || i >= int(GCS::customLevelPaths.size())) {
+                Log::error("Custom level index " + std::to_string(i) + " is outside the " +
+                           std::to_string(GCS::customLevelPaths.size()) + " level(s) of the world");
+            } else if (!LoadAndPlayLevel(GCS::customLevelPaths[size_t(i)])) {
+                Log::error("The level could not be played: " +
+                           (lastLoadResult ? std::string("it has a single floor") : lastLoadResult.message));
+            }
+        }
+    } else if (GameObject* ed = levelEditor.get()) {
+        ed->setActive(true);
+    }
+    // Loading ends once the start routine shows its press-to-start text.
+    if (isLoading && GCS::standaloneLevelMode)
+        if (scrController* ctl = controller(); ctl && ctl->waitingForFirstPress) isLoading = false;
+    if (GameObject* ed = levelEditor.get(); ed && !ed->activeSelf() && Input::control() && Input::shift() &&
+                                            Input::getKeyDown(Key::E))
+        ed->setActive(true);
+}
+
+bool CustomLevel::LoadAndPlayLevel(const std::string& path) {
+    if (!LoadLevel(path)) return false;
+    SetupConductorWithLevelData();
+    // The song's streamed length comes from the entry times: rebuild first.
+    RemakePath();
+    ReloadAssets();
+    if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
+    return Play(0);
+}
+
+LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
+    FlushUnusedMemory();
+    isLoading = true;
+    lastLoadResult = levelData.LoadLevel(path);
+    // A file that cannot be used leaves the level and its path as they were.
+    if (lastLoadResult) levelPath = path;
+    else Log::error(lastLoadResult.message);
+    return lastLoadResult;
+}
+
+void CustomLevel::SetupConductorWithLevelData() {
+    scrConductor* c = conductor();
+    if (!c) {
+        Log::error("The play-and-edit scene has no song clock to set up");
+        return;
+    }
+    c->SetBpm(levelData.bpm());
+    c->crotchet = c->crotchetAtStart = 60.0 / double(c->bpm);
+    c->addoffset = double(levelData.offset()) * 0.001;
+    c->hitSoundVolume = float(levelData.hitsoundVolume()) * 0.01f;
+    c->hitSound = levelData.hitsound();
+    c->separateCountdownTime = levelData.separateCountdownTime();
+    if (!c->song) c->song = c->gameObject()->getComponent<AudioSource>();
+    if (AudioSource* s = c->song.get()) s->setVolume(float(levelData.volume()) * 0.01f);
+    float pitch = float(levelData.pitch()) * 0.01f;
+    if (GCS::standaloneLevelMode) pitch *= GCS::currentSpeedRun;
+    c->SetPitch(pitch);
+}
+
+std::vector<std::string> CustomLevel::GetWorldPaths(const std::string& levelPath, bool excludeMain,
+                                                    bool forceSubPrefix) {
+    namespace fs = std::filesystem;
+    const fs::path p(levelPath);
+    const fs::path folder = p.parent_path();
+    const std::string base = p.stem().string();
+    const std::string prefix = (forceSubPrefix || base == "main") ? "sub" : base;
+    std::vector<std::string> out;
+    for (int n = 1;; ++n) {
+        std::string candidate = (folder / (prefix + std::to_string(n) + "." + GCS::levelExtension)).string();
+        if (!KvFile::Exists(candidate)) break;
+        out.push_back(std::move(candidate));
+    }
+    if (!excludeMain) out.push_back(levelPath);
+    return out;
+}
+
+}  // namespace zt

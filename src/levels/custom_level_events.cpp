@@ -1,0 +1,445 @@
+// The path rebuild and the pass that turns a level's events into floor
+// properties: speeds and twirls, the carried track look, planet easing and
+// track offsets, clamped angle offsets, floor icons, and, outside edit mode,
+// the repeated and judgement-conditional copies of the timed events.
+#include <algorithm>
+#include <array>
+#include <cfenv>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "core/ffx_base.h"
+#include "core/play_context.h"
+#include "core/scr_conductor.h"
+#include "core/scr_floor.h"
+#include "core/scr_level_maker.h"
+#include "core/scr_misc.h"
+#include "foundation/gcs.h"
+#include "levels/custom_level.h"
+#include "platform/core/log.h"
+
+namespace zt {
+
+using namespace platform;
+namespace P = prop;
+
+namespace {
+
+// Events of each floor, in the order of the level's list. Events off the path
+// (or of an unknown type) belong to no floor and are stepped over.
+std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, const std::vector<LevelEventPtr>& events) {
+    std::vector<std::vector<LevelEvent*>> out(floors.size());
+    for (const auto& e : events) {
+        if (!e || e->eventType == LevelEventType::None || !e->info) continue;
+        if (e->floor >= 0 && e->floor < int(floors.size())) out[size_t(e->floor)].push_back(e.get());
+    }
+    return out;
+}
+
+bool playPaused() { return PlayContext::current().paused; }
+
+// Beyond this a repeat would stall the set-up rather than play.
+constexpr int kMaxRepetitions = 10000;
+
+}  // namespace
+
+void CustomLevel::RemakePath() {
+    scrLevelMaker* maker = levelMaker.get();
+    if (!maker) maker = scrLevelMaker::instance();
+    if (!maker) {
+        Log::error("The play-and-edit scene has no path maker: the path cannot be rebuilt");
+        return;
+    }
+    levelMaker = maker;
+    maker->leveldata = levelData.pathData;
+    maker->MakeLevel();
+    if (scrConductor* c = conductor()) c->countdownTicks = levelData.countdownTicks();
+    ApplyEventsToFloors(maker->listFloors);
+}
+
+void CustomLevel::ApplyEventsToFloors(FloorList& floors) {
+    ApplyEventsToFloors(floors, levelData, levelMaker.get(), levelData.levelEvents);
+}
+
+void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLevelMaker* maker,
+                                      std::vector<LevelEventPtr>& events) {
+    const float bpm = level.bpm();
+    float pitch = float(level.pitch()) * 0.01f;
+    if (GCS::speedTrialMode) pitch *= GCS::currentSpeedRun;
+
+    // Whatever an earlier pass left on the floors goes first, so the pass can
+    // run any number of times.
+    for (auto& h : floors) {
+        scrFloor* f = h.get();
+        if (!f) continue;
+        for (ffxBase* fx : f->gameObject()->getComponents<ffxBase>()) GameObject::destroyImmediate(fx);
+        for (ffxPlusBase* fx : f->gameObject()->getComponents<ffxPlusBase>()) GameObject::destroyImmediate(fx);
+        f->plusEffects.clear();
+        f->perfectEffects.clear();
+        f->hitEffects.clear();
+        f->barelyEffects.clear();
+        f->missEffects.clear();
+        f->lossEffects.clear();
+        f->hasConditionalChange = false;
+    }
+
+    ApplyCoreEvents(floors, level, events);
+    if (maker) {
+        maker->CalculateFloorAngleLengths();
+        maker->CalculateFloorEntryTimes();
+    }
+    ApplyPreLevelEvents(floors, level, events);
+    UpdateFloorIcons(floors, events);
+
+    // Edit mode shows colours, offsets and icons but plays nothing.
+    if (playPaused()) return;
+
+    std::map<int, std::tuple<int, float, std::string>> repeats;
+    std::map<int, std::array<std::string, 5>> conditionals;
+    for (const auto& e : events) {
+        if (!e || !e->info || e->floor < 0 || e->floor >= int(floors.size())) continue;
+        if (e->eventType == LevelEventType::RepeatEvents) {
+            repeats.emplace(e->floor, std::make_tuple(e->GetInt(P::RepeatEvents_repetitions),
+                                                      e->GetFloat(P::RepeatEvents_interval),
+                                                      e->GetString(P::RepeatEvents_tag)));
+        } else if (e->eventType == LevelEventType::SetConditionalEvents) {
+            conditionals.emplace(e->floor, std::array<std::string, 5>{
+                                               e->GetString(P::SetConditionalEvents_perfectTag),
+                                               e->GetString(P::SetConditionalEvents_hitTag),
+                                               e->GetString(P::SetConditionalEvents_barelyTag),
+                                               e->GetString(P::SetConditionalEvents_missTag),
+                                               e->GetString(P::SetConditionalEvents_lossTag)});
+            if (scrFloor* f = floors[size_t(e->floor)].get()) f->hasConditionalChange = true;
+        }
+    }
+
+    for (const auto& ep : events) {
+        if (!ep || !ep->info || ep->eventType == LevelEventType::None) continue;
+        LevelEvent& e = *ep;
+        if (e.floor < 0 || e.floor >= int(floors.size())) continue;
+        int reps = 0;
+        float interval = 0;
+        std::string repeatTag;
+        if (auto it = repeats.find(e.floor); it != repeats.end()) std::tie(reps, interval, repeatTag) = it->second;
+        if (reps < 0) continue;
+        reps = std::min(reps, kMaxRepetitions);
+        const auto cond = conditionals.find(e.floor);
+        for (int i = 0;;) {
+            ffxPlusBase* fx = ApplyEvent(e, bpm, pitch, floors, interval * float(i) * 180.0f);
+            if (EditorConstants::IsSoloType(e.eventType)) break;
+            if (cond != conditionals.end()) {
+                if (!fx) break;
+                const std::string tag = e.Has("eventTag") ? e.GetString("eventTag") : std::string();
+                for (size_t k = 0; k < 5; ++k) fx->conditionalInfo[k] = cond->second[k] != "NONE" && cond->second[k] == tag;
+                break;
+            }
+            if (e.Has("eventTag") && e.GetString("eventTag") != repeatTag) break;
+            if (++i > reps) break;
+        }
+    }
+    // The level's starting camera becomes a camera effect on floor 0 once the
+    // camera effects exist (they come with the floor effects).
+}
+
+void CustomLevel::ApplyCoreEvents(FloorList& floors, const LevelData& level, const std::vector<LevelEventPtr>& events) {
+    const auto byFloor = eventsByFloor(floors, events);
+    const float levelBpm = level.bpm();
+    float s = 1.0f;
+    bool ccw = false;
+    for (size_t k = 0; k < floors.size(); ++k) {
+        scrFloor* f = floors[k].get();
+        if (!f) continue;
+        for (LevelEvent* e : byFloor[k]) {
+            switch (e->eventType) {
+                case LevelEventType::Checkpoint:
+                    // The checkpoint's landing effect comes with the floor effects;
+                    // until then the icon marks the floor.
+                    f->floorIcon = GCS::speedTrialMode ? FloorIcon::None : FloorIcon::Checkpoint;
+                    break;
+                case LevelEventType::SetSpeed: {
+                    float next = s;
+                    if (e->GetEnum<SpeedType>(P::SetSpeed_speedType) == SpeedType::Bpm)
+                        next = e->GetFloat(P::SetSpeed_beatsPerMinute) / levelBpm;
+                    else
+                        next = s * e->GetFloat(P::SetSpeed_bpmMultiplier);
+                    // A speed that would divide by zero keeps the one before.
+                    if (std::isfinite(next) && next > 0) s = next;
+                    else Log::error("Floor " + std::to_string(k) + ": a speed of " + std::to_string(next) + " is refused");
+                    break;
+                }
+                case LevelEventType::Twirl: ccw = !ccw; break;
+                default: break;
+            }
+        }
+        f->SetSpeed(s);
+        f->isCCW = ccw;
+    }
+}
+
+namespace {
+
+// The track look carried from floor to floor.
+struct TrackState {
+    Color color1, color2;
+    TrackColorType colorType;
+    float colorAnimDuration;
+    TrackColorPulse pulse;
+    int pulseLength;
+    TrackAnimationType appear;
+    TrackAnimationType2 disappear;
+    TrackStyle style;
+    float beatsAhead, beatsBehind;
+    int stripeOrigin = 0;
+    Vec2 offset{0, 0};
+    float animSpeed = 1.0f;
+    Ease ease = Ease::Linear;
+    int easeParts = 1;
+};
+
+template <class Use>
+void takeColourPart(TrackState& t, const LevelEvent& e, const Use& color, const Use& secondary, const Use& anim,
+                    const Use& type, const Use& pulse, const Use& length, int seqID) {
+    t.color1 = e.GetColor(color);
+    t.color2 = e.GetColor(secondary);
+    t.colorAnimDuration = e.GetFloat(anim);
+    t.colorType = e.GetEnum<TrackColorType>(type);
+    t.pulse = e.GetEnum<TrackColorPulse>(pulse);
+    t.pulseLength = e.GetInt(length);
+    t.stripeOrigin = seqID;
+}
+
+}  // namespace
+
+void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
+                                      const std::vector<LevelEventPtr>& events) {
+    const auto byFloor = eventsByFloor(floors, events);
+    const bool paused = playPaused();
+    TrackState t{level.trackColor(), level.secondaryTrackColor(), level.trackColorType(),
+                 level.trackColorAnimDuration(), level.trackColorPulse(), level.trackPulseLength(),
+                 level.trackAnimation(), level.trackDisappearAnimation(), level.trackStyle(),
+                 level.trackBeatsAhead(), level.trackBeatsBehind()};
+    t.ease = level.planetEase();
+    t.easeParts = level.planetEaseParts();
+    if (!floors.empty() && floors[0]) t.stripeOrigin = floors[0]->seqID;
+    float highest = 0;
+
+    for (size_t k = 0; k < floors.size(); ++k) {
+        scrFloor* f = floors[k].get();
+        if (!f) continue;
+        for (LevelEvent* e : byFloor[k]) {
+            switch (e->eventType) {
+                case LevelEventType::ChangeTrack:
+                    takeColourPart(t, *e, P::ChangeTrack_trackColor, P::ChangeTrack_secondaryTrackColor,
+                                   P::ChangeTrack_trackColorAnimDuration, P::ChangeTrack_trackColorType,
+                                   P::ChangeTrack_trackColorPulse, P::ChangeTrack_trackPulseLength, f->seqID);
+                    t.appear = e->GetEnum<TrackAnimationType>(P::ChangeTrack_trackAnimation);
+                    t.disappear = e->GetEnum<TrackAnimationType2>(P::ChangeTrack_trackDisappearAnimation);
+                    t.style = e->GetEnum<TrackStyle>(P::ChangeTrack_trackStyle);
+                    t.beatsAhead = e->GetFloat(P::ChangeTrack_beatsAhead);
+                    t.beatsBehind = e->GetFloat(P::ChangeTrack_beatsBehind);
+                    break;
+                case LevelEventType::ColorTrack:
+                    takeColourPart(t, *e, P::ColorTrack_trackColor, P::ColorTrack_secondaryTrackColor,
+                                   P::ColorTrack_trackColorAnimDuration, P::ColorTrack_trackColorType,
+                                   P::ColorTrack_trackColorPulse, P::ColorTrack_trackPulseLength, f->seqID);
+                    t.style = e->GetEnum<TrackStyle>(P::ColorTrack_trackStyle);
+                    break;
+                case LevelEventType::AnimateTrack:
+                    t.appear = e->GetEnum<TrackAnimationType>(P::AnimateTrack_trackAnimation);
+                    t.disappear = e->GetEnum<TrackAnimationType2>(P::AnimateTrack_trackDisappearAnimation);
+                    t.beatsAhead = e->GetFloat(P::AnimateTrack_beatsAhead);
+                    t.beatsBehind = e->GetFloat(P::AnimateTrack_beatsBehind);
+                    t.animSpeed = f->speed;
+                    break;
+                case LevelEventType::SetPlanetRotation:
+                    t.ease = Ease(e->GetEnumValue(P::SetPlanetRotation_ease.name));
+                    t.easeParts = e->GetInt(P::SetPlanetRotation_easeParts);
+                    break;
+                case LevelEventType::PositionTrack: {
+                    // An editor-only offset shows in edit mode only.
+                    const bool editorOnly = e->Has(P::PositionTrack_editorOnly.name) &&
+                                            e->GetToggle(P::PositionTrack_editorOnly);
+                    if (!(editorOnly && !paused)) t.offset = t.offset + e->GetVector2(P::PositionTrack_positionOffset) * tileSize;
+                    break;
+                }
+                default: break;
+            }
+        }
+        f->planetEase = t.ease;
+        f->planetEaseParts = t.easeParts;
+        const Vec3 off{t.offset.x, t.offset.y, 0};
+        f->transform().setPosition(f->startPos + off);
+        f->offsetPos = off;
+        switch (t.colorType) {
+            case TrackColorType::Single:
+            case TrackColorType::Glow:
+            case TrackColorType::Blink:
+            case TrackColorType::Switch: f->SetColor(t.color1); break;
+            case TrackColorType::Stripes: f->SetColor(((f->seqID - t.stripeOrigin) % 2 == 0) ? t.color1 : t.color2); break;
+            case TrackColorType::Rainbow: f->SetColor(Color::white()); break;
+        }
+        f->styleNum = int(t.style);
+        f->SetSpriteFromChar(true);
+        // The floor keeps the carried look for its recolouring and the tile
+        // appear and disappear animations of the floor effects.
+        f->specialColorType = t.colorType;
+        f->specialColor1 = t.color1;
+        f->specialColor2 = t.color2;
+        f->specialAnimDuration = t.colorAnimDuration;
+        f->specialColorPulse = t.pulse;
+        ClampOffsetsAtFloor(*f, byFloor[k]);
+        highest = std::max(highest, level.bpm() * f->speed * float(level.pitch()) / 100.0f);
+    }
+    if (CustomLevel* c = instance()) c->highestBPM = highest;
+    PlayContext::current().usingOutlines = level.floorIconOutlines();
+}
+
+void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents) {
+    const double moved = scrMisc::GetAngleMoved(floor.entryangle, floor.exitangle, !floor.isCCW) * 57.29578;
+    const int prev = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double turn = std::nearbyint(moved);  // halves go to the even neighbour
+    std::fesetround(prev);
+    if (std::abs(turn) <= 0.000001) return;
+    for (LevelEvent* e : floorEvents) {
+        if (!e->Has("angleOffset")) continue;
+        const float v = e->GetFloat("angleOffset");
+        e->Set("angleOffset", std::clamp(v, 0.0f, float(turn)));
+    }
+}
+
+void CustomLevel::UpdateFloorIcons(FloorList& floors, const std::vector<LevelEventPtr>& events) {
+    const auto byFloor = eventsByFloor(floors, events);
+    for (size_t k = 0; k < floors.size(); ++k) {
+        scrFloor* f = floors[k].get();
+        if (!f) continue;
+        const auto& evs = byFloor[k];
+        if (evs.empty()) {
+            f->floorIcon = FloorIcon::None;
+            f->UpdateIconSprite();
+            continue;
+        }
+        f->eventIcon = int(LevelEventType::None);
+        const LevelEventType first = evs.front()->eventType;
+        bool mixed = false;
+        bool decided = false;
+        FloorIcon icon = FloorIcon::Vfx;
+        for (LevelEvent* e : evs) {
+            if (e->eventType == LevelEventType::SetSpeed) {
+                const int prevIndex = f->seqID - 1;
+                const float p = (prevIndex >= 0 && prevIndex < int(floors.size()) && floors[size_t(prevIndex)])
+                                    ? floors[size_t(prevIndex)]->speed
+                                    : 1.0f;
+                const float m = p * speedMargin;
+                const float v = f->speed;
+                if (v > p + m) {
+                    icon = v > 2 * p + m ? FloorIcon::DoubleRabbit : FloorIcon::Rabbit;
+                    if (icon == FloorIcon::DoubleRabbit) printes("this?? " + std::to_string(f->seqID));
+                } else if (v < p - m) {
+                    icon = v < 0.5f * p - m ? FloorIcon::DoubleSnail : FloorIcon::Snail;
+                } else {
+                    icon = FloorIcon::SameSpeed;
+                }
+                decided = true;
+            } else if (e->eventType == LevelEventType::Twirl) {
+                icon = FloorIcon::Swirl;
+                decided = true;
+            } else if (e->eventType == LevelEventType::Checkpoint) {
+                icon = FloorIcon::Checkpoint;
+                decided = true;
+            } else if (e->eventType != first) {
+                mixed = true;
+            }
+            if (decided) break;
+        }
+        if (!decided) {
+            icon = FloorIcon::Vfx;
+            if (!mixed) f->eventIcon = int(first);
+        }
+        f->floorIcon = icon;
+        f->UpdateIconSprite();
+    }
+}
+
+ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, FloorList& floors, float offset) {
+    if (e.floor < 0 || e.floor >= int(floors.size())) return nullptr;
+    scrFloor* f = floors[size_t(e.floor)].get();
+    if (!f) return nullptr;
+    switch (e.eventType) {
+        case LevelEventType::SetHitsound: {
+            // Read by the song clock when it queues the hit sounds; not timed.
+            auto* fx = f->gameObject()->addComponent<ffxSetHitsound>();
+            fx->hitSound = e.GetEnum<HitSound>(P::SetHitsound_hitsound);
+            fx->volume = float(e.GetInt(P::SetHitsound_hitsoundVolume)) / 100.0f;
+            return nullptr;
+        }
+        default:
+            // The visual timed effects come with the floor effects.
+            return nullptr;
+    }
+}
+
+TileRef CustomLevel::StringToTile(const std::string& text) {
+    return zt::StringToTile(text).value_or(TileRef{});
+}
+
+int CustomLevel::IDFromTile(TileRef tile, int tileID, const FloorList& floors) {
+    const int count = int(floors.size());
+    int id = tile.offset;
+    switch (tile.relativeTo) {
+        case TileRelativeTo::End: id = tile.offset + (count - 1); break;
+        case TileRelativeTo::Start: id = tile.offset; break;
+        case TileRelativeTo::ThisTile: id = tileID + tile.offset; break;
+    }
+    return std::clamp(id, 0, std::max(0, count - 1));
+}
+
+void CustomLevel::PrepVfx(bool floorZero) {
+    scrLevelMaker* maker = levelMaker.get();
+    if (!maker) return;
+    PrepVfx(maker->listFloors, floorZero, &levelData.levelEvents);
+}
+
+void CustomLevel::PrepVfx(FloorList& floors, bool floorZero, const std::vector<LevelEventPtr>* events) {
+    scrVfxPlus* vfx = scrVfxPlus::instance();
+    if (vfx) vfx->Reset();
+    for (auto& h : floors) {
+        scrFloor* f = h.get();
+        if (!f) continue;
+        f->startPos = f->transform().position();
+        // Image backgrounds of CustomBackground events join here once the
+        // background effects exist.
+        (void)events;
+        for (auto& fh : f->plusEffects) {
+            ffxPlusBase* fx = fh.get();
+            if (!fx) continue;
+            bool any = false;
+            std::vector<Handle<ffxPlusBase>>* lists[5] = {&f->perfectEffects, &f->hitEffects, &f->barelyEffects,
+                                                          &f->missEffects, &f->lossEffects};
+            for (size_t k = 0; k < 5; ++k)
+                if (fx->conditionalInfo[k]) {
+                    lists[k]->push_back(fx);
+                    any = true;
+                }
+            if (any) {
+                fx->triggered = true;
+                f->hasConditionalChange = true;
+            } else if (vfx) {
+                vfx->effects.push_back(fx);
+            }
+        }
+    }
+    if (!vfx) return;
+    if (floorZero) vfx->ScrubToTime(0);
+    std::stable_sort(vfx->effects.begin(), vfx->effects.end(), [](const Handle<ffxPlusBase>& a, const Handle<ffxPlusBase>& b) {
+        const ffxPlusBase* x = a.get();
+        const ffxPlusBase* y = b.get();
+        if (!x || !y) return bool(x) && !y;
+        if (x->startTime != y->startTime) return x->startTime < y->startTime;
+        const int fx = x->floor ? x->floor->seqID : 0, fy = y->floor ? y->floor->seqID : 0;
+        return fx < fy;
+    });
+}
+
+}  // namespace zt

@@ -1,0 +1,213 @@
+// Starting play from a floor and putting the scene back into its starting
+// state. In standalone play the controller's start routine waits for the first
+// press; a play-test in the editor starts at once.
+#include <algorithm>
+
+#include "core/ffx_base.h"
+#include "core/hit_feedback.h"
+#include "core/scr_camera.h"
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_floor.h"
+#include "core/scr_level_maker.h"
+#include "core/scr_planet.h"
+#include "foundation/audio_manager.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_constants.h"
+#include "foundation/persistence.h"
+#include "levels/custom_level.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/tween/tween.h"
+
+namespace zt {
+
+using namespace platform;
+
+namespace {
+
+void showPlanet(scrPlanet* p, bool on) {
+    if (!p) return;
+    for (auto* r : {p->sprite.get(), p->ring.get(), p->glow.get()})
+        if (r) r->setEnabled(on);
+}
+
+}  // namespace
+
+bool CustomLevel::Play(int seqID) {
+    scrLevelMaker* maker = levelMaker.get();
+    if (!maker || maker->listFloors.size() <= 1) return false;
+    seqID = std::clamp(seqID, 0, int(maker->listFloors.size()) - 1);
+    scrController* ctl = controller();
+    if (!ctl) {
+        Log::error("The play-and-edit scene has no play controller: the level cannot start");
+        return false;
+    }
+    if (seqID != 0) checkpointsUsed += 1;
+    // The controller rests in this scene until a level is played.
+    ctl->setUpdating(true);
+
+    ctl->caption = levelData.fullCaptionTagged();
+    ctl->stickToFloor = levelData.stickToFloors();
+    ctl->chosenplanet = ctl->redPlanet;
+    scrPlanet* red = ctl->redPlanet.get();
+    scrPlanet* blue = ctl->bluePlanet.get();
+    for (scrPlanet* p : {red, blue}) {
+        if (!p) continue;
+        p->Rewind();
+        p->transform().setLocalPosition(p == red ? Vec3{0, 0, 0} : Vec3{1, 0, 0});
+        p->shouldPrint = true;
+        showPlanet(p, true);
+    }
+
+    if (AudioManager* am = audioManager()) am->StopAllSounds();
+    scrCamera* cam = scrCamera::instance();
+    if (cam) cam->Rewind();
+    if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
+    scrConductor* cond = conductor();
+    if (cond) cond->Rewind();
+    ctl->Awake_Rewind();
+    if (cam) {
+        cam->zoomSize = 1;
+        if (!Input::shift()) cam->userSizeMultiplier = 1;
+    }
+    if (scrVfxPlus* vfx = scrVfxPlus::instance()) vfx->vidOffset = float(levelData.vidOffset()) * 0.001f;
+
+    scrFloor* f = maker->floorAt(seqID);
+    ctl->isCW = !f->isCCW;
+    ctl->speed = f->speed;
+    ctl->rotationEase = f->planetEase;
+    ctl->rotationEaseParts = f->planetEaseParts;
+    ctl->keyBufferCount = 0;
+    ctl->chosenplanet = (f->seqID % 2 == 1) ? ctl->bluePlanet : ctl->redPlanet;
+    SetupConductorWithLevelData();
+
+    const bool autoFromStart = seqID == 0 && KvC::autoPlay();
+    if (!GCS::standaloneLevelMode && cond) {
+        cond->fastTakeoff = autoFromStart;
+        ctl->forceNoCountdown = autoFromStart;
+    }
+    ctl->txtAllStrictClear.clear();
+    ctl->txtCongrats.clear();
+
+    if (GCS::standaloneLevelMode) {
+        // The timeline and the decorations are in place before the first press.
+        PrepVfx(seqID == 0);
+        UpdateDecorationSprites();
+        startRoutine(StandaloneStartCo(seqID));
+    } else {
+        if (cond) cond->SetupSong();
+        ctl->Start_Rewind(seqID);
+        FinishCustomLevelLoading(seqID, blue, red);
+    }
+    return true;
+}
+
+Routine CustomLevel::StandaloneStartCo(int seqID) {
+    scrController* ctl = controller();
+    if (!ctl) co_return;
+    Handle<scrController> keep(ctl);
+    co_await ctl->WaitForStartCo(seqID);
+    if (scrController* c = keep.get()) FinishCustomLevelLoading(seqID, c->bluePlanet.get(), c->redPlanet.get());
+}
+
+void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scrPlanet* redPlanet) {
+    scrLevelMaker* maker = levelMaker.get();
+    if (!maker) return;
+    if (!GCS::standaloneLevelMode) ApplyEventsToFloors(maker->listFloors);
+    for (auto& h : maker->listFloors) {
+        scrFloor* f = h.get();
+        if (!f) continue;
+        if (f->seqID > seqID) break;
+        if (SpriteRenderer* r = f->topglow.get()) r->setEnabled(true);
+        if (SpriteRenderer* r = f->bottomglow.get()) r->setEnabled(true);
+    }
+    UpdateVideo();
+    if (!GCS::standaloneLevelMode) PrepVfx(seqID == 0);
+    if (bluePlanet) bluePlanet->LoadPlanetColor();
+    if (redPlanet) redPlanet->LoadPlanetColor();
+    if (GCS::standaloneLevelMode) Persistence::IncrementCustomWorldAttempts(levelData.Hash());
+    if (scrController* ctl = controller()) {
+        if (scrMistakesManager* m = ctl->mistakesManager.get()) {
+            m->hitMargins.clear();
+            m->CalculatePercentAcc();
+        }
+    }
+}
+
+void CustomLevel::ResetScene() {
+    isLoading = true;
+    scrController* ctl = controller();
+    if (ctl) {
+        ctl->txtCountdown.clear();
+        ctl->perfectEffects.clear();
+        ctl->hitEffects.clear();
+        ctl->barelyEffects.clear();
+        ctl->missEffects.clear();
+        ctl->lossEffects.clear();
+    }
+    ReloadAssets();
+    if (scrCamera* cam = scrCamera::instance()) {
+        Transform& t = cam->transform();
+        t.setLocalPosition(t.position());
+        t.setLocalRotation(Quat{});
+        cam->followMode = true;
+        cam->zoomSize = 1;
+        cam->shake = {0, 0, 0};
+    }
+    if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
+    SetBackground();
+    DisableFilters();
+    SetStartingBG();
+    ResetPlanetsPosition();
+    // Editing always returns to the paused edit mode.
+    if (ctl && !GCS::standaloneLevelMode) ctl->paused = true;
+    for (GameObject* m : GameObject::findAllWithTag("MissIndicator")) GameObject::destroy(m);
+    if (ctl) ctl->missesOnCurrFloor.clear();
+    Tweens::killAll();
+    if (scrVfxPlus* vfx = scrVfxPlus::instance()) {
+        vfx->Reset();
+        vfx->camAngle = 0;
+        vfx->controllingCam = false;
+    }
+    RemakePath();
+    UpdateDecorationSprites();
+}
+
+void CustomLevel::ResetPlanetsPosition() {
+    scrController* ctl = controller();
+    scrLevelMaker* maker = levelMaker.get();
+    if (!ctl || !maker) return;
+    scrFloor* f0 = maker->floorAt(0);
+    scrFloor* f1 = maker->floorAt(1);
+    const Vec3 p0 = f0 ? f0->transform().position() : Vec3{0, 0, 0};
+    // A single floor has no second one: the blue planet waits a step to the right.
+    const Vec3 p1 = f1 ? f1->transform().position() : p0 + Vec3{tileSize, 0, 0};
+    if (scrPlanet* r = ctl->redPlanet.get()) {
+        r->transform().setPosition(p0);
+        showPlanet(r, false);
+    }
+    if (scrPlanet* b = ctl->bluePlanet.get()) {
+        b->transform().setPosition(p1);
+        showPlanet(b, false);
+    }
+    if (GameObject* h = ctl->hitTextContainer.get()) h->setActive(false);
+}
+
+void CustomLevel::DisableFilters() {}
+
+void CustomLevel::ResetCustomLevel() {
+    scrController* ctl = controller();
+    if (GCS::standaloneLevelMode && !GCS::speedTrialMode) {
+        const int reached = ctl ? ctl->currentSeqID : 0;
+        int cp = 0;
+        for (const auto& e : levelData.levelEvents)
+            if (e && e->eventType == LevelEventType::Checkpoint && e->floor <= reached) cp = std::max(cp, e->floor);
+        GCS::setCheckpointNum(cp);
+    }
+    ResetScene();
+    if (!Play(GCS::checkpointNum())) Log::error("The level could not be started again");
+}
+
+}  // namespace zt

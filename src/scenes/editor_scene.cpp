@@ -1,0 +1,106 @@
+// "scnEditor": the play-and-edit scene. In standalone play it holds what a
+// custom level needs to be played: the song clock, the path maker, the effect
+// timeline, the planets, controller and follow camera, and the custom-level
+// player, which loads GCS.customLevelPaths[GCS.customLevelIndex] three frames
+// in. The editor's own interface joins it later.
+#include <filesystem>
+
+#include "core/core_setup.h"
+#include "core/ffx_base.h"
+#include "core/floor_sprites.h"
+#include "core/interface_builder.h"
+#include "core/play_context.h"
+#include "core/play_setup.h"
+#include "core/scr_conductor.h"
+#include "core/scr_level_maker.h"
+#include "core/scr_vfx.h"
+#include "foundation/gcs.h"
+#include "levels/custom_level.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "scenes/editor_scene.h"
+
+namespace zt::scenes {
+
+using namespace zt::platform;
+
+void registerEditorScene() {
+    SceneManager::registerScene(GCNS::sceneEditor, [](Scene&) {
+        installCore();
+        installPlay();
+        FloorSprites::reload();
+        PlayContext::reset();
+        // Each load of a world's next file or a faster speed-trial run starts here.
+        if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
+
+        GameObject* camParent = GameObject::create("CamParent");
+        GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
+        camObj->setTag("MainCamera");
+        auto* cam = camObj->addComponent<Camera>();
+        cam->setBackgroundColor(Color::fromBytes(22, 26, 44));
+
+        GameObject::create("Look")->addComponent<scrVfx>();
+        GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
+
+        GameObject* condObj = GameObject::create("Conductor");
+        condObj->addComponent<AudioSource>();
+        condObj->addComponent<scrConductor>();
+        GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
+
+        PlayRigOptions rigOptions;
+        rigOptions.camera = cam;
+        buildPlayRig(rigOptions);
+        // HUD texts, the countdown and the wipes that open and close the scene.
+        BuildInLevelInterface();
+
+        GameObject* decHolder = GameObject::create("DecorationHolder");
+        GameObject* editorBG = GameObject::create("EditorBG");
+        GameObject* videoBG = GameObject::create("VideoBG");
+        videoBG->setActive(false);
+
+        auto* player = GameObject::create("CustomLevel")->addComponent<CustomLevel>();
+        player->decHolder = decHolder;
+        player->editorBG = editorBG;
+        player->videoBG = videoBG;
+        player->camParent = camParent;
+        // The new scene's player replaces the one of the scene before.
+        RegisteredInstance<CustomLevel>::set(player);
+    });
+}
+
+bool openLevelFile(const std::string& path, std::string& error) {
+    QorBase::Startup();
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+    if (ec) full = path;
+    LevelData probe;
+    LevelLoadResult r;
+    try {
+        probe.Setup();
+        r = probe.LoadLevel(full);
+    } catch (const std::exception& e) {
+        error = full + ": " + e.what();
+        return false;
+    }
+    if (!r) {
+        error = r.message;
+        return false;
+    }
+    if (probe.floorCount() <= 1) {
+        error = full + ": the level has a single floor, so there is nothing to play";
+        return false;
+    }
+    // As the level select hands over a single level.
+    GCS::customLevelPaths = {full};
+    GCS::customLevelIndex = 0;
+    GCS::speedTrialMode = false;
+    GCS::nextSpeedRun = 1.0f;
+    GCS::standaloneLevelMode = true;
+    GCS::sceneToLoad = GCNS::sceneEditor;
+    return true;
+}
+
+}  // namespace zt::scenes

@@ -1,0 +1,225 @@
+// The example levels played end to end in the play-and-edit scene, headless,
+// with auto-play: the file is loaded three frames in, the press starts it, and
+// the level reaches Won with its song on the song clock.
+#include <filesystem>
+
+#include "core/hit_feedback.h"
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "foundation/kv_constants.h"
+#include "foundation/persistence.h"
+#include "levels_play/player_fixture.h"
+#include "platform/input/input.h"
+#include "platform/tween/tween.h"
+#include "platform/render/sprite_renderer.h"
+#include "scenes/editor_scene.h"
+#include "scenes/scenes.h"
+
+namespace zt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct EndToEndTest : PlayerTest {
+    // Fine frames, so auto-play presses land close to their moment.
+    static constexpr double kDt = 1.0 / 240.0;
+
+    void SetUp() override {
+        PlayerTest::SetUp();
+        platform::Tweens::reset();
+        platform::Input::reset();
+        platform::Input::install();
+        platform::installTweenUpdates();
+        scenes::registerAll();
+        KvC::setAuto(true);
+    }
+    void TearDown() override {
+        KvC::setAuto(false);
+        platform::Tweens::reset();
+        platform::Input::reset();
+        PlayerTest::TearDown();
+    }
+    void frame() {
+        platform::AudioEngine::advance(kDt);
+        platform::Engine::step(float(kDt));
+    }
+    void press() {
+        platform::Input::keyEvent(platform::Key::Space, true);
+        frame();
+        platform::Input::keyEvent(platform::Key::Space, false);
+        frame();
+    }
+    // Plays the scene until the controller wins or fails, or the frames run out.
+    States playOut(int maxFrames) {
+        scrController* ctl = nullptr;
+        bool pressed = false;
+        for (int i = 0; i < maxFrames; ++i) {
+            ctl = scrController::instance();
+            if (ctl && ctl->waitingForFirstPress && !pressed) {
+                press();
+                pressed = true;
+                continue;
+            }
+            if (ctl && (ctl->currentState == States::Won || ctl->currentState == States::Fail2)) return ctl->currentState;
+            frame();
+        }
+        return ctl ? ctl->currentState : States::Start;
+    }
+};
+
+TEST_F(EndToEndTest, ExampleLevelsPlayToWonWithAutoPlay) {
+    const fs::path levels = fs::path(ZT_ASSET_DIR) / "levels";
+    if (!fs::exists(levels)) GTEST_SKIP() << "no example levels";
+    int played = 0;
+    for (const auto& entry : fs::directory_iterator(levels)) {
+        const fs::path main = entry.path() / "main.qorvan";
+        if (!fs::exists(main)) continue;
+        SCOPED_TRACE(main.string());
+        std::string why;
+        ASSERT_TRUE(scenes::openLevelFile(main.string(), why)) << why;
+        ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+        CustomLevel* cl = CustomLevel::instance();
+        ASSERT_TRUE(cl);
+        const int attempts = Persistence::GetCustomWorldAttempts(cl->levelData.Hash());
+        // No input offset, so the presses are judged where auto-play makes them.
+        CalibrationPresets::currentPreset = CalibrationPreset{};
+        KvC::setAuto(true);  // after start-up, which switches it off
+        EXPECT_EQ(playOut(240 * 150), States::Won);
+        EXPECT_EQ(cl->levelPath, main.string());
+        EXPECT_FALSE(cl->currentSongKey.empty()) << "the level's song is loaded";
+        EXPECT_FALSE(cl->isLoading);
+        EXPECT_EQ(Persistence::GetCustomWorldAttempts(cl->levelData.Hash()), attempts + 1);
+        ++played;
+        platform::Engine::reset();
+        platform::AudioEngine::shutdown();
+        platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
+        platform::AudioEngine::followFrameLoop(false);
+        scenes::registerAll();
+        ResetCustomLevelState();
+    }
+    EXPECT_GE(played, 3);
+}
+
+// Winning one level of a world, then pressing, opens the scene again on the
+// next file; in a speed trial the same file comes back 0.1 faster.
+TEST_F(EndToEndTest, AWinTravelsOnThroughTheWorldOrReplaysFaster) {
+    const fs::path world = fs::path(ZT_ASSET_DIR) / "levels/04-three-moons/main.qorvan";
+    if (!fs::exists(world)) GTEST_SKIP() << "no example world";
+    struct Case {
+        const char* name;
+        bool speedTrial;
+        int nextIndex;
+        float nextPitch;
+    };
+    for (const Case& c : {Case{"world", false, 1, 1.0f}, Case{"speed trial", true, 0, 1.2f}}) {
+        SCOPED_TRACE(c.name);
+        QorBase::Startup();
+        ResetCustomLevelState();
+        GCS::customLevelPaths = CustomLevel::GetWorldPaths(world.string(), false, true);
+        ASSERT_EQ(GCS::customLevelPaths.size(), 3u);
+        GCS::standaloneLevelMode = true;
+        GCS::speedTrialMode = c.speedTrial;
+        GCS::nextSpeedRun = c.speedTrial ? 1.1f : 1.0f;
+        ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+        CalibrationPresets::currentPreset = CalibrationPreset{};
+        KvC::setAuto(true);
+        ASSERT_EQ(playOut(240 * 150), States::Won);
+        platform::Handle<CustomLevel> first(CustomLevel::instance());
+        press();
+        // Through the wipe and the loading scene to a new play-and-edit scene.
+        for (int i = 0; i < 240 * 5 && (first || !CustomLevel::instance() || CustomLevel::instance()->isLoading); ++i)
+            frame();
+        CustomLevel* next = CustomLevel::instance();
+        ASSERT_FALSE(first) << "the controller's travel did not open the scene again";
+        ASSERT_TRUE(next);
+        EXPECT_EQ(GCS::customLevelIndex, c.nextIndex);
+        EXPECT_EQ(next->levelPath, GCS::customLevelPaths[size_t(c.nextIndex)]);
+        EXPECT_NEAR(scrConductor::instance()->pitch(), c.nextPitch, 1e-4);
+        platform::Engine::reset();
+        platform::AudioEngine::shutdown();
+        platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
+        platform::AudioEngine::followFrameLoop(false);
+        scenes::registerAll();
+    }
+}
+
+// A fall after the checkpoint restarts there: the scene is reset rather than
+// reloaded, the start counts as a checkpoint use and as another attempt.
+TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
+    const std::string f = write("fall/main.qorvan", LevelText(std::string(40, 'R'), {R"({ "floor": 6, "eventType": "Checkpoint" })",
+                                                                                  R"({ "floor": 20, "eventType": "Checkpoint" })"}));
+    std::string why;
+    ASSERT_TRUE(scenes::openLevelFile(f, why)) << why;
+    ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+    CalibrationPresets::currentPreset = CalibrationPreset{};
+    KvC::setAuto(true);
+    platform::Handle<CustomLevel> cl(CustomLevel::instance());
+    ASSERT_TRUE(cl);
+    scrController* ctl = scrController::instance();
+    // Auto-play up to floor 10, then nobody presses: the planet falls.
+    bool pressed = false;
+    for (int i = 0; i < 240 * 60 && ctl->currentSeqID < 10; ++i) {
+        if (ctl->waitingForFirstPress && !pressed) {
+            press();
+            pressed = true;
+        }
+        frame();
+    }
+    ASSERT_GE(ctl->currentSeqID, 10);
+    KvC::setAuto(false);
+    const int attempts = Persistence::GetCustomWorldAttempts(cl->levelData.Hash());
+    for (int i = 0; i < 240 * 10 && ctl->currentState != States::Fail2; ++i) frame();
+    ASSERT_EQ(ctl->currentState, States::Fail2);
+    press();
+    ASSERT_TRUE(cl) << "the scene was not reloaded";
+    EXPECT_EQ(GCS::checkpointNum(), 6);
+    EXPECT_EQ(cl->checkpointsUsed, 1);
+    KvC::setAuto(true);
+    EXPECT_EQ(playOut(240 * 60), States::Won);
+    EXPECT_TRUE(cl);
+    EXPECT_EQ(Persistence::GetCustomWorldAttempts(cl->levelData.Hash()), attempts + 1);
+}
+
+TEST_F(EndToEndTest, AFileThatCannotBePlayedIsRefusedWithAReason) {
+    std::string why;
+    EXPECT_FALSE(scenes::openLevelFile(file("missing.qorvan"), why));
+    EXPECT_NE(why.find("missing.qorvan"), std::string::npos);
+    why.clear();
+    EXPECT_FALSE(scenes::openLevelFile(write("one/main.qorvan", LevelText("", {})), why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(GCS::customLevelPaths.empty());
+    EXPECT_FALSE(GCS::standaloneLevelMode);
+}
+
+TEST_F(EndToEndTest, AStartFromACheckpointChoosesThePivotByFloorAndCountsTheUse) {
+    const std::string f = write("cp/main.qorvan", LevelText("RRRRRRRRRRRR", {R"({ "floor": 7, "eventType": "Checkpoint" })"}));
+    std::string why;
+    ASSERT_TRUE(scenes::openLevelFile(f, why)) << why;
+    GCS::standaloneLevelMode = false;  // a play-test: starts at once
+    ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+    for (int i = 0; i < 5; ++i) frame();
+    CustomLevel* cl = CustomLevel::instance();
+    ASSERT_TRUE(cl);
+    scrController* ctl = scrController::instance();
+    ASSERT_TRUE(ctl);
+    struct Case {
+        int seqID;
+        bool blue;
+        int uses;
+    };
+    for (const Case& c : {Case{7, true, 1}, Case{6, false, 2}, Case{0, false, 2}}) {
+        SCOPED_TRACE("floor " + std::to_string(c.seqID));
+        cl->ResetScene();
+        ASSERT_TRUE(cl->Play(c.seqID));
+        EXPECT_EQ(ctl->chosenplanet.get(), c.blue ? ctl->bluePlanet.get() : ctl->redPlanet.get());
+        EXPECT_EQ(cl->checkpointsUsed, c.uses);
+        for (int k = 0; k <= c.seqID; ++k) {
+            platform::SpriteRenderer* g = cl->levelMaker->floorAt(k)->topglow.get();
+            ASSERT_TRUE(g);
+            EXPECT_TRUE(g->enabled()) << "floor " << k << " is lit";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zt::test
