@@ -1,0 +1,7 @@
+#include "effects/effects_setup.h"
+
+namespace zt {
+
+void installEffects() {}
+
+}  // namespace zt
