@@ -64,17 +64,22 @@ void PortalTravel::QuitToMainMenu() {
     StartLoadingScene(WipeDirection::StartsFromRight);
 }
 
-std::vector<std::string> PortalTravel::WorldPaths(const std::string& levelPath) {
+std::vector<std::string> PortalTravel::WorldPaths(const std::string& levelPath, bool excludeMain,
+                                                  bool forceSubPrefix) {
     namespace fs = std::filesystem;
+    const fs::path p(levelPath);
+    const fs::path folder = p.parent_path();
+    const std::string base = p.stem().string();
+    // Beside "main" the sub-levels are "sub1", "sub2", ...; beside "x" they are "x1", "x2", ...
+    const std::string prefix = (forceSubPrefix || base == "main") ? "sub" : base;
     std::vector<std::string> out;
-    const fs::path dir = fs::path(levelPath).parent_path();
-    for (int i = 1;; ++i) {
-        const fs::path sub = dir / ("sub" + std::to_string(i) + ".qorvan");
+    for (int n = 1;; ++n) {
+        std::string candidate = (folder / (prefix + std::to_string(n) + "." + GCS::levelExtension)).string();
         std::error_code ec;
-        if (!fs::is_regular_file(sub, ec)) break;
-        out.push_back(sub.string());
+        if (!fs::is_regular_file(candidate, ec)) break;
+        out.push_back(std::move(candidate));
     }
-    out.push_back(levelPath);
+    if (!excludeMain) out.push_back(levelPath);
     return out;
 }
 

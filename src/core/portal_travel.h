@@ -34,7 +34,8 @@ public:
     static void LoadCustomWorld(const std::string& levelPath);
     // The files of a world: "sub1.qorvan", "sub2.qorvan" ... beside the given
     // file up to the first missing number, then the file itself.
-    static std::vector<std::string> WorldPaths(const std::string& levelPath);
+    static std::vector<std::string> WorldPaths(const std::string& levelPath, bool excludeMain = false,
+                                               bool forceSubPrefix = true);
 
     static void GoToNextLevel(scrController& c);
     static void GoToPrevLevel(scrController& c);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/portal_travel.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
@@ -115,19 +116,7 @@ void CustomLevel::SetupConductorWithLevelData() {
 
 std::vector<std::string> CustomLevel::GetWorldPaths(const std::string& levelPath, bool excludeMain,
                                                     bool forceSubPrefix) {
-    namespace fs = std::filesystem;
-    const fs::path p(levelPath);
-    const fs::path folder = p.parent_path();
-    const std::string base = p.stem().string();
-    const std::string prefix = (forceSubPrefix || base == "main") ? "sub" : base;
-    std::vector<std::string> out;
-    for (int n = 1;; ++n) {
-        std::string candidate = (folder / (prefix + std::to_string(n) + "." + GCS::levelExtension)).string();
-        if (!KvFile::Exists(candidate)) break;
-        out.push_back(std::move(candidate));
-    }
-    if (!excludeMain) out.push_back(levelPath);
-    return out;
+    return PortalTravel::WorldPaths(levelPath, excludeMain, forceSubPrefix);
 }
 
 }  // namespace zt
