@@ -7,6 +7,7 @@
 
 #include "core/scr_misc.h"
 #include "foundation/kv_constants.h"
+#include "foundation/persistence.h"
 #include "foundation/qor_base.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -25,13 +26,14 @@ class scrMissIndicator;
 
 class scrPlanet : public QorBase {
 public:
-    // Sentinel colours (alpha 0) standing for the special looks.
-    static constexpr platform::Color goldColor{1, 0, 0, 0};
-    static constexpr platform::Color rainbowColor{0, 1, 0, 0};
-    static constexpr platform::Color transPinkColor{0.5f, 0, 0, 0};
-    static constexpr platform::Color transBlueColor{0, 0.5f, 0, 0};
-    static constexpr platform::Color nbYellowColor{0.1f, 0, 0, 0};
-    static constexpr platform::Color nbPurpleColor{0, 0.1f, 0, 0};
+    // Sentinel colours (alpha 0) standing for the special looks; the saved
+    // settings store the same values.
+    static constexpr platform::Color goldColor = PlanetSentinels::goldColor;
+    static constexpr platform::Color rainbowColor = PlanetSentinels::rainbowColor;
+    static constexpr platform::Color transPinkColor = PlanetSentinels::transPinkColor;
+    static constexpr platform::Color transBlueColor = PlanetSentinels::transBlueColor;
+    static constexpr platform::Color nbYellowColor = PlanetSentinels::nbYellowColor;
+    static constexpr platform::Color nbPurpleColor = PlanetSentinels::nbPurpleColor;
 
     platform::Handle<scrPlanet> other;
     double angle = 0;
