@@ -10,34 +10,31 @@ void KvEditorUtils::OpenDictionary(std::string& out) {
     out += PlatformNewline;
 }
 
-void KvEditorUtils::OpenDictionary(std::string& out, std::string_view header, bool isFirstMember) {
+namespace {
+// A named member that opens a dictionary or a list: the header line, then the bracket.
+void openNamed(std::string& out, std::string_view indentation, std::string_view header, bool isFirstMember,
+               char bracket) {
     if (isFirstMember) {
         out += '{';
-        out += PlatformNewline;
+        out += KvEditorUtils::PlatformNewline;
     }
-    out += indentation_;
+    out += indentation;
     out += '"';
     out += header;
     out += "\":";
-    out += PlatformNewline;
-    out += indentation_;
-    out += '{';
-    out += PlatformNewline;
+    out += KvEditorUtils::PlatformNewline;
+    out += indentation;
+    out += bracket;
+    out += KvEditorUtils::PlatformNewline;
+}
+}  // namespace
+
+void KvEditorUtils::OpenDictionary(std::string& out, std::string_view header, bool isFirstMember) {
+    openNamed(out, indentation_, header, isFirstMember, '{');
 }
 
 void KvEditorUtils::OpenArray(std::string& out, std::string_view header, bool isFirstMember) {
-    if (isFirstMember) {
-        out += '{';
-        out += PlatformNewline;
-    }
-    out += indentation_;
-    out += '"';
-    out += header;
-    out += "\":";
-    out += PlatformNewline;
-    out += indentation_;
-    out += '[';
-    out += PlatformNewline;
+    openNamed(out, indentation_, header, isFirstMember, '[');
 }
 
 void KvEditorUtils::CloseDictionary(std::string& out, bool isLastMember) {
