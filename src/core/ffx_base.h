@@ -38,7 +38,7 @@ public:
 // Changes the hit sound from its floor on (read by the song clock's queue).
 class ffxSetHitsound : public ffxBase {
 public:
-    HitSound hitSound = HitSound::Kick;
+    HitSound hitSound = HitSound::Hat;
     float volume = 1.0f;
     void doEffect() override {}
 };

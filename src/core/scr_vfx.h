@@ -1,11 +1,12 @@
-// The scene's tile look, as floors read it when they flash: the flash style,
-// its colours and the sprite, colour and scale overrides. The effects layer
-// drives these (colour schemes, tile flash events); a scene without a scrVfx
-// gives its floors the default look.
+// The scene's look: its colour scheme and the tile look floors read when they
+// flash (the flash style, its colours and the sprite, colour and scale
+// overrides). A scene without a scrVfx gives its floors the default look.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "foundation/kv_constants.h"
 #include "foundation/qor_base.h"
 #include "platform/core/math.h"
 #include "platform/render/sprite.h"
@@ -40,6 +41,20 @@ struct TileLook {
 class scrVfx : public QorBase, public TileLook {
 public:
     static scrVfx* instance() { return SceneSingleton<scrVfx>::instance(); }
+
+    // Scene content; in the low-fidelity build each world takes its own from
+    // the constants asset when the scene starts.
+    ColourScheme currentColourScheme{platform::Color{0.09f, 0.1f, 0.17f, 1}, platform::Color::white(),
+                                     platform::Color{1, 1, 1, 0.2f}, platform::Color::white(),
+                                     platform::Color{1, 0.2f, 0.2f, 1}};
+    int64_t startFrame = 0;  // engine frame at creation
+
+    // The world whose scheme the scene takes: the controller's world in a game
+    // world, else 0.
+    static int SchemeWorldIndex();
+
+    void awake() override;
+    void start() override;
 };
 
 }  // namespace zt

@@ -21,6 +21,8 @@ class scrFloor;
 class scrLevelMaker;
 class scrPlanet;
 class ffxPlusBase;
+class scrExtImgHolder;
+class scrCustomBackgroundSprite;
 
 using FloorList = std::vector<platform::Handle<scrFloor>>;
 
@@ -46,6 +48,10 @@ public:
     int64_t startFrame = 0;
     bool spritesLoaded = false, backgroundsLoaded = false;
     std::string currentSongKey;
+    // The player's image cache and the scene's custom background (made with
+    // the first asset load when the scene has none).
+    std::shared_ptr<scrExtImgHolder> imgHolder;
+    platform::Handle<scrCustomBackgroundSprite> custBG;
     // What the last LoadLevel came to, so a failed start can say why.
     LevelLoadResult lastLoadResult;
 
@@ -88,6 +94,9 @@ public:
     void SetStartingBG();
     void UpdateVideo();
     void Unload();
+    // Makes the image cache, the custom background and the decoration manager
+    // when missing, and hands them the cache and the backdrop objects.
+    void EnsureImageComponents();
     // True while the song routine is still loading.
     bool songLoading() const;
 

@@ -15,8 +15,22 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_misc.h"
+#include "effects/decorations.h"
+#include "effects/ffx_bloom.h"
+#include "effects/ffx_custom_background_plus.h"
+#include "effects/ffx_filter.h"
+#include "effects/ffx_flash.h"
+#include "effects/hall_of_mirrors.h"
+#include "effects/ffx_move_decorations_plus.h"
+#include "effects/ffx_change_track.h"
+#include "effects/ffx_checkpoint.h"
+#include "effects/ffx_camera_plus.h"
+#include "effects/ffx_shake_screen_plus.h"
+#include "effects/ffx_move_floor.h"
+#include "effects/ffx_recolor.h"
 #include "foundation/gcs.h"
 #include "levels/custom_level.h"
+#include "levels/level_event_info.h"
 #include "platform/core/log.h"
 
 namespace zt {
@@ -41,6 +55,66 @@ bool playPaused() { return PlayContext::current().paused; }
 
 // Beyond this a repeat would stall the set-up rather than play.
 constexpr int kMaxRepetitions = 10000;
+
+// The image backgrounds of a floor's CustomBackground events, with the copies
+// its RepeatEvents asks for; on a conditional floor they fire with a grade.
+void addImageBackgrounds(scrFloor& f, const std::vector<LevelEventPtr>& events) {
+    int reps = 0;
+    float interval = 0;
+    std::string repeatTag;
+    const LevelEvent* conditional = nullptr;
+    for (const auto& e : events) {
+        if (!e || e->floor != f.seqID) continue;
+        if (e->eventType == LevelEventType::RepeatEvents) {
+            reps = e->GetInt(P::RepeatEvents_repetitions);
+            interval = e->GetFloat(P::RepeatEvents_interval);
+            repeatTag = e->GetString(P::RepeatEvents_tag);
+        } else if (e->eventType == LevelEventType::SetConditionalEvents) {
+            conditional = e.get();
+        }
+    }
+    if (reps < 0) return;
+    reps = std::min(reps, kMaxRepetitions);
+    bool parallaxOn = true;
+    if (auto info = FindInfo(GCS::levelEventsInfo, "CustomBackground"))
+        for (const auto& [n, p] : info->propertiesInfo)
+            if (n == "parallax" && p) parallaxOn = p->isEnabled;
+    scrConductor* cond = scrConductor::instance();
+    const float bpm = cond ? cond->bpm : 100.0f;
+    for (const auto& ep : events) {
+        if (!ep || ep->floor != f.seqID || !ep->Has("bgImage")) continue;
+        const LevelEvent& e = *ep;
+        const std::string image = e.GetString("bgImage");
+        if (image.empty()) continue;
+        const std::string tag = e.Has("eventTag") ? e.GetString("eventTag") : std::string();
+        for (int i = 0;;) {
+            auto* fx = f.gameObject()->addComponent<ffxCustomBackgroundPlus>();
+            fx->SetStartTime(bpm, e.GetFloat(P::CustomBackground_angleOffset) + interval * float(i) * 180.0f);
+            fx->color = e.GetColor(P::CustomBackground_color);
+            fx->filePath = image;
+            fx->imageColor = e.GetColor(P::CustomBackground_imageColor);
+            fx->parallax = parallaxOn ? e.GetVector2(P::CustomBackground_parallax) / 100.0f : Vec2{1, 1};
+            const auto mode = e.GetEnum<BgDisplayMode>(P::CustomBackground_bgDisplayMode);
+            fx->tiled = mode == BgDisplayMode::Tiled;
+            fx->fitScreen = mode != BgDisplayMode::Unscaled;
+            fx->looping = e.GetToggle(P::CustomBackground_loopBG);
+            fx->unscaledSize = float(e.GetInt(P::CustomBackground_unscaledSize)) / 100.0f;
+            fx->lockRot = e.GetToggle(P::CustomBackground_lockRot);
+            f.plusEffects.push_back(fx);
+            if (conditional) {
+                const std::array<std::string, 5> tags{conditional->GetString(P::SetConditionalEvents_perfectTag),
+                                                      conditional->GetString(P::SetConditionalEvents_hitTag),
+                                                      conditional->GetString(P::SetConditionalEvents_barelyTag),
+                                                      conditional->GetString(P::SetConditionalEvents_missTag),
+                                                      conditional->GetString(P::SetConditionalEvents_lossTag)};
+                for (size_t k = 0; k < 5; ++k) fx->conditionalInfo[k] = tags[k] != "NONE" && tags[k] == tag;
+                break;
+            }
+            if (tag != repeatTag) break;
+            if (++i > reps) break;
+        }
+    }
+}
 
 }  // namespace
 
@@ -138,8 +212,23 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
             if (++i > reps) break;
         }
     }
-    // The level's starting camera becomes a camera effect on floor 0 once the
-    // camera effects exist (they come with the floor effects).
+    // The level's starting camera: a move of no length at time 0 on floor 0,
+    // so the camera starts in the configured state.
+    if (!floors.empty() && floors[0]) {
+        scrFloor* f0 = floors[0].get();
+        auto* cam = f0->gameObject()->addComponent<ffxCameraPlus>();
+        cam->startTime = 0;
+        cam->duration = 0;
+        cam->ease = Ease::Linear;
+        const Vec2 p = level.camPosition() * tileSize;
+        cam->targetX = p.x;
+        cam->targetY = p.y;
+        cam->targetRot = level.camRotation();
+        cam->targetZoom = float(level.camZoom()) / 100.0f;
+        cam->movementType = level.camRelativeTo();
+        if (CustomLevel* player = instance(); player && player->camParent) cam->camParent = player->camParent;
+        f0->plusEffects.push_back(cam);
+    }
 }
 
 void CustomLevel::ApplyCoreEvents(FloorList& floors, const LevelData& level, const std::vector<LevelEventPtr>& events) {
@@ -153,9 +242,7 @@ void CustomLevel::ApplyCoreEvents(FloorList& floors, const LevelData& level, con
         for (LevelEvent* e : byFloor[k]) {
             switch (e->eventType) {
                 case LevelEventType::Checkpoint:
-                    // The checkpoint's landing effect comes with the floor effects;
-                    // until then the icon marks the floor.
-                    f->floorIcon = GCS::speedTrialMode ? FloorIcon::None : FloorIcon::Checkpoint;
+                    f->gameObject()->addComponent<ffxCheckpoint>();  // also sets the floor's icon
                     break;
                 case LevelEventType::SetSpeed: {
                     float next = s;
@@ -288,6 +375,18 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialColor2 = t.color2;
         f->specialAnimDuration = t.colorAnimDuration;
         f->specialColorPulse = t.pulse;
+        // The floor's track settings, read when the timeline is built.
+        auto* ct = f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        ct->color1 = t.color1;
+        ct->color2 = t.color2;
+        ct->colorType = t.colorType;
+        ct->colorAnimDuration = t.colorAnimDuration;
+        ct->pulseType = t.pulse;
+        ct->pulseLength = t.pulseLength;
+        ct->animationType = t.appear;
+        ct->animationType2 = t.disappear;
+        ct->tilesAhead = t.beatsAhead * f->speed / t.animSpeed;
+        ct->tilesBehind = t.beatsBehind * f->speed / t.animSpeed;
         ClampOffsetsAtFloor(*f, byFloor[k]);
         highest = std::max(highest, level.bpm() * f->speed * float(level.pitch()) / 100.0f);
     }
@@ -374,6 +473,129 @@ ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, Floo
             fx->volume = float(e.GetInt(P::SetHitsound_hitsoundVolume)) / 100.0f;
             return nullptr;
         }
+        case LevelEventType::RecolorTrack: {
+            auto* fx = f->gameObject()->addComponent<ffxRecolorFloorPlus>();
+            fx->start = IDFromTile(e.GetTile(P::RecolorTrack_startTile), e.floor, floors);
+            fx->end = IDFromTile(e.GetTile(P::RecolorTrack_endTile), e.floor, floors);
+            fx->color1 = e.GetColor(P::RecolorTrack_trackColor);
+            fx->color2 = e.GetColor(P::RecolorTrack_secondaryTrackColor);
+            fx->colorAnimDuration = e.GetFloat(P::RecolorTrack_trackColorAnimDuration);
+            fx->colorType = e.GetEnum<TrackColorType>(P::RecolorTrack_trackColorType);
+            fx->pulseType = e.GetEnum<TrackColorPulse>(P::RecolorTrack_trackColorPulse);
+            fx->pulseLength = e.GetInt(P::RecolorTrack_trackPulseLength);
+            fx->style = e.GetEnum<TrackStyle>(P::RecolorTrack_trackStyle);
+            fx->SetStartTime(bpm, e.GetFloat(P::RecolorTrack_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::MoveTrack: {
+            const float beat = 60.0f / (bpm * pitch * f->speed);  // real seconds
+            auto* fx = f->gameObject()->addComponent<ffxMoveFloorPlus>();
+            fx->duration = e.GetFloat(P::MoveTrack_duration) * beat;
+            fx->start = IDFromTile(e.GetTile(P::MoveTrack_startTile), e.floor, floors);
+            fx->end = IDFromTile(e.GetTile(P::MoveTrack_endTile), e.floor, floors);
+            const Vec2 off = e.GetVector2(P::MoveTrack_positionOffset) * tileSize;
+            fx->targetX = off.x;
+            fx->targetY = off.y;
+            fx->targetRot = e.GetFloat(P::MoveTrack_rotationOffset);
+            fx->targetScale = float(e.GetInt(P::MoveTrack_scale)) / 100.0f;
+            fx->targetOpacity = float(e.GetInt(P::MoveTrack_opacity)) / 100.0f;
+            fx->ease = Ease(e.GetEnumValue(P::MoveTrack_ease.name));
+            fx->SetStartTime(bpm, e.GetFloat(P::MoveTrack_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::CustomBackground: {
+            // One with an image is made by PrepVfx, with its repetitions.
+            if (!e.GetString(P::CustomBackground_bgImage).empty()) return nullptr;
+            auto* fx = f->gameObject()->addComponent<ffxCustomBackgroundPlus>();
+            fx->color = e.GetColor(P::CustomBackground_color);
+            fx->SetStartTime(bpm, e.GetFloat(P::CustomBackground_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::MoveDecorations: {
+            CustomLevel* player = instance();
+            if (!player) return nullptr;
+            auto* fx = f->gameObject()->addComponent<ffxMoveDecorationsPlus>();
+            if (GameObject* h = player->decHolder.get()) fx->decManager = h->getComponent<scrDecorationManager>();
+            fx->duration = e.GetFloat(P::MoveDecorations_duration) * 60.0f / (bpm * pitch * f->speed);
+            const Vec2 move = e.GetVector2(P::MoveDecorations_positionOffset) * tileSize;
+            fx->targetX = move.x;
+            fx->targetY = move.y;
+            fx->targetRot = e.GetFloat(P::MoveDecorations_rotationOffset);
+            fx->targetScale = float(e.GetInt(P::MoveDecorations_scale)) / 100.0f;
+            fx->targetTags = scrDecorationManager::SplitTags(e.GetString(P::MoveDecorations_tag));
+            fx->ease = e.GetEnum<Ease>(P::MoveDecorations_ease);
+            fx->SetStartTime(bpm, e.GetFloat(P::MoveDecorations_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::MoveCamera: {
+            auto* fx = f->gameObject()->addComponent<ffxCameraPlus>();
+            fx->duration = e.GetFloat(P::MoveCamera_duration) * 60.0f / (bpm * pitch * f->speed);
+            const Vec2 to = e.GetVector2(P::MoveCamera_position) * tileSize;
+            fx->targetX = to.x;
+            fx->targetY = to.y;
+            fx->targetRot = e.GetFloat(P::MoveCamera_rotation);
+            fx->targetZoom = float(e.GetInt(P::MoveCamera_zoom)) / 100.0f;
+            fx->ease = e.GetEnum<Ease>(P::MoveCamera_ease);
+            fx->movementType = e.GetEnum<CamMovementType>(P::MoveCamera_relativeTo);
+            if (CustomLevel* player = instance(); player && player->camParent) fx->camParent = player->camParent;
+            fx->SetStartTime(bpm, e.GetFloat(P::MoveCamera_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::ShakeScreen: {
+            auto* fx = f->gameObject()->addComponent<ffxShakeScreenPlus>();
+            fx->duration = e.GetFloat(P::ShakeScreen_duration) * 60.0f / (bpm * pitch * f->speed);
+            fx->strength = float(e.GetInt(P::ShakeScreen_strength)) / 100.0f;
+            fx->intensity = float(e.GetInt(P::ShakeScreen_intensity)) / 100.0f;
+            fx->fadeOut = e.GetToggle(P::ShakeScreen_fadeOut);
+            fx->SetStartTime(bpm, e.GetFloat(P::ShakeScreen_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::SetFilter: {
+            auto* fx = f->gameObject()->addComponent<ffxSetFilterPlus>();
+            fx->filter = e.GetEnum<Filter>(P::SetFilter_filter);
+            fx->enableFilter = e.GetToggle(P::SetFilter_enabled);
+            fx->intensity = float(e.GetInt(P::SetFilter_intensity)) / 100.0f;
+            fx->disableOthers = e.GetToggle(P::SetFilter_disableOthers);
+            fx->SetStartTime(bpm, e.GetFloat(P::SetFilter_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::HallOfMirrors: {
+            auto* fx = f->gameObject()->addComponent<ffxHallOfMirrorsPlus>();
+            fx->enableHOM = e.GetToggle(P::HallOfMirrors_enabled);
+            fx->SetStartTime(bpm, e.GetFloat(P::HallOfMirrors_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::Flash: {
+            auto* fx = f->gameObject()->addComponent<ffxFlashPlus>();
+            fx->duration = e.GetFloat(P::Flash_duration) * 60.0f / (bpm * pitch * f->speed);
+            Color from = e.GetColor(P::Flash_startColor), to = e.GetColor(P::Flash_endColor);
+            from.a = float(e.GetInt(P::Flash_startOpacity)) / 100.0f;
+            to.a = float(e.GetInt(P::Flash_endOpacity)) / 100.0f;
+            fx->startColor = from;
+            fx->endColor = to;
+            fx->FG = e.GetEnumValue(P::Flash_plane.name) == 0;  // FlashPlane Foreground
+            fx->SetStartTime(bpm, e.GetFloat(P::Flash_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
+        case LevelEventType::Bloom: {
+            auto* fx = f->gameObject()->addComponent<ffxBloomPlus>();
+            fx->enableBloom = e.GetToggle(P::Bloom_enabled);
+            fx->threshold = float(e.GetInt(P::Bloom_threshold)) / 100.0f;
+            fx->intensity = float(e.GetInt(P::Bloom_intensity)) / 100.0f;
+            fx->color = e.GetColor(P::Bloom_color);
+            fx->SetStartTime(bpm, e.GetFloat(P::Bloom_angleOffset) + offset);
+            f->plusEffects.push_back(fx);
+            return fx;
+        }
         default:
             // The visual timed effects come with the floor effects.
             return nullptr;
@@ -407,10 +629,9 @@ void CustomLevel::PrepVfx(FloorList& floors, bool floorZero, const std::vector<L
     for (auto& h : floors) {
         scrFloor* f = h.get();
         if (!f) continue;
+        if (auto* ct = f->gameObject()->getComponent<ffxChangeTrack>()) ct->PrepFloor();
         f->startPos = f->transform().position();
-        // Image backgrounds of CustomBackground events join here once the
-        // background effects exist.
-        (void)events;
+        if (events) addImageBackgrounds(*f, *events);
         for (auto& fh : f->plusEffects) {
             ffxPlusBase* fx = fh.get();
             if (!fx) continue;

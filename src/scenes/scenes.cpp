@@ -11,6 +11,7 @@ void registerPathTest();
 void registerRenderCheck();
 void registerSplash();
 void registerLoading();
+void registerCalibration();
 void registerPlaceholders();
 
 namespace {
@@ -29,6 +30,7 @@ void registerAll() {
     registerEditorScene();
     registerSplash();
     registerLoading();
+    registerCalibration();
     // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
     registerPlaceholders();
 }

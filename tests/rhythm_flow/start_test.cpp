@@ -58,7 +58,7 @@ TEST_F(StartTest, APlainStartGoesThroughTheSplashAndTheLoadingScene) {
 }
 
 TEST_F(StartTest, PlaceholdersSayWhatIsMissingAndMoveOnWhenPressed) {
-    for (const char* name : {"scnCalibration", "scnCLS"}) {
+    for (const char* name : {"scnCLS"}) {
         SCOPED_TRACE(name);
         SceneManager::loadSceneNow(name);
         seconds(0.5);
