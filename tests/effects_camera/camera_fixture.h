@@ -30,6 +30,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "support/timeline_steps.h"
 
 namespace zt::test {
 
@@ -97,22 +98,11 @@ struct CameraFxTest : ::testing::Test {
         std::filesystem::remove_all(dir, ec);
     }
 
-    void frame(double dt = kStep) {
-        platform::AudioEngine::advance(dt);
-        platform::Engine::step(float(dt));
-    }
-    void run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kStep) frame();
-    }
-
-    // An effect on floor k starting at `start` song seconds, in the timeline.
+    void frame(double dt = kStep) { stepFrame(dt); }
+    void run(double seconds) { stepFor(seconds, kStep); }
     template <class T>
     T* add(int k, double start, float duration) {
-        auto* e = lm->listFloors.at(size_t(k))->gameObject()->template addComponent<T>();
-        e->startTime = start;
-        e->duration = duration;
-        vfx->AddInOrder(e);
-        return e;
+        return addTimedEffect<T>(*lm, *vfx, k, start, duration);
     }
 
     platform::Vec3 parentPos() const { return parent->transform().position(); }
