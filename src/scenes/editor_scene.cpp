@@ -14,6 +14,7 @@
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
+#include "effects/camera_filters.h"
 #include "foundation/gcs.h"
 #include "levels/custom_level.h"
 #include "platform/audio/audio_source.h"
@@ -41,6 +42,8 @@ void registerEditorScene() {
         camObj->setTag("MainCamera");
         auto* cam = camObj->addComponent<Camera>();
         cam->setBackgroundColor(Color::fromBytes(22, 26, 44));
+        // Every camera filter, bloom and the mirror pass, switched off until an event turns them on.
+        addCameraFilters(camObj);
 
         GameObject::create("Look")->addComponent<scrVfx>();
         GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
