@@ -16,7 +16,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/desktop/file_dialog.h"
 #include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/input/sdl_events.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/device.h"
@@ -51,6 +53,38 @@ void limitFrameRate(Clock::time_point frameStart) {
     std::this_thread::sleep_until(target);
 }
 
+// Every event of the window, and every event an input script makes, goes here.
+void handleWindowEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        Engine::requestQuit();
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            Input::releaseAll();
+            Engine::sendApplicationFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            Engine::sendApplicationFocus(true);
+        }
+        return;
+    }
+    feedSdlEvent(e, Screen::width(), Screen::height());
+}
+
+// "scene: NAME" on standard output for every scene load, while the game runs.
+struct SceneLines {
+    int id = SceneManager::addLoadListener([](const std::string& name) {
+        std::printf("scene: %s\n", name.c_str());
+        std::fflush(stdout);
+    });
+    ~SceneLines() { SceneManager::removeLoadListener(id); }
+};
+
+// The device buffer is a preference: small for a tight beat, larger for a
+// machine whose sound stutters.
+constexpr const char* kAudioBufferPref = "audioBufferFrames";
+constexpr int kDefaultAudioBufferFrames = 256;
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -61,11 +95,31 @@ int run(const std::vector<std::string>& args) {
         return 2;
     }
     Options o = *parsed;
-    // A screenshot needs a last frame: without --frames, take the first one.
-    if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+    const bool pressing = o.autoplay || !o.presses.empty() || o.pressOffsetMs;
+    // A screenshot needs a last frame: without --frames, and with nothing
+    // that ends the run on its own, take the first one.
+    if (!o.screenshot.empty() && o.frames < 0 && !pressing && o.input.empty()) o.frames = 1;
     if (o.help) {
         std::fputs(usage().c_str(), stdout);
         return 0;
+    }
+    std::unique_ptr<InputScriptPlayer> input;
+    if (!o.input.empty()) {
+        std::vector<ScriptedInput> events;
+        if (!loadInputScript(o.input, events, error)) {
+            std::fprintf(stderr, "zentorra: --input: %s\n", error.c_str());
+            return 2;
+        }
+        input = std::make_unique<InputScriptPlayer>(std::move(events), o.width, o.height);
+    }
+    PressScript::Config pressConfig;
+    if (pressing) {
+        pressConfig.autoplay = o.autoplay;
+        pressConfig.offsetMs = o.pressOffsetMs;
+        if (!o.presses.empty() && !PressScript::loadTimes(o.presses, pressConfig.times, error)) {
+            std::fprintf(stderr, "zentorra: --presses: %s\n", error.c_str());
+            return 2;
+        }
     }
 
     // Display: a window, offscreen pixels for a headless screenshot, or nothing.
@@ -87,28 +141,16 @@ int run(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    Display::setEventHandler([](const SDL_Event& e) {
-        if (e.type == SDL_QUIT) {
-            Engine::requestQuit();
-            return;
-        }
-        if (e.type == SDL_WINDOWEVENT) {
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                Input::releaseAll();
-                Engine::sendApplicationFocus(false);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                Engine::sendApplicationFocus(true);
-            }
-            return;
-        }
-        feedSdlEvent(e, Screen::width(), Screen::height());
-    });
+    Display::setEventHandler(handleWindowEvent);
 
     // Sound: the null device when headless or when time is stepped by hand, so
     // the audio clock moves exactly with the frames.
     const bool fixed = o.fixedStep > 0;
     AudioConfig acfg;
     acfg.device = (o.headless || fixed) ? AudioDeviceKind::Null : AudioDeviceKind::System;
+    acfg.bufferFrames = Prefs::getInt(kAudioBufferPref, kDefaultAudioBufferFrames);
+    // Keeping the mix costs 384 kB a second: only for --audio-out.
+    acfg.keepMix = !o.audioOut.empty();
     AudioEngine::init(acfg);
     AudioEngine::followFrameLoop(AudioEngine::nullDevice() != nullptr);
 
@@ -134,25 +176,23 @@ int run(const std::vector<std::string>& args) {
     }
     if (!SceneManager::hasScene(first)) {
         std::fprintf(stderr, "zentorra: there is no scene named '%s'\n", first.c_str());
+        Engine::reset();
+        AudioEngine::shutdown();
+        Display::close();
         return 2;
     }
+    SceneLines sceneLines;
     SceneManager::loadScene(first);
 
     // Scripted or automatic play runs to the level's end and reports it.
     std::unique_ptr<PressScript> script;
-    if (o.autoplay || !o.presses.empty() || o.pressOffsetMs) {
-        PressScript::Config sc;
-        sc.autoplay = o.autoplay;
-        sc.offsetMs = o.pressOffsetMs;
-        if (!o.presses.empty() && !PressScript::loadTimes(o.presses, sc.times, error)) {
-            std::fprintf(stderr, "zentorra: --presses: %s\n", error.c_str());
-            return 2;
-        }
-        script = std::make_unique<PressScript>(std::move(sc));
-    }
+    if (pressing) script = std::make_unique<PressScript>(std::move(pressConfig));
 
     auto last = Clock::now();
     long frame = 0;
+    double elapsed = 0;  // game seconds from the start, the input script's clock
+    bool shotTaken = false;
+    bool levelEnded = false;
     while (!Engine::quitRequested()) {
         auto frameStart = Clock::now();
         bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
@@ -160,14 +200,31 @@ int run(const std::vector<std::string>& args) {
             ScreenCapture::captureScreenshot(o.screenshot, [&](bool ok, const std::string& err) {
                 if (!ok) std::fprintf(stderr, "zentorra: screenshot failed: %s\n", err.c_str());
             });
+            shotTaken = true;
         }
         float dt = fixed ? float(o.fixedStep) : realStep(last);
+        elapsed = fixed ? double(frame + 1) * o.fixedStep : elapsed + dt;
+        if (input)
+            input->applyDue(elapsed, Screen::width(), Screen::height(), handleWindowEvent, desktop::queueAnswer);
         Engine::step(dt);
         ++frame;
-        if (script && script->ended()) break;
+        if (script && script->ended()) {
+            levelEnded = true;
+            break;
+        }
         if (o.frames >= 0 && frame >= o.frames) break;
         if (!fixed) limitFrameRate(frameStart);
     }
+    // Ended before its last frame (the level ended, or a quit): the screenshot
+    // shows the last frame, drawn once more as it stands.
+    if (!o.screenshot.empty() && !shotTaken) {
+        ScreenCapture::captureScreenshot(o.screenshot, [&](bool ok, const std::string& err) {
+            if (!ok) std::fprintf(stderr, "zentorra: screenshot failed: %s\n", err.c_str());
+        });
+        Display::renderNow();
+    }
+    // The sounds of the level's end ring out instead of being cut off.
+    if (levelEnded && !o.audioOut.empty()) AudioEngine::ringOut();
 
     int status = 0;
     if (script) {
@@ -185,6 +242,7 @@ int run(const std::vector<std::string>& args) {
             status = 1;
         }
     }
+    desktop::clearAnswers();
     Engine::reset();
     AudioEngine::shutdown();
     Display::close();

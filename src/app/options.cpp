@@ -46,6 +46,9 @@ std::string usage() {
            "                        first countdown tick); prints the result at the end\n"
            "  --press-offset-ms N   press N ms after each floor's exact time (negative is early); prints the\n"
            "                        result at the end\n"
+           "  --input FILE          play this script of timed input, one event a line: SECONDS key NAME,\n"
+           "                        SECONDS down NAME, SECONDS up NAME, SECONDS click X Y, SECONDS text \"...\",\n"
+           "                        SECONDS wheel DY, SECONDS answer PATH, SECONDS quit\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --help                show this text\n";
 }
@@ -69,6 +72,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--input") {
+            if (!value(o.input)) return std::nullopt;
         } else if (a == "--presses") {
             if (!value(o.presses)) return std::nullopt;
         } else if (a == "--press-offset-ms") {

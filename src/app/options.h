@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;
     std::string presses;                 // a file of press times (audio-clock seconds from the song's zero)
     std::optional<double> pressOffsetMs;  // press this long after each floor's exact time
+    std::string input;                   // a script of timed keys, clicks, text and dialog answers
     int width = 1280, height = 720;
     std::vector<std::pair<std::string, std::string>> extra;  // --key value pairs for test scenes
     bool help = false;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_engine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "platform/audio/audio_loader.h"
@@ -58,12 +60,14 @@ bool AudioEngine::init(const AudioConfig& config) {
     if (!s.mixer) {
         s.mixer = std::make_unique<Mixer>(rate, 2);
         s.null = std::make_unique<NullAudioDevice>(*s.mixer, config.bufferFrames);
+        s.null->setCapture(config.keepMix);
     }
     s.mixer->setListenerPaused(s.paused);
     s.mixer->setListenerVolume(s.volume);
     if (s.sdl) s.sdl->start(s.mixer.get());
     ++s.generation;
-    Log::info("Audio: " + (s.sdl ? s.sdl->describe() : s.null->describe()));
+    Log::info("Audio: " + (s.sdl ? s.sdl->describe() : s.null->describe()) + " (asked for " +
+              std::to_string(config.bufferFrames) + " frames)");
     return gotWanted;
 }
 
@@ -122,6 +126,37 @@ bool AudioEngine::writeMixedWav(const std::string& path, std::string* error) {
         return false;
     }
     return n->writeWav(path, error);
+}
+
+double AudioEngine::ringOut(double maxSeconds, double fadeSeconds) {
+    NullAudioDevice* n = st().null.get();
+    if (!n || !(maxSeconds > 0)) return 0;
+    const int rate = n->rate();
+    const int64_t total = int64_t(maxSeconds * rate);
+    const int64_t fade = std::clamp<int64_t>(int64_t(fadeSeconds * rate), 1, total);
+    const int64_t fadeFrom = total - fade;
+    // Quiet means below half a step of 16-bit sound, for this long.
+    constexpr float kQuiet = 0.5f / 32768.0f;
+    const int64_t quietNeeded = rate / 10;
+    auto pos = std::make_shared<int64_t>(0);
+    int filter = mixer().addFilter([pos, fadeFrom, fade](float* d, int frames, int ch, int) {
+        for (int i = 0; i < frames; ++i, ++*pos) {
+            if (*pos < fadeFrom) continue;
+            double x = std::min(1.0, double(*pos - fadeFrom) / double(fade));
+            float g = float(0.5 * (1.0 + std::cos(x * 3.14159265358979323846)));
+            for (int c = 0; c < ch; ++c) d[size_t(i) * size_t(ch) + size_t(c)] *= g;
+        }
+    });
+    const int step = n->bufferFrames();
+    int64_t mixed = 0, quiet = 0;
+    while (mixed < total && quiet < quietNeeded) {
+        int k = int(std::min<int64_t>(step, total - mixed));
+        n->advanceFrames(k);
+        mixed += k;
+        quiet = n->lastPeak() < kQuiet ? quiet + k : 0;
+    }
+    mixer().removeFilter(filter);
+    return double(mixed) / rate;
 }
 
 int AudioEngine::addFilter(AudioFilter f) { return mixer().addFilter(std::move(f)); }

@@ -19,7 +19,11 @@ enum class AudioDeviceKind { Null, System };
 struct AudioConfig {
     AudioDeviceKind device = AudioDeviceKind::System;
     int rate = 48000;
-    int bufferFrames = 512;
+    // Asked of the device; the driver may give another size (the log says which).
+    int bufferFrames = 256;
+    // The null device keeps what it mixes (for writeMixedWav and tests);
+    // off, it mixes and forgets.
+    bool keepMix = true;
 };
 
 class AudioEngine {
@@ -51,6 +55,10 @@ public:
     static void followFrameLoop(bool on);
     // Everything the null device mixed, as a 16-bit WAV file (--audio-out).
     static bool writeMixedWav(const std::string& path, std::string* error = nullptr);
+    // Null device only, at the end of a headless run: mixes on until every
+    // sound has died away, at most `maxSeconds`, the last `fadeSeconds` of that
+    // fading the mix to silence, so nothing is cut off. Returns the seconds mixed.
+    static double ringOut(double maxSeconds = 2.0, double fadeSeconds = 0.5);
 
     static int addFilter(AudioFilter f);
     static void removeFilter(int id);

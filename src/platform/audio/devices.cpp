@@ -30,6 +30,9 @@ void NullAudioDevice::advanceFrames(int64_t frames) {
     while (frames > 0) {
         int n = int(std::min<int64_t>(frames, buffer_));
         mixer_.mix(buf_.data(), n);
+        float peak = 0;
+        for (size_t i = 0; i < size_t(n) * size_t(ch); ++i) peak = std::max(peak, std::abs(buf_[i]));
+        lastPeak_ = peak;
         frames -= n;
         mixed_ += n;
         if (capture_ && capturedFrames() < captureLimit_) {

@@ -24,7 +24,7 @@ public:
 // buffers of bufferFrames(), and keeps it for inspection or a WAV file.
 class NullAudioDevice : public AudioDevice {
 public:
-    NullAudioDevice(Mixer& mixer, int bufferFrames = 512);
+    NullAudioDevice(Mixer& mixer, int bufferFrames = 256);
     int rate() const override { return mixer_.rate(); }
     int bufferFrames() const override { return buffer_; }
     int channels() const override { return mixer_.channels(); }
@@ -35,6 +35,9 @@ public:
     // is carried, so many small steps add up to the same clock as one long one.
     void advance(double seconds);
     void advanceFrames(int64_t frames);
+
+    // The largest magnitude in the last buffer mixed.
+    float lastPeak() const { return lastPeak_; }
 
     // Everything mixed while capture was on, interleaved.
     const std::vector<float>& captured() const { return captured_; }
@@ -54,6 +57,7 @@ private:
     int64_t captureLimit_ = int64_t(48000) * 60 * 20;
     std::vector<float> captured_;
     std::vector<float> buf_;
+    float lastPeak_ = 0;
 };
 
 // The sound card through SDL2. The audio thread calls the mixer once per buffer.

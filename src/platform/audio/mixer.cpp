@@ -8,7 +8,9 @@ namespace zt::platform {
 
 Mixer::Mixer(int rate, int channels)
     : rate_(rate > 0 ? rate : 48000), channels_(std::clamp(channels, 1, 2)),
-      filters_(std::make_shared<const std::vector<FilterEntry>>()) {}
+      filters_(std::make_shared<const std::vector<FilterEntry>>()) {
+    releaseCoef_ = float(1.0 - std::exp(-1.0 / (0.08 * double(rate_))));
+}
 
 Mixer::~Mixer() = default;
 
@@ -105,7 +107,33 @@ void Mixer::mix(float* out, int n) {
     if (lv != 1.0f)
         for (size_t i = 0; i < size_t(n) * size_t(channels_); ++i) out[i] *= lv;
 
+    applyLimiter(out, n);
     frames_.store(f0 + uint64_t(n), std::memory_order_release);
+}
+
+// A peak limiter without look-ahead (a look-ahead would delay the sound
+// against the audio clock): the gain drops at once to what keeps a frame at
+// the ceiling and recovers smoothly, the same for both channels so the
+// stereo image holds.
+void Mixer::applyLimiter(float* out, int n) {
+    const int ch = channels_;
+    float g = limiterGain_;
+    if (g == 1.0f) {
+        // The usual case: nothing near full scale, nothing to do.
+        bool loud = false;
+        for (size_t i = 0; i < size_t(n) * size_t(ch) && !loud; ++i) loud = std::abs(out[i]) > kCeiling;
+        if (!loud) return;
+    }
+    for (int i = 0; i < n; ++i) {
+        float* f = out + size_t(i) * size_t(ch);
+        float peak = 0;
+        for (int c = 0; c < ch; ++c) peak = std::max(peak, std::abs(f[c]));
+        if (peak * g > kCeiling) g = kCeiling / peak;
+        else if (g < 1.0f) g = std::min(1.0f, g + (1.0f - g) * releaseCoef_ + 1e-7f);
+        if (g != 1.0f)
+            for (int c = 0; c < ch; ++c) f[c] *= g;
+    }
+    limiterGain_ = g;
 }
 
 void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, bool audible) {

@@ -131,6 +131,12 @@ public:
     void setListenerVolume(float v) { listenerVolume_.store(v < 0 ? 0 : v, std::memory_order_release); }
     float listenerVolume() const { return listenerVolume_.load(std::memory_order_acquire); }
 
+    // The master limiter's ceiling: louder peaks, where sounds stack, are
+    // turned down at once and the gain comes back over about 80 ms; quieter
+    // output passes untouched.
+    static constexpr float kCeiling = 0.95f;
+    float limiterGain() const { return limiterGain_; }
+
     // Voices past this count are mixed silently (by priority, then age).
     void setMaxAudibleVoices(int n) { maxAudible_.store(n < 1 ? 1 : n); }
     int voiceCount() const;
@@ -140,6 +146,7 @@ private:
         int id;
         AudioFilter fn;
     };
+    void applyLimiter(float* out, int frames);
     void mixVoice(Voice& v, uint64_t f0, int n, float* out, bool listenerPaused, bool audible);
     bool renderWhole(Voice& v, const VoiceSettings& s, double& pos, int begin, int end, float* tmp);
     bool renderStream(Voice& v, const VoiceSettings& s, double& pos, bool seek, int begin, int end, float* tmp);
@@ -151,6 +158,8 @@ private:
     std::atomic<bool> listenerPaused_{false};
     std::atomic<float> listenerVolume_{1.0f};
     std::atomic<int> maxAudible_{128};
+    float limiterGain_ = 1.0f;  // mixing thread only
+    float releaseCoef_ = 0;
 
     mutable std::mutex regM_;
     std::vector<std::shared_ptr<Voice>> pending_;

@@ -47,6 +47,16 @@ void moveToScene(GameObject* go, Scene* to) {
 
 namespace {
 
+struct LoadListeners {
+    int nextId = 1;
+    std::vector<std::pair<int, SceneManager::LoadListener>> list;
+};
+
+LoadListeners& loadListeners() {
+    static LoadListeners l;
+    return l;
+}
+
 // Tears a whole scene down in one pass: disable callbacks for every
 // component, then destroy callbacks, then drop the objects.
 void teardown(Scene* s) {
@@ -63,6 +73,7 @@ Scene* SceneManager::build(const std::string& name, LoadMode mode) {
         Log::error("Scene '" + name + "' is not registered");
         return nullptr;
     }
+    for (auto& [id, fn] : std::vector(loadListeners().list)) fn(name);
     if (mode == LoadMode::Single) {
         auto old = std::move(st.scenes);
         st.scenes.clear();
@@ -95,6 +106,17 @@ Scene* SceneManager::build(const std::string& name, LoadMode mode) {
     st.building = prevBuilding;
     if (mode == LoadMode::Single) Time::markLevelLoad();
     return raw;
+}
+
+int SceneManager::addLoadListener(LoadListener fn) {
+    auto& l = loadListeners();
+    l.list.emplace_back(l.nextId, std::move(fn));
+    return l.nextId++;
+}
+
+void SceneManager::removeLoadListener(int id) {
+    auto& v = loadListeners().list;
+    v.erase(std::remove_if(v.begin(), v.end(), [id](auto& e) { return e.first == id; }), v.end());
 }
 
 void SceneManager::registerScene(const std::string& name, SceneBuilder b) {

@@ -61,6 +61,11 @@ public:
     // The scene new objects go into while a builder runs.
     static Scene* sceneBeingBuilt();
 
+    // Told the name of every scene as its load begins, in load order.
+    using LoadListener = std::function<void(const std::string& name)>;
+    static int addLoadListener(LoadListener fn);
+    static void removeLoadListener(int id);
+
     static bool hasPendingLoads();
     static void applyPendingLoads();
     static void unloadAll();  // engine shutdown and tests

@@ -1,7 +1,9 @@
 #include "platform/desktop/file_dialog.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/time.h"
 #include "platform/desktop/process.h"
@@ -13,6 +15,24 @@ namespace fs = std::filesystem;
 namespace {
 
 int64_t g_lastFrame = -1;
+std::deque<std::string> g_answers;
+
+std::optional<DialogResult> scriptedAnswer() {
+    if (g_answers.empty()) return std::nullopt;
+    std::string path = std::move(g_answers.front());
+    g_answers.pop_front();
+    g_lastFrame = Time::frameCount();
+    DialogResult r;
+    if (path.empty()) {
+        r.status = DialogStatus::Cancelled;
+        return r;
+    }
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    r.status = DialogStatus::Chosen;
+    r.paths.push_back(ec ? path : abs.lexically_normal().string());
+    return r;
+}
 
 std::string startFolderOf(const std::string& folder) {
     std::error_code ec;
@@ -111,7 +131,11 @@ std::string dialogProgram() {
 
 int64_t lastDialogFrame() { return g_lastFrame; }
 
+void queueAnswer(const std::string& path) { g_answers.push_back(path); }
+void clearAnswers() { g_answers.clear(); }
+
 DialogResult openFile(const OpenFileRequest& q) {
+    if (auto a = scriptedAnswer()) return *a;
     std::string program = dialogProgram();
     if (program.empty()) return noDialog();
     std::string start = startFolderOf(q.startFolder);
@@ -133,6 +157,11 @@ DialogResult openFile(const OpenFileRequest& q) {
 }
 
 DialogResult saveFile(const SaveFileRequest& q) {
+    if (auto a = scriptedAnswer()) {
+        if (a->status == DialogStatus::Chosen && !q.extension.empty() && fs::path(a->paths[0]).extension().empty())
+            a->paths[0] += "." + q.extension;
+        return *a;
+    }
     std::string program = dialogProgram();
     if (program.empty()) return noDialog();
     std::string name = fs::path(q.defaultName).filename().string();

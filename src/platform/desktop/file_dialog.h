@@ -46,6 +46,12 @@ struct DialogResult {
 DialogResult openFile(const OpenFileRequest& request);
 DialogResult saveFile(const SaveFileRequest& request);
 
+// Scripted answers (an input script's "answer" lines): the next dialog of
+// either kind returns the oldest queued answer at once, without running a
+// program; an empty path answers "Cancelled".
+void queueAnswer(const std::string& path);
+void clearAnswers();
+
 // The dialog program that would run ("zenity", "kdialog"), or empty.
 std::string dialogProgram();
 

@@ -104,7 +104,7 @@ bool feedSdlEvent(const SDL_Event& e, int w, int h) {
             if (k != Key::None) Input::keyEvent(k, e.type == SDL_MOUSEBUTTONDOWN);
             return true;
         }
-        case SDL_MOUSEWHEEL: Input::mouseWheel({float(e.wheel.x), float(e.wheel.y)}); return true;
+        case SDL_MOUSEWHEEL: Input::mouseWheel({e.wheel.preciseX, e.wheel.preciseY}); return true;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             if (e.jbutton.button < 20)
