@@ -1,12 +1,17 @@
 // Mixing cost: one second of output with 64 sources playing, at pitch 1 (the
-// straight copy) and 1.5 (interpolated). The time per iteration is the cost per
-// second of audio; "x_realtime" is how many seconds of audio one second of CPU mixes.
+// straight copy) and 1.5 (interpolated), in buffers of the device's default
+// size. The time per iteration is the cost per second of audio; "x_realtime" is
+// how many seconds of audio one second of CPU mixes, and "goal_ratio" the share
+// of a core used over the goal of 1 % (at most 1 meets it).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "platform/audio/audio_engine.h"
 #include "platform/audio/mixer.h"
 
 using namespace zt::platform;
@@ -24,7 +29,7 @@ std::shared_ptr<AudioClip> stereoClip(int frames, int rate, double freq) {
 }
 
 void BM_Mix64Sources(benchmark::State& state) {
-    const int rate = 48000, buffer = 512, voices = 64;
+    const int rate = 48000, buffer = AudioConfig{}.bufferFrames, voices = 64;
     const float pitch = float(state.range(0)) / 100.0f;
     Mixer mixer(rate, 2);
     std::vector<std::shared_ptr<Voice>> keep;
@@ -38,12 +43,20 @@ void BM_Mix64Sources(benchmark::State& state) {
         keep.push_back(v);
     }
     std::vector<float> out(size_t(buffer) * 2);
+    auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    };
+    const double cpu0 = cpuNow();
     for (auto _ : state) {
         for (int done = 0; done < rate; done += buffer) {
             mixer.mix(out.data(), std::min(buffer, rate - done));
             benchmark::DoNotOptimize(out.data());
         }
     }
+    const double cpuPerSecondOfAudio = (cpuNow() - cpu0) / double(state.iterations());
+    state.counters["goal_ratio"] = cpuPerSecondOfAudio / 0.01;
     state.counters["x_realtime"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel("64 sources, pitch " + std::to_string(pitch).substr(0, 4));
 }

@@ -346,5 +346,97 @@ TEST_F(MixerTest, ReinitWhileVoicesPlayStartsAFreshClock) {
     EXPECT_EQ(firstNonZero(left()), -1);
 }
 
+// A long pitched run crosses many buffers and the fast inner stretches: each
+// output frame k still reads clip position pitch * k, no drift.
+TEST_F(MixerTest, PitchedPlaybackStaysOnItsPositionAcrossBuffers) {
+    auto v = mixer().createVoice();
+    v->setClip(rampClip(60000));
+    v->setPitch(1.37f);
+    v->playAt(0);
+    null().advance(0.9);
+    auto l = left();
+    const double step = double(1.37f);
+    for (int k : {0, 255, 256, 257, 4096, 20000, 43000}) EXPECT_NEAR(l[size_t(k)], (step * k + 1) / 1e6, 1e-8) << k;
+}
+
+// Loud stacking is turned down, never clipped: the summed peak stays at the
+// ceiling, quiet output around it is untouched, and the gain comes back.
+TEST_F(MixerTest, LimiterHoldsStackedSoundsUnderFullScale) {
+    struct Case {
+        const char* what;
+        float each;  // value of each of two constant voices
+        int frames;  // how long they sound
+    } cases[] = {
+        {"quiet: passes exactly", 0.3f, 4800},
+        {"just under the ceiling", 0.47f, 4800},
+        {"two loud sounds together", 0.8f, 4800},
+        {"a short loud burst", 0.9f, 200},
+    };
+    for (const Case& c : cases) {
+        AudioEngine::init({AudioDeviceKind::Null, kRate, 256});
+        for (int i = 0; i < 2; ++i) {
+            auto v = mixer().createVoice();
+            v->setClip(constantClip(c.frames, c.each));
+            v->setOneShot(true);
+            v->playAt(0);
+        }
+        // Afterwards a quiet tone, to hear the gain come back.
+        auto after = mixer().createVoice();
+        after->setClip(constantClip(kRate, 0.25f));
+        after->playAt(c.frames);
+        null().advance(1.0);
+        auto l = left();
+        float peak = 0;
+        for (float x : l) peak = std::max(peak, std::abs(x));
+        const float sum = 2 * c.each;
+        if (sum <= Mixer::kCeiling) {
+            EXPECT_EQ(l[10], sum) << c.what;
+        } else {
+            EXPECT_LE(peak, Mixer::kCeiling + 1e-6f) << c.what;
+            EXPECT_NEAR(l[size_t(c.frames) / 2], Mixer::kCeiling, 1e-4f) << c.what << ": held at the ceiling";
+        }
+        EXPECT_NEAR(l.back(), 0.25f, 1e-6f) << c.what << ": the gain recovered";
+        EXPECT_LT(l[size_t(c.frames) + 1], 0.25f + 1e-6f) << c.what;
+    }
+}
+
+TEST_F(MixerTest, NullDeviceKeepsTheMixOnlyWhenAsked) {
+    AudioConfig config{AudioDeviceKind::Null, kRate, 256};
+    config.keepMix = false;
+    AudioEngine::init(config);
+    auto v = mixer().createVoice();
+    v->setClip(constantClip(kRate, 0.5f));
+    v->playAt(0);
+    null().advance(0.5);
+    EXPECT_EQ(AudioEngine::dspFrames(), uint64_t(kRate / 2)) << "the clock runs";
+    EXPECT_TRUE(null().captured().empty());
+    EXPECT_GT(null().lastPeak(), 0.0f) << "and the sound was mixed";
+    std::string err;
+    EXPECT_TRUE(AudioEngine::writeMixedWav(TempDir().file("empty.wav"), &err)) << err;
+}
+
+// At the end of a headless run the last sounds play out and the mix fades to
+// silence instead of stopping mid-sound.
+TEST_F(MixerTest, RingOutLetsSoundsEndOrFadesThem) {
+    auto shortSound = mixer().createVoice();
+    shortSound->setClip(constantClip(2400, 0.5f));  // 50 ms
+    shortSound->playAt(0);
+    EXPECT_LT(AudioEngine::ringOut(2.0, 0.5), 0.2) << "stops soon after the sound ends";
+    EXPECT_EQ(left().size() >= 2400u && left()[2399] == 0.5f, true);
+
+    null().clearCapture();
+    auto endless = mixer().createVoice();
+    endless->setClip(constantClip(kRate, 0.5f));
+    endless->setLoop(true);
+    endless->playAt(Voice::kAsap);
+    EXPECT_DOUBLE_EQ(AudioEngine::ringOut(1.0, 0.5), 1.0);
+    auto l = left();
+    ASSERT_EQ(l.size(), size_t(kRate));
+    EXPECT_EQ(l[kRate / 4], 0.5f) << "full until the fade";
+    EXPECT_NEAR(l[kRate * 3 / 4], 0.25f, 1e-3f) << "halfway down";
+    EXPECT_LT(l.back(), 1e-4f) << "silent at the end";
+    for (size_t i = 1; i < l.size(); ++i) ASSERT_LE(l[i], l[i - 1] + 1e-7f) << "never louder: " << i;
+}
+
 }  // namespace
 }  // namespace zt::platform::test

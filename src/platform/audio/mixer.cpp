@@ -128,8 +128,8 @@ void Mixer::applyLimiter(float* out, int n) {
         float* f = out + size_t(i) * size_t(ch);
         float peak = 0;
         for (int c = 0; c < ch; ++c) peak = std::max(peak, std::abs(f[c]));
+        if (g < 1.0f) g = std::min(1.0f, g + (1.0f - g) * releaseCoef_ + 1e-7f);
         if (peak * g > kCeiling) g = kCeiling / peak;
-        else if (g < 1.0f) g = std::min(1.0f, g + (1.0f - g) * releaseCoef_ + 1e-7f);
         if (g != 1.0f)
             for (int c = 0; c < ch; ++c) f[c] *= g;
     }
@@ -142,7 +142,7 @@ void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, boo
     int64_t start, endF;
     double pos;
     uint64_t gen;
-    bool seek;
+    bool seek, capture;
     {
         std::lock_guard lk(v.m_);
         state = v.state_;
@@ -154,6 +154,7 @@ void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, boo
         pos = v.position_;
         gen = v.gen_;
         seek = v.needSeek_;
+        capture = v.capture_;
     }
     const int64_t bufStart = int64_t(f0);
     int begin = 0;
@@ -172,23 +173,30 @@ void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, boo
     }
 
     const int ch = channels_;
-    float* tmp = tmp_.data();
-    std::fill(tmp, tmp + size_t(n) * size_t(ch), 0.0f);
-    bool ended = false;
-    if (s.clip && begin < end) {
-        ended = s.clip->isStreamed() ? renderStream(v, s, pos, seek, begin, end, tmp)
-                                     : renderWhole(v, s, pos, begin, end, tmp);
-    } else if (!s.clip && !s.filter) {
-        ended = true;  // nothing to play and nothing to generate
-    }
-    if (s.filter) (*s.filter)(tmp, n, ch, rate_);
-
     const float gain = (s.mute || !audible) ? 0.0f : s.volume;
-    if (gain != 0.0f)
-        for (size_t i = 0; i < size_t(n) * size_t(ch); ++i) out[i] += tmp[i] * gain;
+    float* tmp = tmp_.data();
+    bool ended = false;
+    // A whole clip with nothing to see or change its sound mixes straight
+    // into the output; streams, filters and the spectrum's capture go
+    // through the scratch buffer.
+    const bool direct = s.clip && !s.clip->isStreamed() && !s.filter && !capture;
+    if (direct) {
+        if (begin < end) ended = renderWhole(s, pos, begin, end, out, gain);
+    } else {
+        std::fill(tmp, tmp + size_t(n) * size_t(ch), 0.0f);
+        if (s.clip && begin < end) {
+            ended = s.clip->isStreamed() ? renderStream(v, s, pos, seek, begin, end, tmp)
+                                         : renderWhole(s, pos, begin, end, tmp, 1.0f);
+        } else if (!s.clip && !s.filter) {
+            ended = true;  // nothing to play and nothing to generate
+        }
+        if (s.filter) (*s.filter)(tmp, n, ch, rate_);
+        if (gain != 0.0f)
+            for (size_t i = 0; i < size_t(n) * size_t(ch); ++i) out[i] += tmp[i] * gain;
+    }
 
     std::lock_guard lk(v.m_);
-    if (v.capture_) {
+    if (capture && v.capture_) {
         for (int i = 0; i < n; ++i) {
             for (int c = 0; c < 2; ++c) v.ring_[size_t(c)][size_t(v.ringPos_)] = tmp[size_t(i * ch + std::min(c, ch - 1))] * gain;
             v.ringPos_ = (v.ringPos_ + 1) % Voice::kSpectrumWindow;
@@ -212,7 +220,7 @@ void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, boo
 }
 
 // Whole clips: linear interpolation between frames, exact at integer positions.
-bool Mixer::renderWhole(Voice&, const VoiceSettings& s, double& pos, int begin, int end, float* tmp) {
+bool Mixer::renderWhole(const VoiceSettings& s, double& pos, int begin, int end, float* dst, float gain) {
     auto pcmRef = s.clip->pcm();
     const int cc = s.clip->channels();
     const int64_t len = pcmRef ? int64_t(pcmRef->size() / size_t(cc)) : 0;
@@ -223,33 +231,79 @@ bool Mixer::renderWhole(Voice&, const VoiceSettings& s, double& pos, int begin, 
     const int ch = channels_;
     const int c1 = std::min(1, cc - 1);
     const double flen = double(len);
-    const bool integral = step == 1.0 && pos == std::floor(pos);
-    for (int i = begin; i < end; ++i) {
+    int i = begin;
+    while (i < end) {
         if (pos >= flen) {
             if (!s.loop) return true;
             pos = std::fmod(pos, flen);
         }
+        // Frames whose right neighbour is inside the clip: no wrap or clamp to
+        // test. Rounded down, so the summed steps never reach the last frame.
+        int64_t run = pos < flen - 1 ? int64_t((flen - 1 - pos) / step) : 0;
+        int count = int(std::min<int64_t>(end - i, run));
+        if (count > 0) {
+            float* o = dst + size_t(i) * size_t(ch);
+            if (step == 1.0 && pos == std::floor(pos)) {
+                const float* p = d + int64_t(pos) * cc;
+                if (ch == 2)
+                    for (int k = 0; k < count; ++k, p += cc, o += 2) {
+                        o[0] += p[0] * gain;
+                        o[1] += p[c1] * gain;
+                    }
+                else
+                    for (int k = 0; k < count; ++k, p += cc, ++o) *o += (cc > 1 ? 0.5f * (p[0] + p[c1]) : p[0]) * gain;
+                pos += double(count);
+            } else if (ch == 2) {
+                // Within one run the position steps in 32.32 fixed point: the
+                // whole part indexes, the fraction weighs, with no conversion
+                // from floating point per frame. The run's end is then taken
+                // from the exact sum, so no error builds up across buffers.
+                const double start = pos;
+                uint64_t fx = uint64_t(std::ldexp(pos, 32));
+                const uint64_t fstep = uint64_t(std::llround(std::ldexp(step, 32)));
+                constexpr float kFrac = 1.0f / 4294967296.0f;
+                for (int k = 0; k < count; ++k, o += 2, fx += fstep) {
+                    const float* p = d + int64_t(fx >> 32) * cc;
+                    // Many voices read apart from each other: fetch ahead.
+                    __builtin_prefetch(p + 128);
+                    const float fr = float(uint32_t(fx)) * kFrac;
+                    o[0] += (p[0] + (p[cc] - p[0]) * fr) * gain;
+                    o[1] += (p[c1] + (p[cc + c1] - p[c1]) * fr) * gain;
+                }
+                pos = start + step * double(count);
+            } else {
+                for (int k = 0; k < count; ++k, ++o) {
+                    const int64_t i0 = int64_t(pos);
+                    const float fr = float(pos - double(i0));
+                    const float* p = d + i0 * cc;
+                    float a0 = p[0] + (p[cc] - p[0]) * fr, a1 = p[c1] + (p[cc + c1] - p[c1]) * fr;
+                    *o += (cc > 1 ? 0.5f * (a0 + a1) : a0) * gain;
+                    pos += step;
+                }
+            }
+            i += count;
+            continue;
+        }
+        // The clip's last frame: its neighbour is the loop's start, or itself.
         const int64_t i0 = int64_t(pos);
         float a0 = d[i0 * cc], a1 = d[i0 * cc + c1];
-        if (!integral) {
-            const float fr = float(pos - double(i0));
-            if (fr != 0.0f) {
-                int64_t i1 = i0 + 1;
-                if (i1 >= len) i1 = s.loop ? 0 : i0;
-                a0 += (d[i1 * cc] - a0) * fr;
-                a1 += (d[i1 * cc + c1] - a1) * fr;
-            }
+        const float fr = float(pos - double(i0));
+        if (fr != 0.0f) {
+            int64_t i1 = i0 + 1;
+            if (i1 >= len) i1 = s.loop ? 0 : i0;
+            a0 += (d[i1 * cc] - a0) * fr;
+            a1 += (d[i1 * cc + c1] - a1) * fr;
         }
         if (ch == 2) {
-            tmp[size_t(i) * 2] = a0;
-            tmp[size_t(i) * 2 + 1] = a1;
+            dst[size_t(i) * 2] += a0 * gain;
+            dst[size_t(i) * 2 + 1] += a1 * gain;
         } else {
-            tmp[size_t(i)] = cc > 1 ? 0.5f * (a0 + a1) : a0;
+            dst[size_t(i)] += (cc > 1 ? 0.5f * (a0 + a1) : a0) * gain;
         }
         pos += step;
+        ++i;
     }
-    if (pos >= flen && !s.loop) return true;
-    return false;
+    return pos >= flen && !s.loop;
 }
 
 // Makes the stream window cover clip frames [from, upto], reading forward or seeking.

@@ -148,7 +148,8 @@ private:
     };
     void applyLimiter(float* out, int frames);
     void mixVoice(Voice& v, uint64_t f0, int n, float* out, bool listenerPaused, bool audible);
-    bool renderWhole(Voice& v, const VoiceSettings& s, double& pos, int begin, int end, float* tmp);
+    // Adds the clip's frames [begin, end) times `gain` into `dst`.
+    bool renderWhole(const VoiceSettings& s, double& pos, int begin, int end, float* dst, float gain);
     bool renderStream(Voice& v, const VoiceSettings& s, double& pos, bool seek, int begin, int end, float* tmp);
     bool fetchStream(Voice& v, AudioClip& clip, int64_t from, int64_t upto, bool seek);
 
