@@ -149,6 +149,11 @@ int run(const std::vector<std::string>& args) {
     AudioConfig acfg;
     acfg.device = (o.headless || fixed) ? AudioDeviceKind::Null : AudioDeviceKind::System;
     acfg.bufferFrames = Prefs::getInt(kAudioBufferPref, kDefaultAudioBufferFrames);
+    if (acfg.bufferFrames < 64 || acfg.bufferFrames > 4096) {
+        Log::warning(std::string("Preference ") + kAudioBufferPref + " " + std::to_string(acfg.bufferFrames) +
+                     " is not between 64 and 4096 frames; using " + std::to_string(kDefaultAudioBufferFrames));
+        acfg.bufferFrames = kDefaultAudioBufferFrames;
+    }
     // Keeping the mix costs 384 kB a second: only for --audio-out.
     acfg.keepMix = !o.audioOut.empty();
     AudioEngine::init(acfg);
