@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/play_setup.h"
@@ -26,6 +25,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 using namespace zt;
 using namespace zt::platform;
@@ -57,7 +57,7 @@ void BM_PlayFrame10000Floors(benchmark::State& state) {
     AudioEngine::followFrameLoop(false);
     Input::install();
     installTweenUpdates();
-    installPlay();
+    installGame();
     scrController* ctl = nullptr;
     SceneManager::registerScene("benchPlay", [&](zt::platform::Scene&) {
         auto* camObj = GameObject::create("Main Camera");

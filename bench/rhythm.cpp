@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/scr_conductor.h"
@@ -14,6 +13,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 using namespace zt;
 using namespace zt::platform;
@@ -42,7 +42,7 @@ struct Scene {
         Engine::reset();
         PlayContext::reset();
         AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
-        installCore();
+        installGame();
         SceneManager::registerScene("benchRhythm", [&](zt::platform::Scene&) {
             auto* go = GameObject::create("Conductor");
             go->addComponent<AudioSource>();

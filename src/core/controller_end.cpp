@@ -107,10 +107,7 @@ void scrController::Restart() {
     restarting_ = true;
     GCS::sceneToLoad = levelName;
     Tweens::killAll();
-    if (restartHook)
-        restartHook(levelName);
-    else
-        SceneManager::loadScene(levelName);
+    restartHook(levelName);
 }
 
 int scrController::FindScrubStart(int floorNum, bool force) const {

@@ -64,12 +64,9 @@ void ffxPlusBase::setTimePos(float t) {
     if (eventTween.isActive()) eventTween.goTo(t);
 }
 
-scrVfxPlus* scrVfxPlus::instance() {
-    installCore();
-    return SceneSingleton<scrVfxPlus>::instance();
-}
+scrVfxPlus* scrVfxPlus::instance() { return Registered<scrVfxPlus>::get(); }
 
-void scrVfxPlus::awake() { installCore(); }
+void scrVfxPlus::awake() { Registered<scrVfxPlus>::set(this); }
 
 void scrVfxPlus::Reset() {
     effects.clear();

@@ -80,19 +80,12 @@ GameObject* makeMissIndicator(Transform* parent) {
 
 }  // namespace
 
-void installPlay() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    installCore();
-    installSceneSingleton<scrController>();
-    installSceneSingleton<scrCamera>();
+void registerPlayTemplates() {
     if (!Templates::has("HitText")) Templates::registerTemplate("HitText", makeHitText);
     if (!Templates::has("MissIndicator")) Templates::registerTemplate("MissIndicator", makeMissIndicator);
 }
 
 PlayRig buildPlayRig(const PlayRigOptions& o) {
-    installPlay();
     PlayRig rig;
     rig.red = makePlanet("PlanetRed", Color::fromBytes(232, 62, 62));
     rig.blue = makePlanet("PlanetBlue", Color::fromBytes(60, 120, 240));

@@ -17,10 +17,7 @@ namespace zt {
 
 using namespace platform;
 
-scrConductor* scrConductor::instance() {
-    installCore();
-    return SceneSingleton<scrConductor>::instance();
-}
+scrConductor* scrConductor::instance() { return Registered<scrConductor>::get(); }
 
 bool scrConductor::SetBpm(float value) {
     if (!std::isfinite(value) || value <= 0) {
@@ -73,8 +70,8 @@ void scrConductor::OnBeat() {
 }
 
 void scrConductor::awake() {
+    Registered<scrConductor>::set(this);
     Startup();
-    installCore();
     // Desktop players get the shorter lead: their output latency is lower.
     if (GCS::d_webglConductor || platform == Platform::Windows || platform == Platform::Mac) buffer = 0.5f;
 }
@@ -195,7 +192,7 @@ void scrConductor::UsePreset(const CalibrationPreset& preset) {
 }
 
 void scrSfx::awake() {
-    RegisteredInstance<scrSfx>::set(this);
+    Registered<scrSfx>::set(this);
     if (!src) src = gameObject()->getOrAddComponent<AudioSource>();
     if (AudioSource* s = src.get()) baseVolume = s->volume();
 }

@@ -155,7 +155,7 @@ private:
 // Plays the scene's numbered one-shot sound effects.
 class scrSfx : public QorBase {
 public:
-    static scrSfx* instance() { return RegisteredInstance<scrSfx>::get(); }
+    static scrSfx* instance() { return Registered<scrSfx>::get(); }
     std::vector<std::shared_ptr<platform::AudioClip>> arrSfx;
     platform::Handle<platform::AudioSource> src;
     float baseVolume = 1;

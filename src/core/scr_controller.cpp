@@ -31,10 +31,7 @@ namespace zt {
 
 using namespace platform;
 
-scrController* scrController::instance() {
-    installPlay();
-    return SceneSingleton<scrController>::instance();
-}
+scrController* scrController::instance() { return Registered<scrController>::get(); }
 
 bool scrController::isGameWorld() {
     scrController* c = instance();
@@ -83,9 +80,8 @@ void scrController::defineStates() {
 }
 
 void scrController::awake() {
+    Registered<scrController>::set(this);
     Startup();
-    installCore();
-    installPlay();
 
     dpadInputChecker = gameObject()->getOrAddComponent<scrDpadInputChecker>();
     if (GameObject* red = GameObject::find("PlanetRed"))

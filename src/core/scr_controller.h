@@ -62,6 +62,8 @@ public:
     static bool CheckStateIs(const std::string& name);
 
     static inline int volume = 10;
+    // The debug speed (the debug keys change it).
+    static inline float d_speed = 1.0f;
     static inline std::string currentWorldString;
     static inline int currentWorld = 0;
     static inline int deaths = 0;
@@ -163,9 +165,9 @@ public:
     // Travel by destination code: PortalTravel::Action (core/portal_travel.h).
     void PortalTravelAction(int destination);
 
-    // Where a restart goes; the default reloads the scene (until the loading
-    // scene and its wipes exist). Tests and tools may replace it.
-    static inline std::function<void(const std::string&)> restartHook;
+    // Where a restart goes: the level reloads, or the play-and-edit scene's
+    // custom-level player resets its level (the levels layer fills that in).
+    static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
 
     void awake() override;
     void start() override;

@@ -57,12 +57,9 @@ constexpr double k60 = 1.0471975803375244;
 
 }  // namespace
 
-scrLevelMaker* scrLevelMaker::instance() {
-    installCore();
-    return SceneSingleton<scrLevelMaker>::instance();
-}
+scrLevelMaker* scrLevelMaker::instance() { return Registered<scrLevelMaker>::get(); }
 
-void scrLevelMaker::awake() { installCore(); }
+void scrLevelMaker::awake() { Registered<scrLevelMaker>::set(this); }
 
 scrFloor* scrLevelMaker::floorAt(int i) const {
     if (i < 0 || i >= int(listFloors.size())) return nullptr;
@@ -116,7 +113,6 @@ char scrLevelMaker::GetRotDirection(char letter, bool CW) {
 }
 
 std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
-    installCore();
     const PlayContext& ctx = PlayContext::current();
 
     GameObject* container = GameObject::find("Floor Container");

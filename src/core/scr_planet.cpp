@@ -50,7 +50,6 @@ double scrPlanet::visualAngle() const { return angle + scrConductor::calibration
 
 void scrPlanet::awake() {
     Startup();
-    installPlay();
     isRed = gameObject()->name().find("Red") != std::string::npos;
     redPlanet = isRed ? this : other.get();
     bluePlanet = isRed ? other.get() : this;

@@ -128,7 +128,7 @@ void CustomLevel::RemakePath() {
     levelMaker = maker;
     maker->leveldata = levelData.pathData;
     maker->MakeLevel();
-    if (scrConductor* c = conductor()) c->countdownTicks = levelData.countdownTicks();
+    if (scrConductor* c = scrConductor::instance()) c->countdownTicks = levelData.countdownTicks();
     ApplyEventsToFloors(maker->listFloors);
 }
 

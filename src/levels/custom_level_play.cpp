@@ -39,7 +39,7 @@ bool CustomLevel::Play(int seqID) {
     scrLevelMaker* maker = levelMaker.get();
     if (!maker || maker->listFloors.size() <= 1) return false;
     seqID = std::clamp(seqID, 0, int(maker->listFloors.size()) - 1);
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (!ctl) {
         Log::error("The play-and-edit scene has no play controller: the level cannot start");
         return false;
@@ -65,7 +65,7 @@ bool CustomLevel::Play(int seqID) {
     scrCamera* cam = scrCamera::instance();
     if (cam) cam->Rewind();
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
-    scrConductor* cond = conductor();
+    scrConductor* cond = scrConductor::instance();
     if (cond) cond->Rewind();
     ctl->Awake_Rewind();
     if (cam) {
@@ -105,7 +105,7 @@ bool CustomLevel::Play(int seqID) {
 }
 
 Routine CustomLevel::StandaloneStartCo(int seqID) {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (!ctl) co_return;
     Handle<scrController> keep(ctl);
     co_await ctl->WaitForStartCo(seqID);
@@ -128,7 +128,7 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
     if (bluePlanet) bluePlanet->LoadPlanetColor();
     if (redPlanet) redPlanet->LoadPlanetColor();
     if (GCS::standaloneLevelMode) Persistence::IncrementCustomWorldAttempts(levelData.Hash());
-    if (scrController* ctl = controller()) {
+    if (scrController* ctl = scrController::instance()) {
         if (scrMistakesManager* m = ctl->mistakesManager.get()) {
             m->hitMargins.clear();
             m->CalculatePercentAcc();
@@ -138,7 +138,7 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
 
 void CustomLevel::ResetScene() {
     isLoading = true;
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (ctl) {
         ctl->txtCountdown.clear();
         ctl->perfectEffects.clear();
@@ -176,7 +176,7 @@ void CustomLevel::ResetScene() {
 }
 
 void CustomLevel::ResetPlanetsPosition() {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     scrLevelMaker* maker = levelMaker.get();
     if (!ctl || !maker) return;
     scrFloor* f0 = maker->floorAt(0);
@@ -198,7 +198,7 @@ void CustomLevel::ResetPlanetsPosition() {
 void CustomLevel::DisableFilters() {}
 
 void CustomLevel::ResetCustomLevel() {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (GCS::standaloneLevelMode && !GCS::speedTrialMode) {
         const int reached = ctl ? ctl->currentSeqID : 0;
         int cp = 0;

@@ -5,7 +5,6 @@
 // in. The editor's own interface joins it later.
 #include <filesystem>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/floor_sprites.h"
 #include "core/interface_builder.h"
@@ -30,12 +29,12 @@ using namespace zt::platform;
 
 void registerEditorScene() {
     SceneManager::registerScene(GCNS::sceneEditor, [](Scene&) {
-        installCore();
-        installPlay();
         FloorSprites::reload();
         PlayContext::reset();
         // Each load of a world's next file or a faster speed-trial run starts here.
         if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
+        // First, so every controller that wakes after it knows it is in the editor scene.
+        GameObject::create("Editor")->addComponent<scnEditor>();
 
         GameObject* camParent = GameObject::create("CamParent");
         GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
@@ -69,8 +68,6 @@ void registerEditorScene() {
         player->editorBG = editorBG;
         player->videoBG = videoBG;
         player->camParent = camParent;
-        // The new scene's player replaces the one of the scene before.
-        RegisteredInstance<CustomLevel>::set(player);
     });
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/floor_sprites.h"
 #include "core/play_context.h"
 #include "core/play_setup.h"
@@ -114,7 +113,6 @@ private:
 
 void registerPathTest() {
     SceneManager::registerScene("scnPathTest", [](Scene&) {
-        installCore();
         FloorSprites::reload();
         PlayContext::reset();
         GCS::setCheckpointNum(0);

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/play_setup.h"
@@ -30,6 +29,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 #include "support/timeline_steps.h"
 
 namespace zt::test {
@@ -58,7 +58,7 @@ struct CameraFxTest : ::testing::Test {
         GCS::setCheckpointNum(0);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installPlay();
+        installGame();
         Persistence::SetVisualQuality(VisualQuality::High);
         Persistence::SetVisualEffects(VisualEffects::Full);
 

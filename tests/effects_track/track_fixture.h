@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/scr_conductor.h"
@@ -20,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -37,7 +37,7 @@ struct TrackTest : ::testing::Test {
         GCS::speedTrialMode = false;
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
         platform::installTweenUpdates();
         Persistence::SetVisualQuality(VisualQuality::High);
         Persistence::SetVisualEffects(VisualEffects::Full);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/scr_conductor.h"
@@ -26,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -66,7 +66,7 @@ struct PlayerTest : ::testing::Test {
         ResetCustomLevelState();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
     }
     void TearDown() override {
         platform::Engine::reset();
@@ -86,7 +86,6 @@ struct PlayerTest : ::testing::Test {
             lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
             platform::GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
             player = platform::GameObject::create("CustomLevel")->addComponent<CustomLevel>();
-            RegisteredInstance<CustomLevel>::set(player);
         });
         platform::SceneManager::loadSceneNow("levelsPlayTest");
     }

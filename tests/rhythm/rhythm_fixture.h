@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
@@ -20,6 +19,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -52,7 +52,7 @@ struct RhythmTest : ::testing::Test {
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
     }
     void TearDown() override {
         platform::Engine::reset();

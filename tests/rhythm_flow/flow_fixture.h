@@ -33,6 +33,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "scenes/install_game.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
@@ -68,13 +69,11 @@ struct FlowTest : ::testing::Test {
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 48});
         platform::AudioEngine::followFrameLoop(false);
-        scrLoader::startLoad = nullptr;
+        installGame();
         scrUIController::wipeDirection = WipeDirection::StartsFromRight;
         PortalTravel::openStorePage = [this](const std::string& url) { openedPages.push_back(url); };
     }
     void TearDown() override {
-        scrLoader::startLoad = nullptr;
-        PortalTravel::openStorePage = nullptr;
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::Input::reset();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_camera.h"
@@ -32,6 +31,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -77,10 +77,9 @@ struct PlayTest : ::testing::Test {
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 48});
         platform::AudioEngine::followFrameLoop(false);
-        installPlay();
+        installGame();
     }
     void TearDown() override {
-        scrController::restartHook = nullptr;
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::Input::reset();
