@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/core_setup.h"
 #include "core/play_context.h"
 #include "foundation/gcs.h"
 #include "foundation/persistence.h"

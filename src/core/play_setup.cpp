@@ -1,6 +1,5 @@
 #include "core/play_setup.h"
 
-#include "core/core_setup.h"
 #include "core/hit_feedback.h"
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/play_context.h"
 #include "core/play_setup.h"
+#include "core/scr_flash.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
@@ -315,6 +315,7 @@ void scrController::ClearMisses() {
 }
 
 void scrController::OnDamage() {
+    if (!GCS::lofiVersion) scrFlash::OnDamage();
     if (scrFailBar* b = failbar.get()) b->Damage();
     if (gameworld)
         if (scrPlanet* p = chosenplanet.get())

@@ -168,6 +168,9 @@ public:
     // Where a restart goes: the level reloads, or the play-and-edit scene's
     // custom-level player resets its level (the levels layer fills that in).
     static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
+    // The key a custom level's results are saved under (its LevelData.Hash);
+    // the custom-level player fills it in. Empty without a custom level.
+    static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};
 
     void awake() override;
     void start() override;

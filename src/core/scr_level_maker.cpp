@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/core_setup.h"
 #include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "platform/core/log.h"

@@ -31,6 +31,10 @@ void installLevels() {
         CustomLevel* c = CustomLevel::instance();
         return c ? c->levelPath : std::string();
     };
+    scrController::customLevelHash = [] {
+        CustomLevel* c = CustomLevel::instance();
+        return c ? c->levelData.Hash() : std::string();
+    };
     // In a scene with a custom-level player a retry resets that level in place.
     scrController::restartHook = [](const std::string& level) {
         if (CustomLevel* c = CustomLevel::instance()) c->ResetCustomLevel();

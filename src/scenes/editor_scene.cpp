@@ -14,6 +14,7 @@
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
 #include "effects/camera_filters.h"
+#include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "levels/custom_level.h"
 #include "platform/audio/audio_source.h"
@@ -35,6 +36,8 @@ void registerEditorScene() {
         if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
         // First, so every controller that wakes after it knows it is in the editor scene.
         GameObject::create("Editor")->addComponent<scnEditor>();
+        // Rich presence, kept across scene loads; a later one stays unregistered.
+        GameObject::create("DiscordController")->addComponent<DiscordController>();
 
         GameObject* camParent = GameObject::create("CamParent");
         GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
@@ -47,6 +50,8 @@ void registerEditorScene() {
         GameObject::create("Look")->addComponent<scrVfx>();
         GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
 
+        // The numbered sound effects (scrConductor::PlaySfx).
+        GameObject::create("Sfx")->addComponent<scrSfx>();
         GameObject* condObj = GameObject::create("Conductor");
         condObj->addComponent<AudioSource>();
         condObj->addComponent<scrConductor>();
