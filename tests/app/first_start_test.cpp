@@ -1,57 +1,20 @@
 // A first start in a fresh data folder, then a second start, as whole processes
 // (start-up runs once per process).
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/paths.h"
+#include "support/game_run.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
+using zt::test::GameRun;
+using zt::test::runGame;
 
 namespace {
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
-GameRun runGame(const fs::path& dataDir, std::vector<std::string> args) {
-    std::error_code ec;
-    fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "zentorra";
-    fs::path log = dataDir.parent_path() / "game.log";
-    args.insert(args.begin(), bin.string());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"ZENTORRA_DATA_DIR=" + dataDir.string()};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("ZENTORRA_DATA_DIR=", 0) != 0) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
-    GameRun r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), envp.data()) == 0) {
-        int st = 0;
-        waitpid(pid, &st, 0);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    posix_spawn_file_actions_destroy(&fa);
-    zt::platform::readFile(log.string(), r.output);
-    return r;
-}
 
 TEST(FirstStart, WritesTheFreshSaveFileAndASecondStartReadsItBack) {
     fs::path root = fs::temp_directory_path() / ("zt-first-start-" + std::to_string(::getpid()));
