@@ -10,7 +10,10 @@
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
+#include "core/scr_flash.h"
 #include "core/scr_planet.h"
+#include "effects/bloom.h"
+#include "effects/camera_filters.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
@@ -20,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
+#include "platform/video/video_component.h"
 
 namespace zt {
 
@@ -155,11 +159,16 @@ void CustomLevel::ResetScene() {
         cam->followMode = true;
         cam->zoomSize = 1;
         cam->shake = {0, 0, 0};
+        if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
     }
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
     SetBackground();
     DisableFilters();
     SetStartingBG();
+    if (GameObject* v = videoBG.get())
+        if (auto* vp = v->getComponent<VideoPlayerComponent>(); vp && vp->isPlaying()) vp->stop();
+    if (GameObject* fp = GameObject::find("FlashPlus"))
+        if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
     ResetPlanetsPosition();
     // Editing always returns to the paused edit mode.
     if (ctl && !GCS::standaloneLevelMode) ctl->paused = true;
@@ -195,7 +204,10 @@ void CustomLevel::ResetPlanetsPosition() {
     if (GameObject* h = ctl->hitTextContainer.get()) h->setActive(false);
 }
 
-void CustomLevel::DisableFilters() {}
+void CustomLevel::DisableFilters() {
+    if (scrCamera* cam = scrCamera::instance())
+        for (CameraFilter* f : cam->gameObject()->getComponents<CameraFilter>()) f->setEnabled(false);
+}
 
 void CustomLevel::ResetCustomLevel() {
     scrController* ctl = scrController::instance();
