@@ -1,9 +1,13 @@
 // Features a player meets only once the game installs them, seen through the
-// shipped binary: custom-level results and the saved global volume.
+// shipped binary: custom-level results, the saved global volume, decorations
+// and background images of level events, and the damage flash.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/paths.h"
+#include "platform/render/texture.h"
 #include "support/game_run.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +79,89 @@ TEST(ShippedGame, TheSavedGlobalVolumeSetsTheLoudnessOfTheMix) {
     EXPECT_NEAR(b / a, 0.04, 0.004);
     fs::remove_all(loud);
     fs::remove_all(quiet);
+}
+
+// A level folder of the fixtures' images and levels with the first example's song.
+fs::path imageLevels() {
+    fs::path root = freshRoot("images");
+    const fs::path fixtures = fs::path(ZT_SOURCE_DIR) / "tests/app/fixtures/images";
+    for (const auto& f : fs::directory_iterator(fixtures)) fs::copy_file(f.path(), root / f.path().filename());
+    fs::copy_file(fs::path(ZT_SOURCE_DIR) / "assets/levels/01-first-light/first_light.ogg", root / "first_light.ogg");
+    return root;
+}
+
+struct Shot {
+    std::shared_ptr<zt::platform::Texture2D> tex;
+    // Pixels matching the test, and their bounding box.
+    int count(const std::function<bool(zt::platform::Color)>& match, int* w = nullptr, int* h = nullptr) const {
+        int n = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+        for (int y = 0; y < tex->height(); ++y)
+            for (int x = 0; x < tex->width(); ++x)
+                if (match(tex->getPixel(x, y))) {
+                    ++n;
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        if (w) *w = n ? x1 - x0 + 1 : 0;
+        if (h) *h = n ? y1 - y0 + 1 : 0;
+        return n;
+    }
+};
+
+// A run that ends with a fallen attempt exits with status 1.
+Shot screenshot(const fs::path& root, const std::string& level, std::vector<std::string> play, int frames,
+                int status = 0) {
+    fs::path png = root / (level + "-" + std::to_string(frames) + ".png");
+    std::vector<std::string> args = {"--headless", "--fixed-step", "0.0166667", "--frames", std::to_string(frames),
+                                     "--size", "640x360", "--screenshot", png.string()};
+    args.insert(args.end(), play.begin(), play.end());
+    args.push_back((root / (level + ".qorvan")).string());
+    GameRun r = runGame(root / "data", args);
+    EXPECT_EQ(r.status, status) << r.output;
+    std::string err;
+    Shot s{zt::platform::Texture2D::loadFile(png.string(), {}, &err)};
+    EXPECT_TRUE(s.tex) << err << "\n" << r.output;
+    return s;
+}
+
+// The decoration's own orange (255, 120, 0), unblended.
+bool orange(zt::platform::Color c) { return c.r > 0.97f && c.g > 0.43f && c.g < 0.51f && c.b < 0.03f; }
+bool magenta(zt::platform::Color c) { return c.r > 0.75f && c.g < 0.15f && c.b > 0.75f; }
+
+// Floor 2 moves the decoration by (1, -1), turns it 45 degrees and doubles it,
+// or shows the background image bg2.png.
+TEST(ShippedGame, DecorationMovesAndBackgroundImagesOfLevelEventsShow) {
+    fs::path root = imageLevels();
+    const std::vector<std::string> autoplay = {"--autoplay"};
+    Shot still = screenshot(root, "decoration_still", autoplay, 360);
+    Shot moved = screenshot(root, "decoration_moved", autoplay, 360);
+    Shot bg = screenshot(root, "background_image", autoplay, 360);
+    ASSERT_TRUE(still.tex && moved.tex && bg.tex);
+
+    int sw = 0, sh = 0, mw = 0, mh = 0;
+    const int stillPixels = still.count(orange, &sw, &sh), movedPixels = moved.count(orange, &mw, &mh);
+    ASSERT_GT(stillPixels, 50) << "the decoration shows";
+    EXPECT_GT(sw, 1.4 * sh) << "unturned: its orange part half again as wide as high (" << sw << "x" << sh << ")";
+    EXPECT_NEAR(double(movedPixels) / stillPixels, 4.0, 0.8) << "scaled to twice its size";
+    EXPECT_NEAR(double(mw) / mh, 1.0, 0.3) << "turned by 45 degrees";
+
+    EXPECT_EQ(still.count(magenta), 0);
+    EXPECT_GT(bg.count(magenta), 640 * 360 / 4) << "the event's image fills the background";
+    fs::remove_all(root);
+}
+
+// The attempt falls on frame 238 (no presses); the damage flash tints the
+// screen red for a fifth of a second.
+TEST(ShippedGame, AFailingMissFlashesTheScreenRed) {
+    fs::path root = imageLevels();
+    std::string none = (root / "none.txt").string();
+    ASSERT_TRUE(zt::platform::writeFileAtomic(none, "# no presses\n"));
+    Shot before = screenshot(root, "decoration_still", {"--presses", none}, 230);
+    Shot after = screenshot(root, "decoration_still", {"--presses", none}, 240, 1);
+    ASSERT_TRUE(before.tex && after.tex);
+    zt::platform::Color a = before.tex->getPixel(4, 350), b = after.tex->getPixel(4, 350);
+    EXPECT_GT(b.r, a.r + 8 / 255.0f) << "redder";
+    EXPECT_LT(b.b, a.b) << "and less of the background's blue";
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
+#include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
@@ -172,6 +173,33 @@ TEST_F(PlayTest, FailureRunsOncePerAttempt) {
     tap();
     tap(Key::Z);
     EXPECT_EQ(restarts, 1);
+}
+
+// The overlay: red from the middle of a fade on a miss, white when the planets
+// fall and when the level is won; the low-spec build shows no damage flash.
+TEST_F(PlayTest, MissFailureAndWinFlashTheOverlay) {
+    build();
+    startPlay();
+    auto startsAt = [](platform::Color want) {
+        return std::abs(scrFlash::colorStart.r - want.r) < 1e-6f && std::abs(scrFlash::colorStart.g - want.g) < 1e-6f &&
+               std::abs(scrFlash::colorStart.b - want.b) < 1e-6f && std::abs(scrFlash::colorStart.a - want.a) < 1e-6f;
+    };
+    scrFlash::FlashKill();
+    GCS::lofiVersion = true;
+    ctl->OnDamage();
+    EXPECT_FALSE(startsAt({1, 0, 0, 0.5f})) << "no damage flash in the low-spec build";
+    GCS::lofiVersion = false;
+    ctl->OnDamage();
+    EXPECT_TRUE(startsAt({1, 0, 0, 0.5f}));
+    EXPECT_FLOAT_EQ(scrFlash::colortimer, scrFlash::colorduration / 2);
+
+    ctl->FailAction(false);
+    EXPECT_TRUE(startsAt({1, 0, 0, 0.5f})) << "the fall begins with the damage flash";
+    ASSERT_TRUE(runUntil([&] { return state() == States::Fail2; }, 2.0));
+    EXPECT_TRUE(startsAt({1, 1, 1, 0.3f})) << "white as the planets die";
+
+    ctl->OnLandOnPortal(-999, "");
+    EXPECT_TRUE(startsAt({1, 1, 1, 0.4f})) << "white on the end portal";
 }
 
 TEST_F(PlayTest, AutoPlayNeverFails) {
