@@ -1,6 +1,6 @@
 // Features a player meets only once the game installs them, seen through the
 // shipped binary: custom-level results, the saved global volume, decorations
-// and background images of level events, and the damage flash.
+// and background images of level events, the damage flash, and the rich presence.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
+#include "support/fake_chat_app.h"
 #include "support/game_run.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +163,39 @@ TEST(ShippedGame, AFailingMissFlashesTheScreenRed) {
     zt::platform::Color a = before.tex->getPixel(4, 350), b = after.tex->getPixel(4, 350);
     EXPECT_GT(b.r, a.r + 8 / 255.0f) << "redder";
     EXPECT_LT(b.b, a.b) << "and less of the background's blue";
+    fs::remove_all(root);
+}
+
+// The chat application's socket where the client looks first; once the
+// handshake is answered the game tells it which level is played.
+TEST(ShippedGame, RichPresenceConnectsAndTellsTheChatApplicationWhatIsPlayed) {
+    fs::path root = freshRoot("presence");
+    fs::create_directories(root / "run");
+    zt::test::FakeChatApp app((root / "run" / "discord-ipc-0").string());
+    GameRun r;
+    std::thread game([&] {
+        r = runGame(root / "data", {"--headless", "--fixed-step", "0.0166667", "--autoplay", kLevel},
+                    {"XDG_RUNTIME_DIR=" + (root / "run").string()});
+    });
+    bool connected = app.accept();
+    std::optional<zt::platform::presence::Frame> hello;
+    zt::platform::json::Value activity;
+    if (connected) {
+        hello = app.frame();
+        app.sendReady();
+        // The scene's first presence comes before its level is read: keep the last one.
+        for (auto a = app.command("SET_ACTIVITY"); a.isObject(); a = app.command("SET_ACTIVITY")) activity = a;
+    }
+    game.join();
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(connected) << "the game never connected\n" << r.output;
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->opcode, zt::platform::presence::Opcode::Handshake);
+    ASSERT_TRUE(activity.isObject()) << "no presence was sent\n" << r.output;
+    const auto& act = activity["args"]["activity"];
+    EXPECT_EQ(act["details"].asString(), "Playing");
+    EXPECT_EQ(act["state"].asString(), "Zentorra - First Light") << "the custom level's caption";
+    EXPECT_EQ(act["assets"]["large_image"].asString(), "planets_icon_stars");
     fs::remove_all(root);
 }
 

@@ -21,7 +21,9 @@ struct GameRun {
     std::string output;
 };
 
-inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::string> args) {
+// `extraEnv` entries ("NAME=value") are added to the environment passed on.
+inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::string> args,
+                       const std::vector<std::string>& extraEnv = {}) {
     std::error_code ec;
     std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "zentorra";
     std::filesystem::path log = dataDir.parent_path() / "game.log";
@@ -32,6 +34,8 @@ inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::st
     std::vector<std::string> env = {"ZENTORRA_DATA_DIR=" + dataDir.string()};
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("ZENTORRA_DATA_DIR=", 0) != 0) env.emplace_back(*e);
+    // getenv takes the first entry of a name: the extra ones go first.
+    env.insert(env.begin(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
