@@ -6,8 +6,10 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_input.h"
 #include "foundation/persistence.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/text/text_mesh.h"
@@ -194,6 +196,13 @@ void scrSfx::awake() {
     Registered<scrSfx>::set(this);
     if (!src) src = gameObject()->getOrAddComponent<AudioSource>();
     if (AudioSource* s = src.get()) baseVolume = s->volume();
+    // The built-in table, unless the scene brought its own: 2 the difficulty
+    // arrows' squelch, 3 a new best after a long time, 5 and 6 the death sound
+    // switched off and on, 7 a planet's death.
+    if (arrSfx.empty())
+        for (const char* name : {"sndMenuButton", "sndMenuButtonEnter", "sndMenuButtonLeft", "sndMenuTrialsOn",
+                                 "sndMenuPortalSelect", "sndMenuTrialsOff", "sndMenuTrialsOn", "sndPlanetBurst"})
+            arrSfx.push_back(Resources::load<AudioClip>(std::string("Audio/") + name));
 }
 
 void scrSfx::Play(int num, bool ignoreListenerPause, float volume) {

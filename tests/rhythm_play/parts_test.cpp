@@ -6,6 +6,7 @@
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
 #include "core/scr_flash.h"
+#include "core/scr_planet.h"
 #include "core/scr_floor.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
@@ -200,6 +201,31 @@ TEST_F(PlayTest, MissFailureAndWinFlashTheOverlay) {
 
     ctl->OnLandOnPortal(-999, "");
     EXPECT_TRUE(startsAt({1, 1, 1, 0.4f})) << "white on the end portal";
+}
+
+// The pivot plays its fall when the attempt fails and its burst when it dies;
+// the partner stays silent. Numbered sound effects come from the built-in table.
+TEST_F(PlayTest, AFallPlaysThePivotsSoundsAndNumberedEffectsPlay) {
+    build();
+    startPlay();
+    scrPlanet* pivot = ctl->chosenplanet.get();
+    ASSERT_TRUE(pivot && pivot->source && pivot->audioClips.size() == 2);
+    scrPlanet* partner = pivot->other.get();
+    ctl->FailAction(false);
+    EXPECT_TRUE(pivot->source->isPlaying());
+    EXPECT_EQ(pivot->source->clip(), pivot->audioClips[0]);
+    ASSERT_TRUE(runUntil([&] { return state() == States::Fail2; }, 2.0));
+    EXPECT_EQ(pivot->source->clip(), pivot->audioClips[1]);
+    EXPECT_TRUE(pivot->source->isPlaying());
+    EXPECT_FALSE(partner->source->isPlaying());
+
+    auto* sfx = platform::GameObject::create("Sfx")->addComponent<scrSfx>();
+    ASSERT_EQ(scrSfx::instance(), sfx);
+    ASSERT_EQ(sfx->arrSfx.size(), 8u);
+    for (auto& clip : sfx->arrSfx) EXPECT_TRUE(clip);
+    const int before = platform::AudioEngine::mixer().voiceCount();
+    cond->PlaySfx(7, 0.6f, true);
+    EXPECT_EQ(platform::AudioEngine::mixer().voiceCount(), before + 1);
 }
 
 TEST_F(PlayTest, AutoPlayNeverFails) {
