@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "levels/custom_level.h"
@@ -125,7 +124,6 @@ struct PlayerScene {
     PlayerScene() {
         Log::setQuiet(true);
         Engine::reset();
-        PlayContext::reset();
         AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
         installGame();
         SceneManager::registerScene("benchLevelFiles", [this](zt::platform::Scene&) {

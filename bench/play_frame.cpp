@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/press_script.h"
 #include "core/scr_conductor.h"
@@ -51,7 +50,6 @@ void BM_PlayFrame10000Floors(benchmark::State& state) {
     Log::setQuiet(true);
     Engine::reset();
     Tweens::reset();
-    PlayContext::reset();
     GCS::setCheckpointNum(0);
     AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
     AudioEngine::followFrameLoop(false);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "platform/audio/audio_engine.h"
@@ -40,7 +39,6 @@ struct Scene {
     Scene(const std::string& path) {
         Log::setQuiet(true);
         Engine::reset();
-        PlayContext::reset();
         AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
         installGame();
         SceneManager::registerScene("benchRhythm", [&](zt::platform::Scene&) {

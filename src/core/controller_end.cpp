@@ -5,7 +5,6 @@
 
 #include "core/core_sounds.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/portal_travel.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/play_context.h"
+#include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/persistence.h"
 #include "platform/core/log.h"
@@ -98,7 +98,7 @@ scrVfxPlus::Gates scrVfxPlus::CurrentGates() {
 
 void scrVfxPlus::update() {
     scrConductor* c = scrConductor::instance();
-    if (!PlayContext::current().paused && c && c->hasSongStarted) {
+    if (!scrController::State().paused && c && c->hasSongStarted) {
         const double pos = c->songposition_minusi();
         // A jump back (a scrub) walks again from the start of what is left; the
         // small steps back of the clock snapping to the audio clock do not count.

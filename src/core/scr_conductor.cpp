@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/play_context.h"
+#include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_input.h"
 #include "foundation/persistence.h"
@@ -93,7 +93,7 @@ void scrConductor::SetupSong() {
     lastReportedPlayheadPosition = dspTime_ = AudioEngine::dspTime();
     previousFrameTime = Time::unscaledTime();
     if (song && song->pitch() == 0) Log::error("Song pitch is zero set to zero?!");
-    if (PlayContext::current().exists && song) PlayContext::current().startVolume = song->volume();
+    if (scrController* c = scrController::instance(); c && song) c->startVolume = song->volume();
 }
 
 void scrConductor::Rewind() {
@@ -125,7 +125,7 @@ void scrConductor::update() {
     double audio = AudioEngine::dspTime();
     if (audio != lastReportedPlayheadPosition) dspTime_ = lastReportedPlayheadPosition = audio;
 
-    if (hasSongStarted && isGameWorld && !PlayContext::current().failing) dispatchHitSounds();
+    if (hasSongStarted && isGameWorld && !scrController::State().failing) dispatchHitSounds();
 
     if (std::isfinite(bpm) && bpm > 0) {
         crotchet = double(60.0f / bpm);

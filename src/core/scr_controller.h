@@ -58,6 +58,15 @@ public:
     static constexpr int kHitTextsPerGrade = 20;
 
     static scrController* instance();
+    // What floors, the path maker, the song clock and the effects read of the
+    // scene's controller; a scene without one reads as an unpaused playable
+    // level with big tiles, tiling and outlines.
+    struct PlayState {
+        bool exists = false, gameworld = true, isbigtiles = true, d_tiling = true, usingOutlines = true,
+             paused = false, failing = false;
+        float startRadius() const { return isbigtiles ? 1.5f : 1.0f; }
+    };
+    static PlayState State();
     static bool isGameWorld();
     static bool CheckStateIs(const std::string& name);
 
@@ -95,6 +104,10 @@ public:
     bool midspinInfiniteMargin = false, pseudoMultipress = false, multipressPenalty = false,
          multipressHasPressedFirstPress = false;
     bool paused = false;
+    // Floors pick their tile sprite by angle; floor icons show their outlines
+    // (the level's floorIconOutlines setting).
+    bool d_tiling = true;
+    bool usingOutlines = true;
     States currentState = States::Start;
     int portalDestination = -1;
     std::string portalArguments;
@@ -190,7 +203,6 @@ private:
     void Fail2_Update();
     void Won_Enter();
     void Won_Update();
-    void publishContext();
 
     bool restarting_ = false;
     bool failedThisAttempt_ = false;

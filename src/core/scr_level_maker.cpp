@@ -1,10 +1,10 @@
-#include "core/scr_level_maker.h"
 
+
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_level_maker.h"
 #include <cmath>
 #include <cstring>
-
-#include "core/play_context.h"
-#include "core/scr_conductor.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -112,7 +112,7 @@ char scrLevelMaker::GetRotDirection(char letter, bool CW) {
 }
 
 std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
-    const PlayContext& ctx = PlayContext::current();
+    const scrController::PlayState ctx = scrController::State();
 
     GameObject* container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");

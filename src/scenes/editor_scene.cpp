@@ -8,7 +8,6 @@
 #include "core/ffx_base.h"
 #include "core/floor_sprites.h"
 #include "core/interface_builder.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
@@ -31,7 +30,6 @@ using namespace zt::platform;
 void registerEditorScene() {
     SceneManager::registerScene(GCNS::sceneEditor, [](Scene&) {
         FloorSprites::reload();
-        PlayContext::reset();
         // Each load of a world's next file or a faster speed-trial run starts here.
         if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
         // First, so every controller that wakes after it knows it is in the editor scene.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/floor_sprites.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_controller.h"
 #include "core/scr_conductor.h"
@@ -114,7 +113,6 @@ private:
 void registerPathTest() {
     SceneManager::registerScene("scnPathTest", [](Scene&) {
         FloorSprites::reload();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
 
         std::string letters = kDefaultPath;

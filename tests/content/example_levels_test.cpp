@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
@@ -115,7 +114,6 @@ protected:
         fs::create_directories(dir);
         platform::Paths::setDataDir(dir.string());
         platform::Engine::reset();
-        PlayContext::reset();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
         installGame();

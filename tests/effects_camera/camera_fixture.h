@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
@@ -54,7 +53,6 @@ struct CameraFxTest : ::testing::Test {
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);

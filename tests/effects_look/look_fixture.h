@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_flash.h"
 #include "core/scr_level_maker.h"
@@ -56,7 +55,6 @@ struct LookTest : ::testing::Test {
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::d_flash = true;
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
@@ -32,7 +31,6 @@ struct TrackTest : ::testing::Test {
     void SetUp() override {
         platform::Log::setQuiet(true);
         platform::Engine::reset();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::speedTrialMode = false;
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
@@ -62,7 +61,6 @@ struct PlayerTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         platform::Paths::setDataDir((dir / "data").string());
         platform::Engine::reset();
-        PlayContext::reset();
         ResetCustomLevelState();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);

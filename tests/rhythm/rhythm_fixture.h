@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
@@ -46,7 +45,6 @@ struct RhythmTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         platform::Paths::setDataDir(dir.string());
         platform::Engine::reset();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
         platform::AudioListener::setPause(false);

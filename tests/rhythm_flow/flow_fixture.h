@@ -13,7 +13,6 @@
 #include "core/countdown_hud.h"
 #include "core/interface_builder.h"
 #include "core/loading_scene.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/portal_travel.h"
 #include "core/scr_conductor.h"
@@ -64,7 +63,6 @@ struct FlowTest : ::testing::Test {
         platform::Input::reset();
         platform::Input::install();
         platform::installTweenUpdates();
-        PlayContext::reset();
         resetTravelState();
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 48});

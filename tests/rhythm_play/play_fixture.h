@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
@@ -67,7 +66,6 @@ struct PlayTest : ::testing::Test {
         platform::Input::reset();
         platform::Input::install();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
         GCS::previousScene.clear();
