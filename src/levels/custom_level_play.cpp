@@ -159,8 +159,9 @@ void CustomLevel::ResetScene() {
         cam->followMode = true;
         cam->zoomSize = 1;
         cam->shake = {0, 0, 0};
-        if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
     }
+    if (GameObject* cam = levelCameraObject())
+        if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
     SetBackground();
     DisableFilters();
@@ -205,8 +206,8 @@ void CustomLevel::ResetPlanetsPosition() {
 }
 
 void CustomLevel::DisableFilters() {
-    if (scrCamera* cam = scrCamera::instance())
-        for (CameraFilter* f : cam->gameObject()->getComponents<CameraFilter>()) f->setEnabled(false);
+    for (const auto& h : filterToComp().comps)
+        if (CameraFilter* f = h.get()) f->setEnabled(false);
 }
 
 void CustomLevel::ResetCustomLevel() {
