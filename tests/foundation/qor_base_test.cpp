@@ -15,6 +15,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
+#include "platform/render/device.h"
 #include "platform/tween/tween.h"
 #include "platform/core/scene.h"
 #include "test_env.h"
@@ -106,6 +107,15 @@ TEST_F(Scenes, SceneMovesStopTweensAndLoadByName) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     GCNS::sceneLevelSelect = "scnMobileMenu";
     Tweens::reset();
+}
+
+// Without a video system (a null display) the display is the device's own size.
+TEST_F(Scenes, DisplaySizeAndFrameRateComeFromTheDisplay) {
+    ASSERT_TRUE(Display::open(DisplayKind::Null, {.width = 800, .height = 600}));
+    EXPECT_EQ(QorBase::GetDisplayWidth(), 800);
+    EXPECT_EQ(QorBase::GetDisplayHeight(), 600);
+    EXPECT_EQ(Persistence::GetTargetFramerate(), 60) << "the null display's modes run at 60 Hz";
+    Display::close();
 }
 
 struct OneScene : SingletonOneScene<OneScene> {};
