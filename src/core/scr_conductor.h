@@ -38,7 +38,7 @@ public:
     static inline int visualOffset = 0;  // ms
     static constexpr int SquelchSound = 2;
 
-    // The scene's clock (looked up by type, again once the kept one is gone).
+    // The scene's clock: the one that woke last while it lives.
     static scrConductor* instance();
 
     // Scene values and state (song seconds unless marked).
