@@ -9,9 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "levels/custom_level.h"
@@ -23,6 +21,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 using namespace zt;
 using namespace zt::platform;
@@ -125,9 +124,8 @@ struct PlayerScene {
     PlayerScene() {
         Log::setQuiet(true);
         Engine::reset();
-        PlayContext::reset();
         AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
-        installCore();
+        installGame();
         SceneManager::registerScene("benchLevelFiles", [this](zt::platform::Scene&) {
             auto* go = GameObject::create("Conductor");
             go->addComponent<AudioSource>();

@@ -6,9 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/press_script.h"
 #include "core/scr_conductor.h"
@@ -26,6 +24,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 using namespace zt;
 using namespace zt::platform;
@@ -51,13 +50,12 @@ void BM_PlayFrame10000Floors(benchmark::State& state) {
     Log::setQuiet(true);
     Engine::reset();
     Tweens::reset();
-    PlayContext::reset();
     GCS::setCheckpointNum(0);
     AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
     AudioEngine::followFrameLoop(false);
     Input::install();
     installTweenUpdates();
-    installPlay();
+    installGame();
     scrController* ctl = nullptr;
     SceneManager::registerScene("benchPlay", [&](zt::platform::Scene&) {
         auto* camObj = GameObject::create("Main Camera");

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "platform/audio/audio_engine.h"
@@ -14,6 +12,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 using namespace zt;
 using namespace zt::platform;
@@ -40,9 +39,8 @@ struct Scene {
     Scene(const std::string& path) {
         Log::setQuiet(true);
         Engine::reset();
-        PlayContext::reset();
         AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
-        installCore();
+        installGame();
         SceneManager::registerScene("benchRhythm", [&](zt::platform::Scene&) {
             auto* go = GameObject::create("Conductor");
             go->addComponent<AudioSource>();

@@ -25,6 +25,7 @@
 #include "platform/render/pipeline.h"
 #include "platform/tween/tween.h"
 #include "scenes/editor_scene.h"
+#include "scenes/install_game.h"
 #include "scenes/scenes.h"
 
 namespace zt::app {
@@ -162,7 +163,7 @@ int run(const std::vector<std::string>& args) {
     Input::install();
     installTweenUpdates();
     scenes::setSceneArguments(o.extra);
-    scenes::registerAll();
+    installGame();
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
     if (!o.levelFile.empty()) {
         // A level named on the command line is played on its own.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/core_sounds.h"
-#include "core/play_context.h"
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
+#include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
@@ -84,7 +84,7 @@ void scrConductor::PlayHitTimes() {
 
     scrLevelMaker* lm = scrLevelMaker::instance();
     if (sceneName().find("scnCalibration") != std::string::npos || !lm || !GCS::d_hitsounds) return;
-    if (PlayContext::current().exists && !isLevelEditor() && !isCustomLevel() && !forceHitSounds) return;
+    if (scrController::instance() && !isLevelEditor() && !isCustomLevel() && !forceHitSounds) return;
 
     const int n = lm->floorCount();
     const double p = pitch();

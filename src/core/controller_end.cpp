@@ -5,11 +5,11 @@
 
 #include "core/core_sounds.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/portal_travel.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
@@ -57,6 +57,7 @@ void scrController::FailAction(bool overload) {
                 break;
             }
     }
+    if (!GCS::lofiVersion) scrFlash::OnDamage();
     if (scrConductor* c = scrConductor::instance())
         if (AudioSource* s = c->song.get()) s->stop();
     CoreSounds::StopAllSounds();
@@ -82,7 +83,10 @@ void scrController::Fail2Action() {
     if (scrMistakesManager* m = mistakesManager.get()) {
         m->CalculatePercentAcc();
         if (isbosslevel) endLevelType = m->Save(currentWorld, false, GCS::currentSpeedRun);
+        else if (GCS::standaloneLevelMode && GCS::customLevelIndex >= int(GCS::customLevelPaths.size()) - 1)
+            endLevelType = m->SaveCustom(customLevelHash(), false, GCS::currentSpeedRun);
     }
+    scrFlash::Flash(Color{1, 1, 1, 0.3f}, -1);
     if (scrCamera* cam = camy.get()) cam->ZoomOut();
     if (scrPlanet* p = redPlanet.get()) p->Die();
     if (scrPlanet* p = bluePlanet.get()) p->Die();
@@ -107,10 +111,7 @@ void scrController::Restart() {
     restarting_ = true;
     GCS::sceneToLoad = levelName;
     Tweens::killAll();
-    if (restartHook)
-        restartHook(levelName);
-    else
-        SceneManager::loadScene(levelName);
+    restartHook(levelName);
 }
 
 int scrController::FindScrubStart(int floorNum, bool force) const {
@@ -209,11 +210,13 @@ void scrController::Checkpoint_Exit() {
 void scrController::OnLandOnPortal(int destination, const std::string& arguments) {
     portalDestination = destination;
     portalArguments = arguments;
+    scrFlash::Flash(Color{1, 1, 1, 0.4f}, -1);
     if (gameworld) {
         scrMistakesManager* m = mistakesManager.get();
         std::string key = (m && m->IsAllPurePerfect()) ? "status.allPurePerfect" : "status.congratulations";
         if (isLevelEditor()) {
             txtCongrats = KvString::Get(key);
+            if (GCS::standaloneLevelMode && m) endLevelType = m->SaveCustom(customLevelHash(), true, GCS::currentSpeedRun);
         } else if (isbosslevel) {
             if (m) m->CalculatePercentAcc();
             if (KvString::language == SystemLanguage::English && m && m->IsAllPurePerfect())

@@ -17,6 +17,9 @@
 
 namespace zt {
 
+// The custom level select registers itself (its subsystem is not built yet).
+class scnCLS;
+
 using namespace platform;
 
 namespace {
@@ -51,7 +54,7 @@ bool scrController::CheckForSpecialInputKeysOrPause() {
     if (paused || KvInput::cancelPressed()) return true;
     for (Key k : kReserved)
         if (Input::getKeyDown(k)) return true;
-    if (cls())
+    if (Registered<scnCLS>::exists())
         for (Key k : kReservedCLS)
             if (Input::getKeyDown(k)) return true;
     return false;

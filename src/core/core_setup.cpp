@@ -1,27 +1,47 @@
 #include "core/core_setup.h"
 
-#include "core/ffx_base.h"
-#include "core/scr_conductor.h"
+#include "core/loading_scene.h"
+#include "core/play_setup.h"
+#include "core/portal_travel.h"
+#include "core/scr_controller.h"
 #include "core/scr_floor.h"
-#include "core/scr_level_maker.h"
-#include "core/scr_vfx.h"
-#include "foundation/scene_singleton.h"
+#include "foundation/kv_constants.h"
+#include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/desktop/opener.h"
 
 namespace zt {
 
+using namespace platform;
+
 void installCore() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    installSceneSingleton<scrConductor>();
-    installSceneSingleton<scrLevelMaker>();
-    installSceneSingleton<scrVfx>();
-    installSceneSingleton<scrVfxPlus>();
-    if (!platform::Templates::has("Floor"))
-        platform::Templates::registerTemplate("Floor", [](platform::Transform* parent) {
-            return scrFloor::MakeTemplateObject(parent);
-        });
+    ControllerLink::levelName = [] {
+        scrController* c = scrController::instance();
+        return c ? c->levelName : std::string();
+    };
+    ControllerLink::currentWorldString = [] { return scrController::currentWorldString; };
+    ControllerLink::getDebugSpeed = [] { return scrController::d_speed; };
+    ControllerLink::setDebugSpeed = [](float s) { scrController::d_speed = s; };
+    // The pause menu belongs to the menus, which this build does not have yet:
+    // nothing covers the level, so the mouse always counts as the main button.
+    ControllerLink::pauseMenuShown = [] { return false; };
+    ControllerLink::exists = [] { return scrController::instance() != nullptr; };
+    ControllerLink::isGameWorld = [] { return scrController::isGameWorld(); };
+    ControllerLink::setVolume = [](int v) { scrController::volume = v; };
+    // The presentation overlay keeps the Latin font of the constants asset.
+    KvString::presentationFont = [] { return KvConstants::data().latinFont; };
+
+    scrLoader::startLoad = scrLoader::DefaultLoad;
+    scrController::restartHook = [](const std::string& level) { SceneManager::loadScene(level); };
+    PortalTravel::openStorePage = [](const std::string& url) {
+        if (auto r = desktop::openUrl(url); !r) Log::warning("travel: could not open the store page: " + r.error);
+    };
+
+    if (!Templates::has("Floor"))
+        Templates::registerTemplate("Floor", [](Transform* parent) { return scrFloor::MakeTemplateObject(parent); });
+    registerPlayTemplates();
 }
 
 }  // namespace zt

@@ -1,6 +1,6 @@
-// Makes the rhythm core's controllers findable by type and registers its
-// templates. Safe to call any number of times; every core controller calls it
-// when it wakes.
+// Fills the slots the rhythm core provides (what the foundation reads of the
+// play controller, the scene loads, restarts and store page) and registers the
+// core's templates. Called by installGame, after installFoundation.
 #pragma once
 
 namespace zt {

@@ -5,13 +5,11 @@
 namespace zt {
 
 void CoreSounds::Play(const std::string& name, double dspTime, float volume, int priority) {
-    if (playHook) playHook(name, dspTime, volume, priority);
-    else AudioManager::Play(name, dspTime, volume, priority);
+    AudioManager::Play(name, dspTime, volume, priority);
 }
 
 void CoreSounds::StopAllSounds() {
-    if (stopAllHook) stopAllHook();
-    else if (AudioManager* am = AudioManager::Instance()) am->StopAllSounds();
+    if (AudioManager* am = AudioManager::Instance()) am->StopAllSounds();
 }
 
 }  // namespace zt

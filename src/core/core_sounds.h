@@ -11,9 +11,6 @@ class CoreSounds {
 public:
     static void Play(const std::string& name, double dspTime, float volume, int priority);
     static void StopAllSounds();
-
-    static inline std::function<void(const std::string&, double, float, int)> playHook;
-    static inline std::function<void()> stopAllHook;
 };
 
 }  // namespace zt

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "core/core_setup.h"
-#include "core/play_context.h"
+#include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/persistence.h"
 #include "platform/core/log.h"
@@ -64,12 +63,9 @@ void ffxPlusBase::setTimePos(float t) {
     if (eventTween.isActive()) eventTween.goTo(t);
 }
 
-scrVfxPlus* scrVfxPlus::instance() {
-    installCore();
-    return SceneSingleton<scrVfxPlus>::instance();
-}
+scrVfxPlus* scrVfxPlus::instance() { return Registered<scrVfxPlus>::get(); }
 
-void scrVfxPlus::awake() { installCore(); }
+void scrVfxPlus::awake() { Registered<scrVfxPlus>::set(this); }
 
 void scrVfxPlus::Reset() {
     effects.clear();
@@ -102,7 +98,7 @@ scrVfxPlus::Gates scrVfxPlus::CurrentGates() {
 
 void scrVfxPlus::update() {
     scrConductor* c = scrConductor::instance();
-    if (!PlayContext::current().paused && c && c->hasSongStarted) {
+    if (!scrController::State().paused && c && c->hasSongStarted) {
         const double pos = c->songposition_minusi();
         // A jump back (a scrub) walks again from the start of what is left; the
         // small steps back of the clock snapping to the audio clock do not count.

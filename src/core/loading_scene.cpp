@@ -15,9 +15,7 @@ namespace zt {
 
 using namespace platform;
 
-namespace {
-
-scrLoader::Load defaultLoad(const std::string& scene) {
+scrLoader::Load scrLoader::DefaultLoad(const std::string& scene) {
     scrLoader::Load l;
     l.scene = scene;
     if (!SceneManager::loadScene(scene, LoadMode::Additive)) {
@@ -30,6 +28,8 @@ scrLoader::Load defaultLoad(const std::string& scene) {
     };
     return l;
 }
+
+namespace {
 
 constexpr float kHalfTurnsPerSecond = 3.1415927410125732f;  // half a turn (pi) per second
 
@@ -56,7 +56,7 @@ void scrLoader::awake() {
         return;
     }
     GCS::sceneToLoad = target;
-    load = startLoad ? startLoad(target) : defaultLoad(target);
+    load = startLoad(target);
 }
 
 void scrLoader::update() {

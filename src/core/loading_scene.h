@@ -21,9 +21,10 @@ public:
         std::string scene;
         std::function<bool()> done;
     };
-    // Starts loading a registered scene beside the open ones. The default
-    // goes through the scene manager; tests put slower loads in its place.
-    static inline std::function<Load(const std::string& scene)> startLoad;
+    // Starts loading a registered scene beside the open ones. The game's
+    // goes through the scene manager (DefaultLoad); tests put slower loads in its place.
+    static inline Service<Load(const std::string& scene)> startLoad{"core.startSceneLoad"};
+    static Load DefaultLoad(const std::string& scene);
 
     platform::Handle<platform::GameObject> planets, canvas, ring;
     float timeElapsed = 0;

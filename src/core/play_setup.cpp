@@ -1,6 +1,5 @@
 #include "core/play_setup.h"
 
-#include "core/core_setup.h"
 #include "core/hit_feedback.h"
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
@@ -80,19 +79,12 @@ GameObject* makeMissIndicator(Transform* parent) {
 
 }  // namespace
 
-void installPlay() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    installCore();
-    installSceneSingleton<scrController>();
-    installSceneSingleton<scrCamera>();
+void registerPlayTemplates() {
     if (!Templates::has("HitText")) Templates::registerTemplate("HitText", makeHitText);
     if (!Templates::has("MissIndicator")) Templates::registerTemplate("MissIndicator", makeMissIndicator);
 }
 
 PlayRig buildPlayRig(const PlayRigOptions& o) {
-    installPlay();
     PlayRig rig;
     rig.red = makePlanet("PlanetRed", Color::fromBytes(232, 62, 62));
     rig.blue = makePlanet("PlanetBlue", Color::fromBytes(60, 120, 240));

@@ -14,9 +14,8 @@ class scrController;
 class scrPlanet;
 class scrCamera;
 
-// Makes the play components findable by type and registers the "HitText" and
-// "MissIndicator" templates. Safe to call any number of times.
-void installPlay();
+// Registers the "HitText" and "MissIndicator" templates (installCore does).
+void registerPlayTemplates();
 
 struct PlayRigOptions {
     bool gameworld = true;

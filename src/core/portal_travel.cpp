@@ -5,7 +5,7 @@
 #include "core/scr_controller.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -17,18 +17,6 @@ namespace zt {
 using namespace platform;
 
 namespace {
-
-// Level-name arithmetic in the foundation reads the controller's world
-// through a link; fill it when nothing else has.
-void linkController() {
-    if (!ControllerLink::currentWorldString)
-        ControllerLink::currentWorldString = [] { return scrController::currentWorldString; };
-    if (!ControllerLink::levelName)
-        ControllerLink::levelName = [] {
-            scrController* c = scrController::instance();
-            return c ? c->levelName : std::string();
-        };
-}
 
 void killAllTweens() {
     Log::dev("killing all tweens");
@@ -157,7 +145,6 @@ void PortalTravel::EndOfLevel(scrController& c) {
 
 void PortalTravel::Action(scrController& c, int forceDestination) {
     if (c.transitioningLevel) return;
-    linkController();
     int d = forceDestination;
     if (forceDestination == -999)
         d = c.portalDestination;
@@ -226,10 +213,7 @@ void PortalTravel::Action(scrController& c, int forceDestination) {
             break;
         }
         case scrController::KvSteamPage:
-            if (openStorePage)
-                openStorePage(storePageUrl);
-            else if (auto r = desktop::openUrl(storePageUrl); !r)
-                Log::warning("travel: could not open the store page: " + r.error);
+            openStorePage(storePageUrl);
             GCS::sceneToLoad = GCNS::sceneLevelSelect;
             break;
         default:

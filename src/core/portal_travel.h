@@ -45,7 +45,7 @@ public:
     // page of KvSteamPage with the way it is opened (replaced in tests).
     static inline std::string hiddenLevelScene = "XH-X";
     static inline std::string storePageUrl = "https://zentorra.example.org/store";
-    static inline std::function<void(const std::string&)> openStorePage;
+    static inline Service<void(const std::string& url)> openStorePage{"core.openStorePage"};
 
 private:
     static void EndOfLevel(scrController& c);

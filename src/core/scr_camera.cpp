@@ -27,9 +27,10 @@ float progress(float timer, float duration) {
 
 }  // namespace
 
-scrCamera* scrCamera::instance() { return SceneSingleton<scrCamera>::instance(); }
+scrCamera* scrCamera::instance() { return Registered<scrCamera>::get(); }
 
 void scrCamera::awake() {
+    Registered<scrCamera>::set(this);
     camobj = getComponent<Camera>();
     if (is3D) {
         Vec3 p = transform().localPosition();

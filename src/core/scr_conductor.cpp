@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "core/core_setup.h"
-#include "core/play_context.h"
+#include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_input.h"
 #include "foundation/persistence.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/prefs/prefs.h"
 #include "platform/text/text_mesh.h"
@@ -17,10 +18,7 @@ namespace zt {
 
 using namespace platform;
 
-scrConductor* scrConductor::instance() {
-    installCore();
-    return SceneSingleton<scrConductor>::instance();
-}
+scrConductor* scrConductor::instance() { return Registered<scrConductor>::get(); }
 
 bool scrConductor::SetBpm(float value) {
     if (!std::isfinite(value) || value <= 0) {
@@ -73,8 +71,8 @@ void scrConductor::OnBeat() {
 }
 
 void scrConductor::awake() {
+    Registered<scrConductor>::set(this);
     Startup();
-    installCore();
     // Desktop players get the shorter lead: their output latency is lower.
     if (GCS::d_webglConductor || platform == Platform::Windows || platform == Platform::Mac) buffer = 0.5f;
 }
@@ -95,7 +93,7 @@ void scrConductor::SetupSong() {
     lastReportedPlayheadPosition = dspTime_ = AudioEngine::dspTime();
     previousFrameTime = Time::unscaledTime();
     if (song && song->pitch() == 0) Log::error("Song pitch is zero set to zero?!");
-    if (PlayContext::current().exists && song) PlayContext::current().startVolume = song->volume();
+    if (scrController* c = scrController::instance(); c && song) c->startVolume = song->volume();
 }
 
 void scrConductor::Rewind() {
@@ -127,7 +125,7 @@ void scrConductor::update() {
     double audio = AudioEngine::dspTime();
     if (audio != lastReportedPlayheadPosition) dspTime_ = lastReportedPlayheadPosition = audio;
 
-    if (hasSongStarted && isGameWorld && !PlayContext::current().failing) dispatchHitSounds();
+    if (hasSongStarted && isGameWorld && !scrController::State().failing) dispatchHitSounds();
 
     if (std::isfinite(bpm) && bpm > 0) {
         crotchet = double(60.0f / bpm);
@@ -195,9 +193,16 @@ void scrConductor::UsePreset(const CalibrationPreset& preset) {
 }
 
 void scrSfx::awake() {
-    RegisteredInstance<scrSfx>::set(this);
+    Registered<scrSfx>::set(this);
     if (!src) src = gameObject()->getOrAddComponent<AudioSource>();
     if (AudioSource* s = src.get()) baseVolume = s->volume();
+    // The built-in table, unless the scene brought its own: 2 the difficulty
+    // arrows' squelch, 3 a new best after a long time, 5 and 6 the death sound
+    // switched off and on, 7 a planet's death.
+    if (arrSfx.empty())
+        for (const char* name : {"sndMenuButton", "sndMenuButtonEnter", "sndMenuButtonLeft", "sndMenuTrialsOn",
+                                 "sndMenuPortalSelect", "sndMenuTrialsOff", "sndMenuTrialsOn", "sndPlanetBurst"})
+            arrSfx.push_back(Resources::load<AudioClip>(std::string("Audio/") + name));
 }
 
 void scrSfx::Play(int num, bool ignoreListenerPause, float volume) {

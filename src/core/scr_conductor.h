@@ -38,7 +38,7 @@ public:
     static inline int visualOffset = 0;  // ms
     static constexpr int SquelchSound = 2;
 
-    // The scene's clock (looked up by type, again once the kept one is gone).
+    // The scene's clock: the one that woke last while it lives.
     static scrConductor* instance();
 
     // Scene values and state (song seconds unless marked).
@@ -155,7 +155,7 @@ private:
 // Plays the scene's numbered one-shot sound effects.
 class scrSfx : public QorBase {
 public:
-    static scrSfx* instance() { return RegisteredInstance<scrSfx>::get(); }
+    static scrSfx* instance() { return Registered<scrSfx>::get(); }
     std::vector<std::shared_ptr<platform::AudioClip>> arrSfx;
     platform::Handle<platform::AudioSource> src;
     float baseVolume = 1;

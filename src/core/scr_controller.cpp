@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
+#include "core/scr_flash.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
@@ -31,10 +30,7 @@ namespace zt {
 
 using namespace platform;
 
-scrController* scrController::instance() {
-    installPlay();
-    return SceneSingleton<scrController>::instance();
-}
+scrController* scrController::instance() { return Registered<scrController>::get(); }
 
 bool scrController::isGameWorld() {
     scrController* c = instance();
@@ -57,20 +53,23 @@ float scrController::percentComplete() const {
     return n > 0 ? float(currentSeqID + 1) / float(n) : 0.0f;
 }
 
-void scrController::publishContext() {
-    PlayContext& ctx = PlayContext::current();
-    ctx.exists = true;
-    ctx.gameworld = gameworld;
-    ctx.isbigtiles = isbigtiles;
-    ctx.paused = paused;
-    ctx.failing = currentState == States::Fail || currentState == States::Fail2;
-    ctx.startVolume = startVolume;
+scrController::PlayState scrController::State() {
+    PlayState p;
+    if (scrController* c = instance()) {
+        p.exists = true;
+        p.gameworld = c->gameworld;
+        p.isbigtiles = c->isbigtiles;
+        p.d_tiling = c->d_tiling;
+        p.usingOutlines = c->usingOutlines;
+        p.paused = c->paused;
+        p.failing = c->currentState == States::Fail || c->currentState == States::Fail2;
+    }
+    return p;
 }
 
 void scrController::ChangeState(States next) {
     StateBehaviour<States>::ChangeState(next);
     currentState = GetState();
-    publishContext();
 }
 
 void scrController::defineStates() {
@@ -83,9 +82,8 @@ void scrController::defineStates() {
 }
 
 void scrController::awake() {
+    Registered<scrController>::set(this);
     Startup();
-    installCore();
-    installPlay();
 
     dpadInputChecker = gameObject()->getOrAddComponent<scrDpadInputChecker>();
     if (GameObject* red = GameObject::find("PlanetRed"))
@@ -114,7 +112,6 @@ void scrController::awake() {
     defineStates();
     InitStates(States::Start);
     currentState = States::Start;
-    publishContext();
 
     if (!gameworld || GCS::speedTrialMode) GCS::setCheckpointNum(0);
     if (const size_t dash = levelName.find('-'); dash != std::string::npos) {
@@ -319,6 +316,7 @@ void scrController::ClearMisses() {
 }
 
 void scrController::OnDamage() {
+    if (!GCS::lofiVersion) scrFlash::OnDamage();
     if (scrFailBar* b = failbar.get()) b->Damage();
     if (gameworld)
         if (scrPlanet* p = chosenplanet.get())
@@ -329,7 +327,6 @@ void scrController::update() {
     if (GCS::d_drumcontroller && boothModeDebounceCounter > 0) boothModeDebounceCounter -= Time::deltaTime();
     UpdateState();
     currentState = GetState();
-    publishContext();
 }
 
 void scrController::lateUpdate() {
@@ -340,7 +337,6 @@ void scrController::lateUpdate() {
 void scrController::onDestroy() {
     radiusTween_.kill();
     deathTween_.kill();
-    PlayContext::reset();
 }
 
 void scrController::onApplicationQuit() { Persistence::Save(); }

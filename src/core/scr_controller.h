@@ -58,10 +58,21 @@ public:
     static constexpr int kHitTextsPerGrade = 20;
 
     static scrController* instance();
+    // What floors, the path maker, the song clock and the effects read of the
+    // scene's controller; a scene without one reads as an unpaused playable
+    // level with big tiles, tiling and outlines.
+    struct PlayState {
+        bool exists = false, gameworld = true, isbigtiles = true, d_tiling = true, usingOutlines = true,
+             paused = false, failing = false;
+        float startRadius() const { return isbigtiles ? 1.5f : 1.0f; }
+    };
+    static PlayState State();
     static bool isGameWorld();
     static bool CheckStateIs(const std::string& name);
 
     static inline int volume = 10;
+    // The debug speed (the debug keys change it).
+    static inline float d_speed = 1.0f;
     static inline std::string currentWorldString;
     static inline int currentWorld = 0;
     static inline int deaths = 0;
@@ -93,6 +104,10 @@ public:
     bool midspinInfiniteMargin = false, pseudoMultipress = false, multipressPenalty = false,
          multipressHasPressedFirstPress = false;
     bool paused = false;
+    // Floors pick their tile sprite by angle; floor icons show their outlines
+    // (the level's floorIconOutlines setting).
+    bool d_tiling = true;
+    bool usingOutlines = true;
     States currentState = States::Start;
     int portalDestination = -1;
     std::string portalArguments;
@@ -163,9 +178,12 @@ public:
     // Travel by destination code: PortalTravel::Action (core/portal_travel.h).
     void PortalTravelAction(int destination);
 
-    // Where a restart goes; the default reloads the scene (until the loading
-    // scene and its wipes exist). Tests and tools may replace it.
-    static inline std::function<void(const std::string&)> restartHook;
+    // Where a restart goes: the level reloads, or the play-and-edit scene's
+    // custom-level player resets its level (the levels layer fills that in).
+    static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
+    // The key a custom level's results are saved under (its LevelData.Hash);
+    // the custom-level player fills it in. Empty without a custom level.
+    static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};
 
     void awake() override;
     void start() override;
@@ -185,7 +203,6 @@ private:
     void Fail2_Update();
     void Won_Enter();
     void Won_Update();
-    void publishContext();
 
     bool restarting_ = false;
     bool failedThisAttempt_ = false;

@@ -1,12 +1,12 @@
-#include "core/scr_floor.h"
 
-#include <cmath>
 
 #include "core/floor_sprites.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
+#include <cmath>
 #include "foundation/gcs.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -195,7 +195,7 @@ void scrFloor::SetToRandomColor() {
             if (bottom) bottom->setColor(Color::white());
             break;
         case TileFlashStyle::OnlyTopWhite:
-            if (PlayContext::current().gameworld) {
+            if (scrController::State().gameworld) {
                 if (bottom) bottom->setColor(Color::clear());
                 if (top) {
                     top->setColor(Color{1, 1, 1, 0.8f});
@@ -253,7 +253,7 @@ void scrFloor::SetToRandomColor() {
 }
 
 void scrFloor::SetSpriteFromChar(bool rotate) {
-    if (!PlayContext::current().d_tiling) return;
+    if (!scrController::State().d_tiling) return;
     tilecode = std::string(1, direction) + "E";
     const int a = int(std::lround(float(scrMisc::getAcuteAngle(float(entryangle), float(exitangle))) * kRad2DegF));
     if (scrLevelMaker2* holder = lm2.get()) {
@@ -277,7 +277,7 @@ void scrFloor::SetSpriteFromChar(bool rotate) {
 }
 
 void scrFloor::UpdateIconSprite() {
-    const PlayContext& ctx = PlayContext::current();
+    const scrController::PlayState ctx = scrController::State();
     const FloorSprites& spr = FloorSprites::get();
     SpriteRenderer* icon = iconsprite.get();
     SpriteRenderer* outline = outlineSprite.get();
@@ -344,7 +344,7 @@ void scrFloor::UpdateIconSprite() {
 void scrFloor::CheckPortalSprite() {
     const FloorSprites& spr = FloorSprites::get();
     if (isportal) {
-        if (!PlayContext::current().d_tiling) {
+        if (!scrController::State().d_tiling) {
             if (SpriteRenderer* t = floorsprite.get()) t->setSprite(spr.sprPortal);
         } else if (SpriteRenderer* i = iconsprite.get()) {
             i->setSprite(spr.sprPortal);
@@ -410,7 +410,7 @@ Tween scrFloor::TweenRotation(float angle, float duration, Ease ease) {
 
 std::vector<Tween> scrFloor::TweenOpacity(float opacity, float duration, Ease ease) {
     std::vector<Tween> out;
-    const bool outlines = PlayContext::current().usingOutlines;
+    const bool outlines = scrController::State().usingOutlines;
     for (SpriteRenderer* r : gameObject()->getComponentsInChildren<SpriteRenderer>(true)) {
         float target = opacity;
         if (r == topglow.get()) target = 0.8f * opacity;

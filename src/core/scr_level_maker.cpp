@@ -1,11 +1,10 @@
-#include "core/scr_level_maker.h"
 
+
+#include "core/scr_conductor.h"
+#include "core/scr_controller.h"
+#include "core/scr_level_maker.h"
 #include <cmath>
 #include <cstring>
-
-#include "core/core_setup.h"
-#include "core/play_context.h"
-#include "core/scr_conductor.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -57,12 +56,9 @@ constexpr double k60 = 1.0471975803375244;
 
 }  // namespace
 
-scrLevelMaker* scrLevelMaker::instance() {
-    installCore();
-    return SceneSingleton<scrLevelMaker>::instance();
-}
+scrLevelMaker* scrLevelMaker::instance() { return Registered<scrLevelMaker>::get(); }
 
-void scrLevelMaker::awake() { installCore(); }
+void scrLevelMaker::awake() { Registered<scrLevelMaker>::set(this); }
 
 scrFloor* scrLevelMaker::floorAt(int i) const {
     if (i < 0 || i >= int(listFloors.size())) return nullptr;
@@ -116,8 +112,7 @@ char scrLevelMaker::GetRotDirection(char letter, bool CW) {
 }
 
 std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
-    installCore();
-    const PlayContext& ctx = PlayContext::current();
+    const scrController::PlayState ctx = scrController::State();
 
     GameObject* container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");

@@ -14,7 +14,10 @@
 #include "foundation/kv_utils.h"
 #include "foundation/persistence.h"
 #include "platform/core/gameobject.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -50,10 +53,20 @@ double scrPlanet::visualAngle() const { return angle + scrConductor::calibration
 
 void scrPlanet::awake() {
     Startup();
-    installPlay();
     isRed = gameObject()->name().find("Red") != std::string::npos;
     redPlanet = isRed ? this : other.get();
     bluePlanet = isRed ? other.get() : this;
+    if (!source) source = gameObject()->getOrAddComponent<AudioSource>();
+    if (audioClips.empty())
+        for (const char* name : {"Audio/sndPlanetFall", "Audio/sndPlanetBurst"})
+            audioClips.push_back(Resources::load<AudioClip>(name));
+}
+
+void scrPlanet::playClip(size_t index) {
+    AudioSource* s = source.get();
+    if (!s || index >= audioClips.size() || !audioClips[index]) return;
+    s->setClip(audioClips[index]);
+    s->play();
 }
 
 void scrPlanet::start() { startSteps(); }
@@ -185,10 +198,16 @@ void scrPlanet::ScrubToFloorNumber(int floorNum, int windbackNum, bool movePos) 
 }
 
 void scrPlanet::PreDie() {
-    if (GCS::playDeathSound) Log::dev("planet: about to fall");
+    if (GCS::playDeathSound) playClip(0);
 }
 
 void scrPlanet::Die() {
+    scrController* c = scrController::instance();
+    if (c && c->chosenplanet.get() == this) {
+        if (GCS::playDeathSound) playClip(1);
+        if (GCS::playWilhelm)
+            if (scrConductor* k = scrConductor::instance()) k->PlaySfx(7, 0.6f, true);
+    }
     dead = true;
     if (SpriteRenderer* s = sprite.get()) s->setEnabled(false);
     if (SpriteRenderer* r = ring.get()) r->setEnabled(false);

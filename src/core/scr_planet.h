@@ -3,7 +3,9 @@
 // the partner on a circle around itself. A press is judged by the pivot
 // (planet_judgement.cpp); when it lands, the partner becomes the pivot.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/scr_misc.h"
 #include "foundation/kv_constants.h"
@@ -13,7 +15,7 @@
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
-namespace zt::platform { class SpriteRenderer; }
+namespace zt::platform { class SpriteRenderer; class AudioSource; class AudioClip; }
 
 namespace zt {
 
@@ -45,6 +47,9 @@ public:
     platform::Handle<scrController> controller;
     platform::Handle<scrCamera> camy;
     platform::Handle<platform::SpriteRenderer> sprite, ring, glow, deathExplosion;
+    // The fall (0) and the burst (1) of a failed attempt, played on the planet's own source.
+    std::vector<std::shared_ptr<platform::AudioClip>> audioClips;
+    platform::Handle<platform::AudioSource> source;
     platform::Color tailColor = platform::Color::white();
     bool is3D = false;
     bool isRed = false;
@@ -100,6 +105,7 @@ public:
     void update() override;
 
 private:
+    void playClip(size_t index);
     void startSteps();
     platform::Color ownDefault() const;
     void setBodyColor(platform::Color c);

@@ -35,10 +35,7 @@ void SetLocalizedFont(ui::Text& text) {
     text.setResizeTextMinSize(s.bestFitMinSize);
 }
 
-scrUIController* scrUIController::instance() {
-    if (!SceneSingleton<scrUIController>::installed()) installSceneSingleton<scrUIController>();
-    return SceneSingleton<scrUIController>::instance();
-}
+scrUIController* scrUIController::instance() { return Registered<scrUIController>::get(); }
 
 float scrUIController::wipeDuration() {
     float d = TransitionDuration;
@@ -241,7 +238,7 @@ void scrUIController::MinimizeDifficultyContainer() {
 void scrUIController::ToggleAutoplay() { KvC::setAuto(!KvC::autoPlay()); }
 
 void scrUIController::awake() {
-    if (!SceneSingleton<scrUIController>::installed()) installSceneSingleton<scrUIController>();
+    Registered<scrUIController>::set(this);
     currentDifficultyIndex = int(GCS::difficulty);
     if (RectTransform* l = leftArrow.get()) leftArrowDefaultPos = l->anchoredPosition();
     if (RectTransform* r = rightArrow.get()) rightArrowDefaultPos = r->anchoredPosition();

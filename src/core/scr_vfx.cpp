@@ -16,7 +16,10 @@ int scrVfx::SchemeWorldIndex() {
     return 0;
 }
 
-void scrVfx::awake() { startFrame = Time::frameCount(); }
+void scrVfx::awake() {
+    Registered<scrVfx>::set(this);
+    startFrame = Time::frameCount();
+}
 
 void scrVfx::start() {
     if (!GCS::lofiVersion) return;

@@ -40,7 +40,7 @@ struct TileLook {
 
 class scrVfx : public QorBase, public TileLook {
 public:
-    static scrVfx* instance() { return SceneSingleton<scrVfx>::instance(); }
+    static scrVfx* instance() { return Registered<scrVfx>::get(); }
 
     // Scene content; in the low-fidelity build each world takes its own from
     // the constants asset when the scene starts.

@@ -42,6 +42,7 @@ scrCustomBackgroundSprite* scrCustomBackgroundSprite::Create(Transform* parent) 
 }
 
 void scrCustomBackgroundSprite::awake() {
+    Registered<scrCustomBackgroundSprite>::set(this);
     if (!displayedSprite) displayedSprite = getComponent<SpriteRenderer>();
     if (!parallax) parallax = getComponent<scrParallax>();
 }

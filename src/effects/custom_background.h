@@ -19,7 +19,7 @@ class scrParallax;
 
 class scrCustomBackgroundSprite : public QorBase {
 public:
-    static scrCustomBackgroundSprite* instance() { return SceneSingleton<scrCustomBackgroundSprite>::instance(); }
+    static scrCustomBackgroundSprite* instance() { return Registered<scrCustomBackgroundSprite>::get(); }
     // Builds the background object: the main renderer on sorting layer "Bg",
     // its eight loop copies and the parallax mover.
     static scrCustomBackgroundSprite* Create(platform::Transform* parent = nullptr);

@@ -41,7 +41,7 @@ void scrDecoration::SetPosition(Vec2 pivotPos, Vec2 pivotOffset) {
 
 void scrDecoration::Place() {
     Vec2 base{};
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (scrPlanet* p = followPlanet.get(); p && !(ctl && ctl->paused)) {
         const Vec3 pp = p->transform().position();
         base = {pp.x, pp.y};
@@ -82,6 +82,7 @@ void scrDecoration::SetDepth(int depth) {
 // ---- scrDecorationManager ----
 
 void scrDecorationManager::awake() {
+    Registered<scrDecorationManager>::set(this);
     if (!defaultSprite) defaultSprite = MakeDefaultSprite();
 }
 

@@ -55,7 +55,7 @@ public:
     std::shared_ptr<scrExtImgHolder> imageHolder;
     std::shared_ptr<platform::Sprite> defaultSprite;
 
-    static scrDecorationManager* instance() { return SceneSingleton<scrDecorationManager>::instance(); }
+    static scrDecorationManager* instance() { return Registered<scrDecorationManager>::get(); }
     // Tags of a tag text: split on blanks, "NO TAG" when none remains.
     static std::vector<std::string> SplitTags(const std::string& keyTag);
     // A plain framed square, for decorations that name no image.

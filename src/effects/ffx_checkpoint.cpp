@@ -1,7 +1,7 @@
 #include "effects/ffx_checkpoint.h"
 
 #include "core/floor_sprites.h"
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 #include "foundation/gcs.h"
 
 namespace zt {

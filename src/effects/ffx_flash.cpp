@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "core/scr_controller.h"
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 #include "foundation/persistence.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/material.h"

@@ -10,7 +10,7 @@ namespace zt {
 using namespace platform;
 
 GameObject* scrParallax::GameCameraObject() {
-    if (scrController* c = controller())
+    if (scrController* c = scrController::instance())
         if (scrCamera* cam = c->camy.get())
             if (Camera* obj = cam->camobj.get()) return obj->gameObject();
     if (scrCamera* cam = scrCamera::instance())

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "foundation/kv_utils.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -20,8 +20,7 @@ AudioManager* QorBase::audioManager() { return AudioManager::Instance(); }
 
 void QorBase::FlushUnusedMemory() {
     if (AudioManager* am = audioManager()) am->FlushData();
-    if (EngineLink::releaseUnusedMemory) EngineLink::releaseUnusedMemory();
-    else malloc_trim(0);
+    malloc_trim(0);
 }
 
 AudioManager* AudioManager::Instance() {

@@ -132,7 +132,7 @@ std::string CalibrationPreset::ToString() const {
            ", priority: " + std::to_string(priority) + ", confident: " + (confident ? "True" : "False");
 }
 
-AudioOutput CalibrationPresets::currentOutput() { return outputSource ? outputSource() : AudioOutput{}; }
+AudioOutput CalibrationPresets::currentOutput() { return outputSource(); }
 
 CalibrationPreset CalibrationPresets::GetSuitablePresetForCurrentAudioOutput(bool searchOnlyForDefaultPresets) {
     AudioOutput out = currentOutput();

@@ -5,6 +5,7 @@
 // The song clock exposes these lists as its own statics; they live here so the
 // save file can store the player's presets.
 #pragma once
+#include "foundation/services.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,7 +73,7 @@ public:
 
     // The current output as the platform bridge reports it; until a bridge sets
     // this, the output is the speaker named "*" (the desktop case).
-    static inline std::function<AudioOutput()> outputSource;
+    static inline Service<AudioOutput()> outputSource{"bridges.audioOutput"};
     static AudioOutput currentOutput();
 
     static CalibrationPreset GetSuitablePresetForCurrentAudioOutput(bool searchOnlyForDefaultPresets);

@@ -7,7 +7,7 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
-#include "foundation/services_stand_ins.h"
+#include "foundation/later_layers.h"
 #include "platform/core/gameobject.h"
 #include "platform/json/json.h"
 
@@ -128,13 +128,13 @@ DiscordController::Context DiscordController::CurrentContext() {
     c.sceneName = QorBase::sceneName();
     c.levelSelectScene = GCNS::sceneLevelSelect;
     c.progressStage = Persistence::GetOverallProgressStage();
-    c.hasController = QorBase::controller() != nullptr;
-    c.controllerIsGameWorld = PresenceLink::controllerIsGameWorld && PresenceLink::controllerIsGameWorld();
+    c.hasController = ControllerLink::exists();
+    c.controllerIsGameWorld = ControllerLink::isGameWorld();
     c.isLevelEditor = QorBase::isLevelEditor();
     c.standaloneLevelMode = GCS::standaloneLevelMode;
     c.speedTrialMode = GCS::speedTrialMode;
     c.currentSpeedRun = GCS::currentSpeedRun;
-    if (EditorLink::levelCaption) c.editorCaption = EditorLink::levelCaption();
+    if (c.isLevelEditor) c.editorCaption = SceneLink::editorLevelCaption();
     c.levelPath = QorBase::levelPath();
     return c;
 }

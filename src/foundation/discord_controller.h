@@ -13,12 +13,6 @@
 
 namespace zt {
 
-// What the presence needs of the play controller.
-struct PresenceLink {
-    // The play controller plays a world's level (its gameworld flag).
-    static inline std::function<bool()> controllerIsGameWorld;
-};
-
 class DiscordController : public QorBase {
 public:
     // Settings of the build, read from the "RichPresence" resource when empty.

@@ -1,6 +1,6 @@
 #include "foundation/kv_input.h"
 
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/qor_base.h"
 #include "platform/input/input.h"
 
@@ -61,7 +61,7 @@ bool KvInput::CheckForStateInKeys(const std::vector<Key>& keys, ButtonState stat
 
 bool KvInputType_Keyboard::mouseButtonsAvailable() const {
     // Without a play controller there is no pause menu to be clicked on.
-    return !(ControllerLink::pauseMenuShown && ControllerLink::pauseMenuShown());
+    return !ControllerLink::pauseMenuShown();
 }
 
 bool KvInputType_Keyboard::main(KvInput::ButtonState s) const {
@@ -94,8 +94,8 @@ bool KvCheatCode::CheckCheatCode() {
         else currentIndex = 0;
     }
     if (QorBase::isMobileMenu() && currentIndex < cheatCode.size()) {
-        bool left = MobileMenuLink::btnLeftWentDown && MobileMenuLink::btnLeftWentDown();
-        bool right = MobileMenuLink::btnRightWentDown && MobileMenuLink::btnRightWentDown();
+        bool left = MobileMenuLink::btnLeftWentDown;
+        bool right = MobileMenuLink::btnRightWentDown;
         if (left || right) {
             Key expected = cheatCode[currentIndex];
             if ((expected == Key::RightArrow && right) || (expected == Key::LeftArrow && left)) ++currentIndex;

@@ -253,7 +253,7 @@ FontData KvString::GetFontDataForLanguage(SystemLanguage lang) {
         case SystemLanguage::Japanese: return {c.japaneseFont, 1.1f, 0.7f};
         case SystemLanguage::Korean: return {c.koreanFont, 0.75f, 1.25f};
         default: {
-            std::string font = (GCS::vx && presentationFont) ? presentationFont() : c.latinFont;
+            std::string font = GCS::vx ? presentationFont() : c.latinFont;
             return {font, 0.75f, 1.25f};
         }
     }

@@ -8,6 +8,7 @@
 // text, so a partly translated language still reads; an empty English cell
 // reads as a single space.
 #pragma once
+#include "foundation/services.h"
 #include <array>
 #include <functional>
 #include <map>
@@ -91,7 +92,7 @@ public:
     static void Setup();
 
     // The font of the presentation overlay, used for Latin text in presentation mode.
-    static inline std::function<std::string()> presentationFont;
+    static inline Service<std::string()> presentationFont{"core.presentationFont"};
 
     // Replaces the table (tests, or a fresh copy of the sheet); the next lookup sets up again.
     static void LoadTable(const std::string& tsv);

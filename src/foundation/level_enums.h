@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/kv_enum.h"
-#include "foundation/services_stand_ins.h"  // LevelEventType
+#include "foundation/level_event_type.h"
 
 namespace zt {
 

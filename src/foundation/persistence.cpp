@@ -10,6 +10,7 @@
 #include "foundation/qor_base.h"
 #include "platform/core/paths.h"
 #include "platform/core/time.h"
+#include "platform/render/device.h"
 #include "platform/prefs/prefs.h"
 
 using namespace zt::platform;
@@ -115,8 +116,7 @@ void Persistence::SetVisualEffects(VisualEffects e) { PrefsJson::SetInt(keyVisua
 
 int Persistence::GetTargetFramerate() {
     int best = 60;
-    if (displayRefreshRates)
-        for (int r : displayRefreshRates()) best = std::max(best, r);
+    for (int r : platform::Screen::refreshRates()) best = std::max(best, r);
     return best;
 }
 

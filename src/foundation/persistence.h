@@ -198,8 +198,6 @@ public:
     static void RecoverSaveDataFromSteamAchievements() {}
     static void GiveAchievementsAndSave() { Save(); }
 
-    // The display's refresh rates, for GetTargetFramerate; the window layer sets it.
-    static inline std::function<std::vector<int>()> displayRefreshRates;
 
 private:
     static void ResetEveryWorld();

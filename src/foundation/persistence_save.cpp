@@ -5,7 +5,7 @@
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_utils.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "foundation/prefs_json.h"
 #include "platform/core/log.h"

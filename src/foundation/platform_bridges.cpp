@@ -1,7 +1,5 @@
 #include "foundation/platform_bridges.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -28,32 +26,8 @@ bool containsIgnoreCase(const std::string& s, const std::string& part) {
 
 void QorvanToolsAndroid::Setup() {
     // No Android API level to read on the desktop: the plug-in stays unsupported
-    // and the output is read from SDL instead.
+    // and the output is read from the sound system instead (installFoundation).
     pluginSupported = false;
-    CalibrationPresets::outputSource = [] { return CurrentOutput(); };
-}
-
-std::optional<std::string> QorvanToolsAndroid::SdlDefaultOutputName() {
-    // Only a real sound card has a name; under the null device the answer is
-    // always the speaker "*", so tests and headless runs are deterministic.
-    if (!AudioEngine::initialized() || AudioEngine::nullDevice()) return std::nullopt;
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::nullopt;
-    // Asking the sound server is not free and the song clock asks often: one
-    // answer serves for a second.
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point asked{};
-    static std::optional<std::string> answer;
-    auto now = Clock::now();
-    if (asked != Clock::time_point{} && now - asked < std::chrono::seconds(1)) return answer;
-    asked = now;
-    answer.reset();
-    char* name = nullptr;
-    SDL_AudioSpec spec{};
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
-        if (*name) answer = std::string(name);
-        SDL_free(name);
-    }
-    return answer;
 }
 
 AudioOutput QorvanToolsAndroid::ClassifyOutputName(const std::optional<std::string>& deviceName) {
@@ -67,7 +41,7 @@ AudioOutput QorvanToolsAndroid::ClassifyOutputName(const std::optional<std::stri
 }
 
 AudioOutput QorvanToolsAndroid::CurrentOutput() {
-    return ClassifyOutputName(deviceNameSource ? deviceNameSource() : SdlDefaultOutputName());
+    return ClassifyOutputName(deviceNameSource());
 }
 
 AudioOutputType QorvanToolsAndroid::GetAudioOutputType() { return CurrentOutput().type; }
@@ -103,7 +77,7 @@ void scrKongAPI::OnKongregateAPILoaded(const std::string& userInfo) {
 }
 
 void scrKongAPI::Submit(const std::string& statisticName, int value) {
-    if (connected_ && pageCall) pageCall("kongregate.stats.submit", statisticName, value);
+    if (connected_) pageCall("kongregate.stats.submit", statisticName, value);
 }
 
 void scrKongAPI::ResetForTesting() {

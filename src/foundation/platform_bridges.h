@@ -9,6 +9,7 @@
 
 #include "foundation/calibration_preset.h"
 #include "foundation/qor_base.h"
+#include "foundation/services.h"
 #include "platform/core/object.h"
 
 namespace zt {
@@ -32,10 +33,9 @@ public:
     static AudioOutput ClassifyOutputName(const std::optional<std::string>& deviceName);
     static AudioOutput CurrentOutput();
 
-    // Where the device name comes from; by default SDL's default output while
-    // a sound card is open, nothing under the null device. Tests replace it.
-    static inline std::function<std::optional<std::string>()> deviceNameSource;
-    static std::optional<std::string> SdlDefaultOutputName();
+    // Where the device name comes from: the system's default output while a
+    // sound card is open, nothing under the null device. Tests replace it.
+    static inline Service<std::optional<std::string>()> deviceNameSource{"bridges.audioDeviceName"};
 };
 
 // Web builds only; on the desktop it registers and names itself but reaches no page.
@@ -45,8 +45,9 @@ public:
     static bool Connected() { return connected_; }
     static inline int userId = 0;
     static inline std::string userName;
-    // Calls into the page, which a web build provides; nothing here.
-    static inline std::function<void(const std::string& function, const std::string& name, int value)> pageCall;
+    // Calls into the page, which a web build provides; the desktop installs a call that reaches nothing.
+    static inline Service<void(const std::string& function, const std::string& name, int value)> pageCall{
+        "bridges.webPageCall"};
 
     void start() override;
     // "id|name", from the portal's page.

@@ -7,12 +7,13 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/render/device.h"
 #include "platform/tween/tween.h"
 
 using namespace zt::platform;
@@ -38,19 +39,20 @@ LocalDate today() {
 }  // namespace
 
 std::string QorBase::levelPath() {
-    if (!customLevel() || !LevelLink::customLevelPath) return {};
     return LevelLink::customLevelPath();
 }
 
 KvConstants& QorBase::gc() { return KvConstants::data(); }
 const std::map<std::string, int>& QorBase::worldIndex() { return GCNS::worldIndex(); }
 
+bool QorBase::isLevelEditor() { return SceneLink::editorExists(); }
+bool QorBase::isMobileMenu() { return SceneLink::phoneMenuExists(); }
 bool QorBase::isCustomLevel() { return !GCS::customLevelPaths.empty(); }
 bool QorBase::isEditingLevel() { return isLevelEditor() && !GCS::standaloneLevelMode; }
 bool QorBase::vx() { return GCS::vx; }
 
 std::string QorBase::currentLevel() {
-    return ControllerLink::levelName ? ControllerLink::levelName() : std::string();
+    return ControllerLink::levelName();
 }
 
 std::string QorBase::sceneName() {
@@ -59,9 +61,9 @@ std::string QorBase::sceneName() {
     return {};
 }
 
-float QorBase::d_speed() { return ControllerLink::getDebugSpeed ? ControllerLink::getDebugSpeed() : 1.0f; }
+float QorBase::d_speed() { return ControllerLink::getDebugSpeed(); }
 void QorBase::set_d_speed(float s) {
-    if (ControllerLink::setDebugSpeed) ControllerLink::setDebugSpeed(s);
+    ControllerLink::setDebugSpeed(s);
 }
 
 float QorBase::xGlobal() const { return transform().position().x; }
@@ -91,12 +93,12 @@ int QorBase::GetLevelNumber(const std::optional<std::string>& levelName) {
 std::string QorBase::GetPreviousLevelName(const std::optional<std::string>& levelName) {
     int n = GetLevelNumber(levelName);
     printes("levelname: " + (levelName ? *levelName : currentLevel()) + " number: " + std::to_string(n));
-    std::string world = ControllerLink::currentWorldString ? ControllerLink::currentWorldString() : std::string();
+    std::string world = ControllerLink::currentWorldString();
     return world + "-" + std::to_string(std::max(n - 1, 1));
 }
 
 std::string QorBase::GetNextLevelName(const std::optional<std::string>& levelName) {
-    std::string world = ControllerLink::currentWorldString ? ControllerLink::currentWorldString() : std::string();
+    std::string world = ControllerLink::currentWorldString();
     int count = GCNS::world(world).levelCount;
     int n = GetLevelNumber(levelName);
     if (n + 1 == count) return world + "-X";
@@ -111,7 +113,7 @@ std::string QorBase::GetLocalizedLevelName(const std::string& scene) {
 
 std::optional<std::string> QorBase::GetCustomLevelName(const std::string& path) {
     auto text = KvFile::ReadAllText(path);
-    if (!text || !LevelLink::captionFromLevelText) return std::nullopt;
+    if (!text) return std::nullopt;
     auto caption = LevelLink::captionFromLevelText(*text);
     if (!caption) return std::nullopt;
     return KvUtils::RemoveRichTags(*caption);
@@ -162,8 +164,8 @@ bool QorBase::IsHalloweenWeek() {
     return IsHalloweenWeekOn(d.month, d.day);
 }
 
-int QorBase::GetDisplayWidth() { return EngineLink::displayWidth ? EngineLink::displayWidth() : 0; }
-int QorBase::GetDisplayHeight() { return EngineLink::displayHeight ? EngineLink::displayHeight() : 0; }
+int QorBase::GetDisplayWidth() { return Screen::desktopMode().width; }
+int QorBase::GetDisplayHeight() { return Screen::desktopMode().height; }
 
 Platform QorBase::DetectPlatform() {
 #if defined(__APPLE__)

@@ -1,6 +1,8 @@
 // QorBase: the base of the game's components. It adds no state; it gives every
-// component the same short ways to the scene's controllers, the constants asset,
-// the kind of scene running, level-name arithmetic and the scene moves.
+// component the same short ways to the audio manager, the constants asset, the
+// kind of scene running, level-name arithmetic and the scene moves. The scene's
+// controllers are reached through their own classes (scrController::instance()
+// and so on); what the foundation needs of them comes through later_layers.h.
 #pragma once
 #include <map>
 #include <optional>
@@ -8,20 +10,12 @@
 
 #include "foundation/kv_base_dll.h"
 #include "foundation/kv_enum.h"
-#include "foundation/scene_singleton.h"
+#include "foundation/services.h"
+#include "platform/core/gameobject.h"
 
 namespace zt {
 
-// Controllers of later subsystems, reached through SceneSingleton or RegisteredInstance.
-class scrController;
-class scrConductor;
-class scrLevelMaker;
-class scrUIController;
 class AudioManager;
-class scnMobileMenu;
-class scnCLS;
-class scnEditor;
-class CustomLevel;
 class KvConstants;
 
 enum class Platform { Mac = 0, Windows = 1, Android = 2, iOS = 3, Switch = 4, WebGL = 5, None = 6 };
@@ -44,27 +38,19 @@ public:
     // Per-beat hook, called by the song clock.
     virtual void OnBeat() {}
 
-    // Scene singletons (nothing when the scene has none).
-    static scrController* controller() { return SceneSingleton<scrController>::instance(); }
-    static scrConductor* conductor() { return SceneSingleton<scrConductor>::instance(); }
-    static scrLevelMaker* lm() { return SceneSingleton<scrLevelMaker>::instance(); }
-    static scrUIController* uiController() { return SceneSingleton<scrUIController>::instance(); }
     // Found by name or created; defined with the audio manager.
     static AudioManager* audioManager();
-    static scnMobileMenu* mobileMenu() { return RegisteredInstance<scnMobileMenu>::get(); }
-    static scnCLS* cls() { return RegisteredInstance<scnCLS>::get(); }
-    static scnEditor* editor() { return RegisteredInstance<scnEditor>::get(); }
-    static CustomLevel* customLevel() { return RegisteredInstance<CustomLevel>::get(); }
+    // The registered custom-level player's levelPath; empty without one.
     static std::string levelPath();
     static KvConstants& gc();
     static const std::map<std::string, int>& worldIndex();
 
     // Which kind of scene is running.
-    static bool isLevelEditor() { return RegisteredInstance<scnEditor>::exists(); }
+    static bool isLevelEditor();
     static bool isCustomLevel();
     static bool isEditingLevel();
     static bool isEngineEditor() { return false; }  // there is no development editor around this game
-    static bool isMobileMenu() { return RegisteredInstance<scnMobileMenu>::exists(); }
+    static bool isMobileMenu();
     static bool isMobile() { return true; }
     static bool isSwitch() { return platform == Platform::Switch; }
     static bool vx();

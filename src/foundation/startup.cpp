@@ -12,7 +12,9 @@
 #include "foundation/persistence.h"
 #include "foundation/platform_bridges.h"
 #include "foundation/qor_base.h"
-#include "foundation/services_stand_ins.h"
+#include "foundation/error_canvas.h"
+#include "foundation/later_layers.h"
+#include "foundation/level_event_type.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -133,18 +135,16 @@ void QorStartup::SetupLevelEventsInfo() {
         int entries = 0;
         for (const json::Value& entry : r.value[list].items()) {
             ++entries;
-            if (!EventSchemaLink::makeInfo) continue;
             std::string name = entry["name"].asString();
             if (name.empty()) continue;
-            if (auto info = EventSchemaLink::makeInfo(entry)) registry.emplace_back(name, std::move(info));
+            if (auto info = LevelLink::makeEventInfo(entry)) registry.emplace_back(name, std::move(info));
         }
         return entries;
     };
     int events = fill("levelEvents", GCS::levelEventsInfo);
     int groups = fill("settings", GCS::settingsInfo);
-    if (!EventSchemaLink::makeInfo)
-        Log::info("Event schema read (" + std::to_string(events) + " events, " + std::to_string(groups) +
-                  " settings groups); its records are built once the level files are linked.");
+    Log::dev("Event schema read (" + std::to_string(events) + " events, " + std::to_string(groups) +
+             " settings groups).");
 }
 
 void QorStartup::SetSettings() {
@@ -152,7 +152,7 @@ void QorStartup::SetSettings() {
     // Reserved once so the tween pools never grow while a level plays.
     Tweens::setCapacity(500, 50);
     GCS::d_vibrate = Persistence::GetVibration();
-    if (StartupLink::setControllerVolume) StartupLink::setControllerVolume(Persistence::GetGlobalVolume());
+    ControllerLink::setVolume(Persistence::GetGlobalVolume());
     Time::setTargetFrameRate(Persistence::GetTargetFramerate());
     Time::setVSyncCount(Persistence::GetVSync());
     GCS::perfectOnlyMode = Persistence::GetPerfectsOnlyMode();

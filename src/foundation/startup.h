@@ -11,12 +11,6 @@ namespace zt {
 
 class ErrorCanvas;
 
-// What start-up hands to the rhythm core before it exists.
-struct StartupLink {
-    // The play controller's static volume, from the saved global volume.
-    static inline std::function<void(int)> setControllerVolume;
-};
-
 class QorStartup {
 public:
     static bool startup() { return startup_; }

@@ -9,7 +9,7 @@
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_file.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "levels/level_event_info.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -21,11 +21,8 @@ namespace zt {
 using namespace platform;
 
 void CustomLevel::awake() {
-    RegisteredInstance<CustomLevel>::setIfEmpty(this);
-    LevelLink::customLevelPath = [] {
-        CustomLevel* c = instance();
-        return c ? c->levelPath : std::string();
-    };
+    // The new scene's player replaces the one of the scene before.
+    Registered<CustomLevel>::set(this);
     isLoading = true;
     FlushUnusedMemory();
     startFrame = Time::frameCount();
@@ -33,21 +30,11 @@ void CustomLevel::awake() {
     levelData = LevelData();
     levelData.Setup();
     levelMaker = scrLevelMaker::instance();
-    if (!scrController::restartHook || ownsRestartHook_) {
-        scrController::restartHook = [](const std::string&) {
-            if (CustomLevel* c = instance()) c->ResetCustomLevel();
-        };
-        ownsRestartHook_ = true;
-    }
 }
 
 void CustomLevel::onDestroy() {
     if (songRoutine_) Routines::stop(songRoutine_);
     songRoutine_ = 0;
-    if (ownsRestartHook_ && (instance() == nullptr || instance() == this)) {
-        scrController::restartHook = nullptr;
-        ownsRestartHook_ = false;
-    }
 }
 
 void CustomLevel::update() {
@@ -69,7 +56,7 @@ void CustomLevel::update() {
     }
     // Loading ends once the start routine shows its press-to-start text.
     if (isLoading && GCS::standaloneLevelMode)
-        if (scrController* ctl = controller(); ctl && ctl->waitingForFirstPress) isLoading = false;
+        if (scrController* ctl = scrController::instance(); ctl && ctl->waitingForFirstPress) isLoading = false;
     if (GameObject* ed = levelEditor.get(); ed && !ed->activeSelf() && Input::control() && Input::shift() &&
                                             Input::getKeyDown(Key::E))
         ed->setActive(true);
@@ -96,7 +83,7 @@ LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
 }
 
 void CustomLevel::SetupConductorWithLevelData() {
-    scrConductor* c = conductor();
+    scrConductor* c = scrConductor::instance();
     if (!c) {
         Log::error("The play-and-edit scene has no song clock to set up");
         return;

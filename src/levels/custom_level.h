@@ -29,7 +29,7 @@ using FloorList = std::vector<platform::Handle<scrFloor>>;
 class CustomLevel : public QorBase {
 public:
     // The scene's player; none outside the play-and-edit scene.
-    static CustomLevel* instance() { return RegisteredInstance<CustomLevel>::get(); }
+    static CustomLevel* instance() { return Registered<CustomLevel>::get(); }
 
     // Relative speed change under which a floor shows the same-speed icon.
     static constexpr float speedMargin = 0.05f;
@@ -124,7 +124,6 @@ private:
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;
     bool startTried_ = false;
-    static inline bool ownsRestartHook_ = false;
 };
 
 }  // namespace zt

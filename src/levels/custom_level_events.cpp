@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
+#include "core/scr_controller.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_misc.h"
@@ -51,7 +51,7 @@ std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, con
     return out;
 }
 
-bool playPaused() { return PlayContext::current().paused; }
+bool playPaused() { return scrController::State().paused; }
 
 // Beyond this a repeat would stall the set-up rather than play.
 constexpr int kMaxRepetitions = 10000;
@@ -128,7 +128,7 @@ void CustomLevel::RemakePath() {
     levelMaker = maker;
     maker->leveldata = levelData.pathData;
     maker->MakeLevel();
-    if (scrConductor* c = conductor()) c->countdownTicks = levelData.countdownTicks();
+    if (scrConductor* c = scrConductor::instance()) c->countdownTicks = levelData.countdownTicks();
     ApplyEventsToFloors(maker->listFloors);
 }
 
@@ -391,7 +391,7 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         highest = std::max(highest, level.bpm() * f->speed * float(level.pitch()) / 100.0f);
     }
     if (CustomLevel* c = instance()) c->highestBPM = highest;
-    PlayContext::current().usingOutlines = level.floorIconOutlines();
+    if (scrController* c = scrController::instance()) c->usingOutlines = level.floorIconOutlines();
 }
 
 void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents) {

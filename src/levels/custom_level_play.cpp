@@ -10,7 +10,10 @@
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
+#include "core/scr_flash.h"
 #include "core/scr_planet.h"
+#include "effects/bloom.h"
+#include "effects/camera_filters.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
@@ -20,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
+#include "platform/video/video_component.h"
 
 namespace zt {
 
@@ -39,7 +43,7 @@ bool CustomLevel::Play(int seqID) {
     scrLevelMaker* maker = levelMaker.get();
     if (!maker || maker->listFloors.size() <= 1) return false;
     seqID = std::clamp(seqID, 0, int(maker->listFloors.size()) - 1);
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (!ctl) {
         Log::error("The play-and-edit scene has no play controller: the level cannot start");
         return false;
@@ -65,7 +69,7 @@ bool CustomLevel::Play(int seqID) {
     scrCamera* cam = scrCamera::instance();
     if (cam) cam->Rewind();
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
-    scrConductor* cond = conductor();
+    scrConductor* cond = scrConductor::instance();
     if (cond) cond->Rewind();
     ctl->Awake_Rewind();
     if (cam) {
@@ -105,7 +109,7 @@ bool CustomLevel::Play(int seqID) {
 }
 
 Routine CustomLevel::StandaloneStartCo(int seqID) {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (!ctl) co_return;
     Handle<scrController> keep(ctl);
     co_await ctl->WaitForStartCo(seqID);
@@ -128,7 +132,7 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
     if (bluePlanet) bluePlanet->LoadPlanetColor();
     if (redPlanet) redPlanet->LoadPlanetColor();
     if (GCS::standaloneLevelMode) Persistence::IncrementCustomWorldAttempts(levelData.Hash());
-    if (scrController* ctl = controller()) {
+    if (scrController* ctl = scrController::instance()) {
         if (scrMistakesManager* m = ctl->mistakesManager.get()) {
             m->hitMargins.clear();
             m->CalculatePercentAcc();
@@ -138,7 +142,7 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
 
 void CustomLevel::ResetScene() {
     isLoading = true;
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (ctl) {
         ctl->txtCountdown.clear();
         ctl->perfectEffects.clear();
@@ -156,10 +160,16 @@ void CustomLevel::ResetScene() {
         cam->zoomSize = 1;
         cam->shake = {0, 0, 0};
     }
+    if (GameObject* cam = levelCameraObject())
+        if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
     SetBackground();
     DisableFilters();
     SetStartingBG();
+    if (GameObject* v = videoBG.get())
+        if (auto* vp = v->getComponent<VideoPlayerComponent>(); vp && vp->isPlaying()) vp->stop();
+    if (GameObject* fp = GameObject::find("FlashPlus"))
+        if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
     ResetPlanetsPosition();
     // Editing always returns to the paused edit mode.
     if (ctl && !GCS::standaloneLevelMode) ctl->paused = true;
@@ -176,7 +186,7 @@ void CustomLevel::ResetScene() {
 }
 
 void CustomLevel::ResetPlanetsPosition() {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     scrLevelMaker* maker = levelMaker.get();
     if (!ctl || !maker) return;
     scrFloor* f0 = maker->floorAt(0);
@@ -195,10 +205,13 @@ void CustomLevel::ResetPlanetsPosition() {
     if (GameObject* h = ctl->hitTextContainer.get()) h->setActive(false);
 }
 
-void CustomLevel::DisableFilters() {}
+void CustomLevel::DisableFilters() {
+    for (const auto& h : filterToComp().comps)
+        if (CameraFilter* f = h.get()) f->setEnabled(false);
+}
 
 void CustomLevel::ResetCustomLevel() {
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     if (GCS::standaloneLevelMode && !GCS::speedTrialMode) {
         const int reached = ctl ? ctl->currentSeqID : 0;
         int cp = 0;

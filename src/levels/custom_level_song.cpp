@@ -72,7 +72,7 @@ void CustomLevel::ReloadSong() {
             if (AudioManager* am = audioManager()) am->audioLib.erase(currentSongKey);
             currentSongKey.clear();
         }
-        if (scrConductor* c = conductor())
+        if (scrConductor* c = scrConductor::instance())
             if (AudioSource* s = c->song.get()) s->setClip(nullptr);
         return;
     }
@@ -99,14 +99,14 @@ Routine CustomLevel::ReloadSongCo(std::string key, std::string path, bool stream
     am = audioManager();
     auto it = am ? am->audioLib.find(key) : decltype(am->audioLib.end()){};
     if (am && it != am->audioLib.end() && it->second) {
-        if (scrConductor* c = conductor()) {
+        if (scrConductor* c = scrConductor::instance()) {
             if (!c->song) c->song = c->gameObject()->getComponent<AudioSource>();
             if (AudioSource* s = c->song.get()) s->setClip(it->second);
         }
         currentSongKey = key;
     } else {
         currentSongKey.clear();
-        if (scrConductor* c = conductor())
+        if (scrConductor* c = scrConductor::instance())
             if (AudioSource* s = c->song.get()) s->setClip(nullptr);
         Log::warning("The song \"" + levelData.songFilename() + "\" could not be loaded (" +
                      std::string(enumName(result->type)) + "): the level plays without music");
@@ -133,7 +133,7 @@ void CustomLevel::UpdateDecorationSprites() {
     if (!GCS::speedTrialMode) spritesLoaded = false;
     scrDecorationManager* dm = decHolder ? decHolder->getComponent<scrDecorationManager>() : nullptr;
     if (dm) dm->ClearDecorations();
-    scrController* ctl = controller();
+    scrController* ctl = scrController::instance();
     scrLevelMaker* maker = levelMaker.get();
     for (const auto& e : levelData.levelEvents) {
         if (!e || e->eventType != LevelEventType::AddDecoration) continue;

@@ -3,7 +3,7 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "platform/core/log.h"
 #include "platform/json/reader.h"
 #include "platform/json/value.h"

@@ -89,8 +89,4 @@ bool EnsureLevelEventsInfo();
 // The registry entry stored under the name, or nothing.
 std::shared_ptr<LevelEventInfo> FindInfo(const SchemaRegistry& registry, std::string_view name);
 
-// Installs what the foundation calls into this subsystem: the schema entry
-// builder of start-up and the caption of a level text.
-void InstallLevelFileLinks();
-
 }  // namespace zt

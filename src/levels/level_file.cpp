@@ -5,8 +5,7 @@
 #include <filesystem>
 
 #include "foundation/kv_file.h"
-#include "foundation/links.h"
-#include "foundation/services_stand_ins.h"
+#include "foundation/level_event_type.h"
 #include "levels/kv_editor_utils.h"
 #include "levels/level_data.h"
 #include "platform/core/log.h"
@@ -208,23 +207,6 @@ std::optional<std::string> LevelData::ResolveLevelFile(const std::string& levelP
     std::string resolved = platform::resolveInside(folder, fileName);
     if (resolved.empty()) return fail("the file name \"" + fileName + "\" leads outside the level's folder");
     return resolved;
-}
-
-void InstallLevelFileLinks() {
-    EventSchemaLink::makeInfo = [](const json::Value& entry) -> std::shared_ptr<LevelEventInfo> {
-        try {
-            return DecodeLevelEventInfo(entry);
-        } catch (const LevelFormatError& e) {
-            Log::error(std::string("event schema: ") + e.what());
-            return nullptr;
-        }
-    };
-    LevelLink::captionFromLevelText = [](const std::string& text) -> std::optional<std::string> {
-        LevelData level;
-        level.Setup();
-        if (!level.LoadFromText(text)) return std::nullopt;
-        return level.fullCaptionTagged();
-    };
 }
 
 }  // namespace zt

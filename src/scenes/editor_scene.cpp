@@ -5,16 +5,15 @@
 // in. The editor's own interface joins it later.
 #include <filesystem>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
 #include "core/floor_sprites.h"
 #include "core/interface_builder.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
 #include "effects/camera_filters.h"
+#include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "levels/custom_level.h"
 #include "platform/audio/audio_source.h"
@@ -30,12 +29,13 @@ using namespace zt::platform;
 
 void registerEditorScene() {
     SceneManager::registerScene(GCNS::sceneEditor, [](Scene&) {
-        installCore();
-        installPlay();
         FloorSprites::reload();
-        PlayContext::reset();
         // Each load of a world's next file or a faster speed-trial run starts here.
         if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
+        // First, so every controller that wakes after it knows it is in the editor scene.
+        GameObject::create("Editor")->addComponent<scnEditor>();
+        // Rich presence, kept across scene loads; a later one stays unregistered.
+        GameObject::create("DiscordController")->addComponent<DiscordController>();
 
         GameObject* camParent = GameObject::create("CamParent");
         GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
@@ -48,6 +48,8 @@ void registerEditorScene() {
         GameObject::create("Look")->addComponent<scrVfx>();
         GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
 
+        // The numbered sound effects (scrConductor::PlaySfx).
+        GameObject::create("Sfx")->addComponent<scrSfx>();
         GameObject* condObj = GameObject::create("Conductor");
         condObj->addComponent<AudioSource>();
         condObj->addComponent<scrConductor>();
@@ -69,8 +71,6 @@ void registerEditorScene() {
         player->editorBG = editorBG;
         player->videoBG = videoBG;
         player->camParent = camParent;
-        // The new scene's player replaces the one of the scene before.
-        RegisteredInstance<CustomLevel>::set(player);
     });
 }
 

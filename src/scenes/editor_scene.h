@@ -2,6 +2,20 @@
 #pragma once
 #include <string>
 
+#include "foundation/qor_base.h"
+
+namespace zt {
+
+// The editor scene's controller: while it exists the game counts as being in
+// the level editor (QorBase::isLevelEditor), also in standalone play.
+class scnEditor : public QorBase {
+public:
+    static scnEditor* instance() { return Registered<scnEditor>::get(); }
+    void awake() override { Registered<scnEditor>::set(this); }
+};
+
+}  // namespace zt
+
 namespace zt::scenes {
 
 void registerEditorScene();

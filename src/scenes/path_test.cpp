@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/floor_sprites.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_controller.h"
 #include "core/scr_conductor.h"
@@ -114,9 +112,7 @@ private:
 
 void registerPathTest() {
     SceneManager::registerScene("scnPathTest", [](Scene&) {
-        installCore();
         FloorSprites::reload();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
 
         std::string letters = kDefaultPath;

@@ -1,7 +1,6 @@
 #include "scenes/scenes.h"
 
 #include "foundation/gcs.h"
-#include "levels/level_event_info.h"
 #include "scenes/editor_scene.h"
 
 namespace zt::scenes {
@@ -22,8 +21,6 @@ std::vector<std::pair<std::string, std::string>>& args() {
 }  // namespace
 
 void registerAll() {
-    // The level-file layer fills the start-up's schema and caption hooks.
-    InstallLevelFileLinks();
     registerEngineTest();
     registerPathTest();
     registerRenderCheck();

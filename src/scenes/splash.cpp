@@ -4,6 +4,7 @@
 #include "core/interface_builder.h"
 #include "core/scr_ui_controller.h"
 #include "core/splash.h"
+#include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
@@ -38,6 +39,8 @@ void registerSplash() {
     SceneManager::registerScene(GCNS::sceneSplash, [](Scene&) {
         // Start-up runs before anything else wakes in the first scene.
         GameObject::create("Splash")->addComponent<scnSplash>();
+        // Rich presence from the first scene on; it survives every later load.
+        GameObject::create("DiscordController")->addComponent<DiscordController>();
 
         GameObject* camObj = GameObject::create("Main Camera");
         camObj->setTag("MainCamera");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_process.h"
+#include "support/game_run.h"
 #include "platform/core/paths.h"
 
 namespace fs = std::filesystem;

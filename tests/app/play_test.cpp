@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_process.h"
+#include "support/game_run.h"
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
 

@@ -14,12 +14,12 @@ namespace zt::platform::test {
 namespace {
 
 // Hit sounds ("snd" + the hit-sound name), the countdown hat, the ending
-// cymbal, and the menu's clips ("sndMenu" + key).
+// cymbal, the menu's clips ("sndMenu" + key) and the planets' fall and burst.
 const char* kWanted[] = {"sndHat", "sndKick", "sndShaker", "sndSizzle", "sndChuck", "sndShakerLoud",
                          "sndCymbalCrash", "sndMenuButton", "sndMenuButtonLeft", "sndMenuButtonRight",
                          "sndMenuButtonEnter", "sndMenuTrialsOn", "sndMenuTrialsOff", "sndMenuPortalLocked",
                          "sndMenuPortalSelect", "sndMenuPortalDeselect", "sndMenuPlanetCatch",
-                         "sndMenuPlanetRelease"};
+                         "sndMenuPlanetRelease", "sndPlanetFall", "sndPlanetBurst"};
 
 float peakOf(const std::vector<float>& v) {
     float m = 0;

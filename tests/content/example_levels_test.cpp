@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
@@ -29,6 +27,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 namespace fs = std::filesystem;
 using namespace zt;
@@ -115,10 +114,9 @@ protected:
         fs::create_directories(dir);
         platform::Paths::setDataDir(dir.string());
         platform::Engine::reset();
-        PlayContext::reset();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
         scrConductor* cond = nullptr;
         scrLevelMaker* lm = nullptr;
         platform::SceneManager::registerScene("contentTest", [&](platform::Scene&) {

@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
@@ -30,6 +28,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 #include "support/timeline_steps.h"
 
 namespace zt::test {
@@ -54,11 +53,10 @@ struct CameraFxTest : ::testing::Test {
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installPlay();
+        installGame();
         Persistence::SetVisualQuality(VisualQuality::High);
         Persistence::SetVisualEffects(VisualEffects::Full);
 

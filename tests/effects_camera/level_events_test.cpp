@@ -3,6 +3,7 @@
 #include "effects/ffx_camera_plus.h"
 #include "effects/ffx_shake_screen_plus.h"
 #include "levels_play/player_fixture.h"
+#include "support/still_controller.h"
 
 namespace zt::test {
 namespace {
@@ -22,7 +23,6 @@ struct CameraEvents : PlayerTest {
         const std::string f = write("level/main.qorvan", LevelText("RRRRRRRR", actions, settings));
         ASSERT_TRUE(player->LoadLevel(f)) << player->lastLoadResult.message;
         player->SetupConductorWithLevelData();
-        PlayContext::current().paused = false;
         player->RemakePath();
     }
 };
@@ -83,7 +83,7 @@ TEST_F(CameraEvents, EditModeMakesNoStartingCamera) {
     build();
     const std::string f = write("level/main.qorvan", LevelText("RRRR", {}));
     ASSERT_TRUE(player->LoadLevel(f)) << player->lastLoadResult.message;
-    PlayContext::current().paused = true;
+    test::stillController()->paused = true;
     player->RemakePath();
     EXPECT_TRUE(effectsOn<ffxCameraPlus>(0).empty());
 }

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
-#include "effects/effects_setup.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -17,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -49,8 +48,7 @@ struct ImagesSceneTest : ::testing::Test {
         dir = makeTempDir("images");
         platform::Engine::reset();
         platform::installTweenUpdates();
-        installCore();
-        installEffects();
+        installGame();
         platform::SceneManager::registerScene("imagesTest", [this](platform::Scene&) {
             auto* go = platform::GameObject::create("Main Camera");
             go->setTag("MainCamera");

@@ -29,7 +29,6 @@ TEST_F(FlashEvent, BecomesAFlashWithOpacitiesPlaneAndSeconds) {
                         "startOpacity": 100, "endColor": "ffffff", "endOpacity": 0, "angleOffset": 0, "eventTag": "" })"}));
     ASSERT_TRUE(player->LoadLevel(f)) << player->lastLoadResult.message;
     player->SetupConductorWithLevelData();
-    PlayContext::current().paused = false;
     player->RemakePath();
 
     auto a = flashesOn(2);

@@ -2,7 +2,7 @@
 // overlay colour the component draws frame by frame, and the landing effect's
 // five styles.
 #include "effects/ffx_flash.h"
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 #include "look_fixture.h"
 
 namespace zt::test {

@@ -8,12 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
+#include "core/scr_flash.h"
 #include "core/scr_level_maker.h"
-#include "effects/scr_flash.h"
 #include "foundation/gcs.h"
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
@@ -25,6 +23,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 #include "support/timeline_steps.h"
 
 namespace zt::test {
@@ -56,11 +55,10 @@ struct LookTest : ::testing::Test {
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::d_flash = true;
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
         Persistence::SetVisualQuality(VisualQuality::High);
         Persistence::SetVisualEffects(VisualEffects::Full);
         platform::SceneManager::registerScene("lookTest", [this](platform::Scene&) {

@@ -6,7 +6,7 @@
 
 #include "effects/ffx_flash.h"
 #include "effects/scene_look.h"
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/render/camera.h"

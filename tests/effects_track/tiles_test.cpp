@@ -3,7 +3,7 @@
 #include "effects/ffx_checkpoint.h"
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 #include "track_fixture.h"
 
 namespace zt::test {

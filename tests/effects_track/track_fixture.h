@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
@@ -20,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -32,12 +31,11 @@ struct TrackTest : ::testing::Test {
     void SetUp() override {
         platform::Log::setQuiet(true);
         platform::Engine::reset();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::speedTrialMode = false;
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
         platform::installTweenUpdates();
         Persistence::SetVisualQuality(VisualQuality::High);
         Persistence::SetVisualEffects(VisualEffects::Full);

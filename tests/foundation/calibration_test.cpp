@@ -131,7 +131,7 @@ TEST_F(Presets, NoMatchingRowGivesTheLoggedFallback) {
 }
 
 TEST_F(Presets, TheShippedResourceServesThisDesktopOnFirstStart) {
-    CalibrationPresets::outputSource = nullptr;  // no bridge: the speaker named "*"
+    CalibrationPresets::outputSource = [] { return AudioOutput{}; };  // no bridge: the speaker named "*"
     auto text = LoadTextResource("CalibrationPresets");
     ASSERT_TRUE(text);
     DeviceInfo desktop = DeviceInfo::current();

@@ -1,7 +1,7 @@
 // Input schemes and typed key sequences.
 #include "foundation/kv_input.h"
 
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/qor_base.h"
 #include "platform/core/gameobject.h"
 #include "platform/input/input.h"
@@ -19,17 +19,17 @@ namespace {
 
 struct Keys : ::testing::Test {
     bool pauseShown = false;
-    bool menuLeft = false, menuRight = false;
+    bool& menuLeft = MobileMenuLink::btnLeftWentDown;
+    bool& menuRight = MobileMenuLink::btnRightWentDown;
     void SetUp() override {
         Input::reset();
         ControllerLink::pauseMenuShown = [this] { return pauseShown; };
-        MobileMenuLink::btnLeftWentDown = [this] { return menuLeft; };
-        MobileMenuLink::btnRightWentDown = [this] { return menuRight; };
+        SceneLink::phoneMenuExists = [] { return Registered<scnMobileMenu>::exists(); };
     }
     void TearDown() override {
         ControllerLink::pauseMenuShown = nullptr;
-        MobileMenuLink::btnLeftWentDown = nullptr;
-        MobileMenuLink::btnRightWentDown = nullptr;
+        MobileMenuLink::btnLeftWentDown = MobileMenuLink::btnRightWentDown = false;
+        SceneLink::phoneMenuExists = nullptr;
         Input::reset();
         platform::Engine::reset();
     }
@@ -126,7 +126,7 @@ TEST_F(Keys, TheNextFrameAfterASequenceStartsAgain) {
 
 TEST_F(Keys, PhoneMenuArrowButtonsCountAsArrowKeys) {
     auto* go = platform::GameObject::create("menu");
-    RegisteredInstance<scnMobileMenu>::set(go->addComponent<scnMobileMenu>());
+    Registered<scnMobileMenu>::set(go->addComponent<scnMobileMenu>());
     KvCheatCode code({Key::RightArrow, Key::LeftArrow, Key::Z});
     Input::beginFrame();
     menuRight = true;

@@ -200,8 +200,9 @@ TEST_F(Saved, BoothModeAndTheEditorOverrideSavedValues) {
 
     Persistence::SetVisualEffects(VisualEffects::Minimum);
     EXPECT_EQ(Persistence::GetVisualEffects(), VisualEffects::Minimum);
+    SceneLink::editorExists = [] { return Registered<scnEditor>::exists(); };
     auto* go = platform::GameObject::create("editor");
-    RegisteredInstance<scnEditor>::set(go->addComponent<scnEditor>());
+    Registered<scnEditor>::set(go->addComponent<scnEditor>());
     EXPECT_EQ(Persistence::GetVisualEffects(), VisualEffects::Full);
     platform::GameObject::destroyImmediate(go);
     EXPECT_EQ(Persistence::GetVisualEffects(), VisualEffects::Minimum) << "a destroyed editor counts as absent";

@@ -1,4 +1,4 @@
-// The component base: scene singletons across scene changes, level-name
+// The component base: registered controllers across scene changes, level-name
 // arithmetic, scene names, dates; the world table and the constants asset.
 #include "foundation/qor_base.h"
 
@@ -7,7 +7,7 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_file.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "foundation/singleton.h"
 #include "foundation/small_components.h"
@@ -15,15 +15,17 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
+#include "platform/render/device.h"
 #include "platform/tween/tween.h"
 #include "platform/core/scene.h"
 #include "test_env.h"
 
 namespace zt {
-// Stand-in for the play controller: found by type, like the real one.
+// Stand-in for the play controller: registers itself when it wakes, like the real one.
 class scrController : public QorBase {
 public:
     std::string levelName;
+    void awake() override { Registered<scrController>::set(this); }
 };
 }  // namespace zt
 
@@ -36,7 +38,6 @@ struct Scenes : test::FoundationEnv {
     void SetUp() override {
         FoundationEnv::SetUp();
         Engine::reset();
-        installSceneSingleton<scrController>();
         SceneManager::registerScene("scnLevelA", [](Scene&) {
             GameObject::create("Controller")->addComponent<scrController>()->levelName = "1-3";
         });
@@ -47,32 +48,30 @@ struct Scenes : test::FoundationEnv {
         SceneManager::registerScene("scnLoading", [](Scene&) { GameObject::create("Loader"); });
     }
     void TearDown() override {
-        SceneSingleton<scrController>::setFinder(nullptr);
+        Registered<scrController>::clear();
         FoundationEnv::TearDown();
     }
 };
 
-TEST_F(Scenes, ControllerIsFoundAgainAfterEverySceneChange) {
-    EXPECT_EQ(QorBase::controller(), nullptr) << "no scene yet";
+TEST_F(Scenes, EachSceneControllerIsReadUntilItsSceneGoes) {
+    using Ctl = Registered<scrController>;
+    EXPECT_EQ(Ctl::get(), nullptr) << "no scene yet";
     SceneManager::loadScene("scnLevelA");
     Engine::step(0.016f);
-    scrController* a = QorBase::controller();
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->levelName, "1-3");
+    ASSERT_NE(Ctl::get(), nullptr);
+    EXPECT_EQ(Ctl::get()->levelName, "1-3");
 
     SceneManager::loadScene("scnLevelB");
     Engine::step(0.016f);
-    scrController* b = QorBase::controller();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->levelName, "2-1") << "never the destroyed controller of the old scene";
+    ASSERT_NE(Ctl::get(), nullptr);
+    EXPECT_EQ(Ctl::get()->levelName, "2-1") << "never the destroyed controller of the old scene";
 
     SceneManager::loadScene("scnEmpty");
     Engine::step(0.016f);
-    EXPECT_EQ(QorBase::controller(), nullptr);
-    // The empty result is not kept: a controller added later is found.
+    EXPECT_EQ(Ctl::get(), nullptr) << "destroyed with its scene counts as absent";
     GameObject::create("Late")->addComponent<scrController>()->levelName = "3-X";
-    ASSERT_NE(QorBase::controller(), nullptr);
-    EXPECT_EQ(QorBase::controller()->levelName, "3-X");
+    ASSERT_NE(Ctl::get(), nullptr);
+    EXPECT_EQ(Ctl::get()->levelName, "3-X");
 }
 
 TEST_F(Scenes, SceneNameSkipsTheLoadingScene) {
@@ -108,6 +107,15 @@ TEST_F(Scenes, SceneMovesStopTweensAndLoadByName) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     GCNS::sceneLevelSelect = "scnMobileMenu";
     Tweens::reset();
+}
+
+// Without a video system (a null display) the display is the device's own size.
+TEST_F(Scenes, DisplaySizeAndFrameRateComeFromTheDisplay) {
+    ASSERT_TRUE(Display::open(DisplayKind::Null, {.width = 800, .height = 600}));
+    EXPECT_EQ(QorBase::GetDisplayWidth(), 800);
+    EXPECT_EQ(QorBase::GetDisplayHeight(), 600);
+    EXPECT_EQ(Persistence::GetTargetFramerate(), 60) << "the null display's modes run at 60 Hz";
+    Display::close();
 }
 
 struct OneScene : SingletonOneScene<OneScene> {};

@@ -12,7 +12,7 @@
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
-#include "foundation/links.h"
+#include "foundation/later_layers.h"
 #include "foundation/prefs_json.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -37,6 +37,25 @@ struct FakeText : platform::Component, LocalizableText {
     TextStyle& style() override { return s; }
 };
 
+// The foundation on its own: no play controller, editor or phone menu above it.
+inline void fillLaterLayersAsAbsent() {
+    ControllerLink::levelName = [] { return std::string(); };
+    ControllerLink::currentWorldString = [] { return std::string(); };
+    ControllerLink::getDebugSpeed = [] { return 1.0f; };
+    ControllerLink::setDebugSpeed = [](float) {};
+    ControllerLink::pauseMenuShown = [] { return false; };
+    ControllerLink::exists = [] { return false; };
+    ControllerLink::isGameWorld = [] { return false; };
+    ControllerLink::setVolume = [](int) {};
+    SceneLink::editorExists = [] { return false; };
+    SceneLink::phoneMenuExists = [] { return false; };
+    SceneLink::editorLevelCaption = [] { return std::string(); };
+    LevelLink::customLevelPath = [] { return std::string(); };
+    LevelLink::captionFromLevelText = [](const std::string&) { return std::optional<std::string>(); };
+    // Without the level files no schema entry becomes a record.
+    LevelLink::makeEventInfo = [](const platform::json::Value&) { return std::shared_ptr<LevelEventInfo>(); };
+}
+
 struct FoundationEnv : ::testing::Test {
     std::filesystem::path dir;
     std::vector<platform::LogEntry> logged;
@@ -55,7 +74,8 @@ struct FoundationEnv : ::testing::Test {
         CalibrationPresets::userPresets.clear();
         CalibrationPresets::defaultPresets.clear();
         CalibrationPresets::currentPreset = {};
-        CalibrationPresets::outputSource = nullptr;
+        CalibrationPresets::outputSource = [] { return AudioOutput{}; };
+        fillLaterLayersAsAbsent();
         KvString::Reset();
         GCS::d_booth = false;
         GCS::maxLevel = 0;

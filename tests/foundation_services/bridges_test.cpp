@@ -4,6 +4,7 @@
 #include "foundation/platform_bridges.h"
 
 #include "audio_env.h"
+#include "foundation/foundation_setup.h"
 #include "foundation/gcs.h"
 #include "platform/core/gameobject.h"
 
@@ -44,6 +45,7 @@ struct Bridges : test::AudioEnv {
 };
 
 TEST_F(Bridges, NullDeviceIsTheSpeakerStarAndPresetsFollowTheBridge) {
+    installFoundation();
     QorvanToolsAndroid::Setup();
     EXPECT_FALSE(QorvanToolsAndroid::pluginSupported);
     EXPECT_EQ(QorvanToolsAndroid::GetAudioOutputType(), AudioOutputType::Speaker);
@@ -54,7 +56,6 @@ TEST_F(Bridges, NullDeviceIsTheSpeakerStarAndPresetsFollowTheBridge) {
     AudioOutput out = CalibrationPresets::currentOutput();
     EXPECT_EQ(out.type, AudioOutputType::Bluetooth);
     EXPECT_EQ(out.name, "bluez_output.AA.a2dp");
-    CalibrationPresets::outputSource = nullptr;
 }
 
 TEST_F(Bridges, PortalsStayQuietOutsideAWebBuild) {

@@ -3,12 +3,7 @@
 // Unix socket in a temporary folder.
 #include "foundation/discord_controller.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "foundation/kv_string.h"
 #include "foundation/test_env.h"
@@ -17,10 +12,12 @@
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/json/json.h"
+#include "support/fake_chat_app.h"
 
 using namespace zt;
 using namespace zt::platform;
 namespace pr = zt::platform::presence;
+using zt::test::FakeChatApp;
 
 namespace {
 
@@ -133,59 +130,6 @@ TEST(PresenceText, BirthdayMatchesTheUsersLineOnly) {
 }
 
 // --- the IPC client ------------------------------------------------------------
-
-struct FakeChatApp {
-    int listener = -1, conn = -1;
-    pr::FrameReader reader;
-    explicit FakeChatApp(const std::string& socketPath) {
-        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::strncpy(a.sun_path, socketPath.c_str(), sizeof(a.sun_path) - 1);
-        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-        ::listen(listener, 4);
-    }
-    ~FakeChatApp() {
-        if (conn >= 0) ::close(conn);
-        ::close(listener);
-    }
-    bool accept() {
-        pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0) return false;
-        conn = ::accept(listener, nullptr, nullptr);
-        return conn >= 0;
-    }
-    std::optional<pr::Frame> frame() {
-        for (int i = 0; i < 100; ++i) {
-            if (auto f = reader.next()) return f;
-            pollfd p{conn, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char buf[4096];
-            ssize_t n = ::recv(conn, buf, sizeof buf, 0);
-            if (n <= 0) return std::nullopt;
-            reader.feed(buf, size_t(n));
-        }
-        return std::nullopt;
-    }
-    // The next command frame whose "cmd" is `cmd`, skipping others.
-    json::Value command(const std::string& cmd) {
-        for (int i = 0; i < 10; ++i) {
-            auto f = frame();
-            if (!f) break;
-            json::Value v = json::read(f->payload, {.gameNumbers = false}).value;
-            if (v["cmd"].asString() == cmd) return v;
-        }
-        return {};
-    }
-    void send(pr::Opcode op, const std::string& payload) {
-        std::string bytes = pr::encodeFrame(op, payload);
-        ASSERT_EQ(::send(conn, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
-    }
-    void sendReady() {
-        send(pr::Opcode::Frame,
-             R"({"cmd":"DISPATCH","evt":"READY","data":{"v":1,"user":{"id":"80351110224678912","username":"nova","discriminator":"0042"}}})");
-    }
-};
 
 struct Ipc : test::FoundationEnv {
     std::string socket() const { return (dir / "discord-ipc-0").string(); }

@@ -9,7 +9,9 @@
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/qor_base.h"
-#include "foundation/services_stand_ins.h"
+#include "foundation/error_canvas.h"
+#include "foundation/later_layers.h"
+#include "foundation/level_event_type.h"
 #include "foundation/test_env.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -37,7 +39,7 @@ struct Startup : test::FoundationEnv {
     }
     void TearDown() override {
         QorStartup::ResetForTesting();
-        EventSchemaLink::makeInfo = nullptr;
+        LevelLink::makeEventInfo = nullptr;
         GCS::levelEventsInfo.clear();
         GCS::settingsInfo.clear();
         FoundationEnv::TearDown();
@@ -124,12 +126,11 @@ TEST_F(Startup, ErrorsInARowReuseOnePanelThatSurvivesSceneLoads) {
 
 TEST_F(Startup, FailingStepStopsTheSequenceAndShowsOnThePanel) {
     Resources::registerText("LevelEditorProperties", R"({"levelEvents":[{"name":"SetSpeed"}],"settings":[]})");
-    EventSchemaLink::makeInfo = [](const json::Value&) -> std::shared_ptr<LevelEventInfo> {
+    LevelLink::makeEventInfo = [](const json::Value&) -> std::shared_ptr<LevelEventInfo> {
         throw std::runtime_error("schema entry SetSpeed has no properties");
     };
     GCNS::sceneLevelSelect = "untouched";
     QorBase::Startup();
-    EventSchemaLink::makeInfo = nullptr;
 
     ASSERT_NE(QorStartup::errorCanvas(), nullptr);
     EXPECT_NE(QorStartup::errorCanvas()->reportText().find("Exception:\nschema entry SetSpeed has no properties"),
@@ -145,7 +146,7 @@ TEST_F(Startup, EventSchemaMustBeAnObject) {
     EXPECT_THROW(QorStartup::SetupLevelEventsInfo(), std::runtime_error);
     Resources::registerText("LevelEditorProperties",
                             R"({"levelEvents":[{"name":"SetSpeed"},{"name":"Twirl"}],"settings":[{"name":"SongSettings"}]})");
-    EventSchemaLink::makeInfo = [](const json::Value&) { return std::shared_ptr<LevelEventInfo>(); };
+    LevelLink::makeEventInfo = [](const json::Value&) { return std::shared_ptr<LevelEventInfo>(); };
     EXPECT_NO_THROW(QorStartup::SetupLevelEventsInfo());
     EXPECT_TRUE(GCS::levelEventsInfo.empty()) << "entries the level files reject are not registered";
 }

@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "foundation/kv_file.h"
-#include "foundation/links.h"
-#include "foundation/services_stand_ins.h"
-#include "platform/json/value.h"
+#include "foundation/later_layers.h"
+#include "foundation/level_event_type.h"
 #include "levels/kv_editor_utils.h"
+#include "levels/levels_setup.h"
+#include "platform/json/value.h"
 #include "levels_env.h"
 
 namespace zt::test {
@@ -277,16 +278,16 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
 }
 
 TEST_F(LevelFileTest, TheFoundationGetsCaptionsOfLevelTexts) {
-    InstallLevelFileLinks();
+    installLevels();
     LevelData l = RichLevel();
     EXPECT_EQ(LevelLink::captionFromLevelText(l.Encode()), l.fullCaptionTagged());
     EXPECT_EQ(LevelLink::captionFromLevelText("[]"), std::nullopt);
     platform::Log::setQuiet(true);
     EXPECT_EQ(LevelLink::captionFromLevelText(File("", R"({"floor": 1, "eventType": "Spin"})")), std::nullopt);
     platform::Log::setQuiet(false);
-    ASSERT_TRUE(EventSchemaLink::makeInfo);
+    ASSERT_TRUE(LevelLink::makeEventInfo);
     platform::Log::setQuiet(true);
-    EXPECT_EQ(EventSchemaLink::makeInfo(platform::json::Value(3)), nullptr);
+    EXPECT_EQ(LevelLink::makeEventInfo(platform::json::Value(3)), nullptr);
     platform::Log::setQuiet(false);
 }
 

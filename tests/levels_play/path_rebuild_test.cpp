@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "levels_play/player_fixture.h"
+#include "support/still_controller.h"
 
 namespace zt::test {
 namespace {
@@ -11,8 +12,11 @@ namespace {
 constexpr double kBeat = 0.6;  // seconds per beat at 100 bpm
 
 struct PathRebuildTest : PlayerTest {
+    // The level editor's edit mode: a paused play controller in the scene.
+    bool editMode = false;
     void load(const std::string& path, const std::vector<std::string>& actions, const std::string& settings = "") {
         build();
+        if (editMode) stillController()->paused = true;
         const std::string f = write("level/main.qorvan", LevelText(path, actions, settings));
         ASSERT_TRUE(player->LoadLevel(f)) << player->lastLoadResult.message;
         player->SetupConductorWithLevelData();
@@ -129,7 +133,7 @@ TEST_F(PathRebuildTest, TrackLookOffsetsAndEasesAreCarriedForward) {
 }
 
 TEST_F(PathRebuildTest, EditorOnlyOffsetShowsInEditModeOnly) {
-    PlayContext::current().paused = true;
+    editMode = true;
     load("RRRR", {R"({ "floor": 2, "eventType": "PositionTrack", "positionOffset": [2, 0], "editorOnly": "Enabled" })"});
     EXPECT_NEAR(floor(3).offsetPos.x, 3.0f, 1e-5);
 }

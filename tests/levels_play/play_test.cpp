@@ -6,6 +6,9 @@
 #include "core/hit_feedback.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_flash.h"
+#include "effects/bloom.h"
+#include "effects/camera_filters.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
 #include "levels_play/player_fixture.h"
@@ -13,7 +16,7 @@
 #include "platform/tween/tween.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenes/editor_scene.h"
-#include "scenes/scenes.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 namespace {
@@ -30,7 +33,6 @@ struct EndToEndTest : PlayerTest {
         platform::Input::reset();
         platform::Input::install();
         platform::installTweenUpdates();
-        scenes::registerAll();
         KvC::setAuto(true);
     }
     void TearDown() override {
@@ -94,7 +96,7 @@ TEST_F(EndToEndTest, ExampleLevelsPlayToWonWithAutoPlay) {
         platform::AudioEngine::shutdown();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        scenes::registerAll();
+        installGame();
         ResetCustomLevelState();
     }
     EXPECT_GE(played, 3);
@@ -139,7 +141,7 @@ TEST_F(EndToEndTest, AWinTravelsOnThroughTheWorldOrReplaysFaster) {
         platform::AudioEngine::shutdown();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        scenes::registerAll();
+        installGame();
     }
 }
 
@@ -178,6 +180,34 @@ TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
     EXPECT_EQ(playOut(240 * 60), States::Won);
     EXPECT_TRUE(cl);
     EXPECT_EQ(Persistence::GetCustomWorldAttempts(cl->levelData.Hash()), attempts + 1);
+}
+
+// What the level's events switched on goes off again when the scene is reset
+// for another attempt: every camera filter, the bloom and the FlashPlus colour.
+TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
+    const std::string f = write("look/main.qorvan", LevelText("RRRRRRRR", {}));
+    std::string why;
+    ASSERT_TRUE(scenes::openLevelFile(f, why)) << why;
+    ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+    for (int i = 0; i < 5; ++i) frame();
+    CustomLevel* cl = CustomLevel::instance();
+    ASSERT_TRUE(cl);
+    platform::GameObject* cam = levelCameraObject();
+    ASSERT_TRUE(cam);
+    std::vector<CameraFilter*> filters = cam->getComponents<CameraFilter>();
+    ASSERT_FALSE(filters.empty());
+    for (CameraFilter* c : filters) c->setEnabled(true);
+    auto* bloom = cam->getComponent<VideoBloom>();
+    ASSERT_TRUE(bloom);
+    bloom->setEnabled(true);
+    auto* flashPlus = FindOrMakeFlashPlusObject()->getComponent<FlashQuad>();
+    ASSERT_TRUE(flashPlus);
+    flashPlus->setColor({1, 0, 0, 0.7f});
+
+    cl->ResetScene();
+    for (CameraFilter* c : filters) EXPECT_FALSE(c->enabled()) << c->gameObject()->name();
+    EXPECT_FALSE(bloom->enabled());
+    EXPECT_EQ(flashPlus->color().a, 0.0f);
 }
 
 TEST_F(EndToEndTest, AFileThatCannotBePlayedIsRefusedWithAReason) {

@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
 #include "core/ffx_base.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
@@ -26,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -62,11 +61,10 @@ struct PlayerTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         platform::Paths::setDataDir((dir / "data").string());
         platform::Engine::reset();
-        PlayContext::reset();
         ResetCustomLevelState();
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
     }
     void TearDown() override {
         platform::Engine::reset();
@@ -86,7 +84,6 @@ struct PlayerTest : ::testing::Test {
             lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
             platform::GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
             player = platform::GameObject::create("CustomLevel")->addComponent<CustomLevel>();
-            RegisteredInstance<CustomLevel>::set(player);
         });
         platform::SceneManager::loadSceneNow("levelsPlayTest");
     }

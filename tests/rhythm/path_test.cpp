@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rhythm_fixture.h"
+#include "support/still_controller.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -101,8 +102,10 @@ TEST_F(PathMaker, FloorsLieOneStepApartAlongTheirDirections) {
 }
 
 TEST_F(PathMaker, SmallTilesAreOneUnitApart) {
-    PlayContext::current().isbigtiles = false;
-    buildPath("RR");
+    path = "RR";
+    build();
+    test::stillController()->isbigtiles = false;  // built with the scene, which the load would clear
+    lm->MakeLevel();
     EXPECT_NEAR(lm->listFloors[2]->transform().position().x, 2.0f, 1e-6f);
 }
 
@@ -140,8 +143,10 @@ TEST_F(PathMaker, EdgeCasesOfTheString) {
 }
 
 TEST_F(PathMaker, OutsideAGameWorldTheLastFloorIsNoPortal) {
-    PlayContext::current().gameworld = false;
-    buildPath("RR");
+    path = "RR";
+    build();
+    test::stillController()->gameworld = false;  // built with the scene, which the load would clear
+    lm->MakeLevel();
     EXPECT_FALSE(lm->listFloors[2]->isportal);
     EXPECT_EQ(lm->listFloors[2]->levelnumber, 999);
 }

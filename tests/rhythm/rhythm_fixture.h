@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
-#include "core/play_context.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
@@ -20,6 +18,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -46,13 +45,12 @@ struct RhythmTest : ::testing::Test {
         std::filesystem::create_directories(dir);
         platform::Paths::setDataDir(dir.string());
         platform::Engine::reset();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
         platform::AudioEngine::followFrameLoop(false);
-        installCore();
+        installGame();
     }
     void TearDown() override {
         platform::Engine::reset();

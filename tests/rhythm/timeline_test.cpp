@@ -3,6 +3,7 @@
 #include "core/ffx_base.h"
 #include "foundation/persistence.h"
 #include "rhythm_fixture.h"
+#include "support/still_controller.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -84,10 +85,11 @@ TEST_F(Timeline, NothingStartsBeforeTheSongHasStartedOrWhilePaused) {
     cond->dspTimeSong = cond->dspTime() - 2.5;
     frame();
     EXPECT_TRUE(started.empty());
-    PlayContext::current().paused = true;
+    scrController* still = test::stillController();
+    still->paused = true;
     playAt(2.5);
     EXPECT_TRUE(started.empty());
-    PlayContext::current().paused = false;
+    still->paused = false;
     playAt(2.5);
     EXPECT_EQ(started.size(), 1u);
 }

@@ -13,7 +13,6 @@
 #include "core/countdown_hud.h"
 #include "core/interface_builder.h"
 #include "core/loading_scene.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/portal_travel.h"
 #include "core/scr_conductor.h"
@@ -33,6 +32,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
+#include "scenes/install_game.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
@@ -63,18 +63,15 @@ struct FlowTest : ::testing::Test {
         platform::Input::reset();
         platform::Input::install();
         platform::installTweenUpdates();
-        PlayContext::reset();
         resetTravelState();
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 48});
         platform::AudioEngine::followFrameLoop(false);
-        scrLoader::startLoad = nullptr;
+        installGame();
         scrUIController::wipeDirection = WipeDirection::StartsFromRight;
         PortalTravel::openStorePage = [this](const std::string& url) { openedPages.push_back(url); };
     }
     void TearDown() override {
-        scrLoader::startLoad = nullptr;
-        PortalTravel::openStorePage = nullptr;
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::Input::reset();

@@ -19,7 +19,6 @@ struct HudTest : FlowTest {
 
     void SetUp() override {
         FlowTest::SetUp();
-        installPlay();
     }
     void build() {
         LevelParts p;

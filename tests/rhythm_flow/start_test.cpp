@@ -14,9 +14,8 @@ namespace {
 struct StartTest : FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
-        scenes::registerAll();
-        // Start-up runs once per process; run it again now that the level-file
-        // layer has filled its hooks, as a plain start has them from the outset.
+        // Start-up runs once per process; run it again now that the installer
+        // has filled every slot, as a plain start has them from the outset.
         QorStartup::ResetForTesting();
     }
     // Runs until `name` is the active scene, noting every scene seen on the way.

@@ -5,6 +5,8 @@
 
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
+#include "core/scr_flash.h"
+#include "core/scr_planet.h"
 #include "core/scr_floor.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
@@ -172,6 +174,58 @@ TEST_F(PlayTest, FailureRunsOncePerAttempt) {
     tap();
     tap(Key::Z);
     EXPECT_EQ(restarts, 1);
+}
+
+// The overlay: red from the middle of a fade on a miss, white when the planets
+// fall and when the level is won; the low-spec build shows no damage flash.
+TEST_F(PlayTest, MissFailureAndWinFlashTheOverlay) {
+    build();
+    startPlay();
+    auto startsAt = [](platform::Color want) {
+        return std::abs(scrFlash::colorStart.r - want.r) < 1e-6f && std::abs(scrFlash::colorStart.g - want.g) < 1e-6f &&
+               std::abs(scrFlash::colorStart.b - want.b) < 1e-6f && std::abs(scrFlash::colorStart.a - want.a) < 1e-6f;
+    };
+    scrFlash::FlashKill();
+    GCS::lofiVersion = true;
+    ctl->OnDamage();
+    EXPECT_FALSE(startsAt({1, 0, 0, 0.5f})) << "no damage flash in the low-spec build";
+    GCS::lofiVersion = false;
+    ctl->OnDamage();
+    EXPECT_TRUE(startsAt({1, 0, 0, 0.5f}));
+    EXPECT_FLOAT_EQ(scrFlash::colortimer, scrFlash::colorduration / 2);
+
+    ctl->FailAction(false);
+    EXPECT_TRUE(startsAt({1, 0, 0, 0.5f})) << "the fall begins with the damage flash";
+    ASSERT_TRUE(runUntil([&] { return state() == States::Fail2; }, 2.0));
+    EXPECT_TRUE(startsAt({1, 1, 1, 0.3f})) << "white as the planets die";
+
+    ctl->OnLandOnPortal(-999, "");
+    EXPECT_TRUE(startsAt({1, 1, 1, 0.4f})) << "white on the end portal";
+}
+
+// The pivot plays its fall when the attempt fails and its burst when it dies;
+// the partner stays silent. Numbered sound effects come from the built-in table.
+TEST_F(PlayTest, AFallPlaysThePivotsSoundsAndNumberedEffectsPlay) {
+    build();
+    startPlay();
+    scrPlanet* pivot = ctl->chosenplanet.get();
+    ASSERT_TRUE(pivot && pivot->source && pivot->audioClips.size() == 2);
+    scrPlanet* partner = pivot->other.get();
+    ctl->FailAction(false);
+    EXPECT_TRUE(pivot->source->isPlaying());
+    EXPECT_EQ(pivot->source->clip(), pivot->audioClips[0]);
+    ASSERT_TRUE(runUntil([&] { return state() == States::Fail2; }, 2.0));
+    EXPECT_EQ(pivot->source->clip(), pivot->audioClips[1]);
+    EXPECT_TRUE(pivot->source->isPlaying());
+    EXPECT_FALSE(partner->source->isPlaying());
+
+    auto* sfx = platform::GameObject::create("Sfx")->addComponent<scrSfx>();
+    ASSERT_EQ(scrSfx::instance(), sfx);
+    ASSERT_EQ(sfx->arrSfx.size(), 8u);
+    for (auto& clip : sfx->arrSfx) EXPECT_TRUE(clip);
+    const int before = platform::AudioEngine::mixer().voiceCount();
+    cond->PlaySfx(7, 0.6f, true);
+    EXPECT_EQ(platform::AudioEngine::mixer().voiceCount(), before + 1);
 }
 
 TEST_F(PlayTest, AutoPlayNeverFails) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/core_setup.h"
-#include "core/play_context.h"
 #include "core/play_setup.h"
 #include "core/scr_camera.h"
 #include "core/scr_conductor.h"
@@ -32,6 +30,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "scenes/install_game.h"
 
 namespace zt::test {
 
@@ -67,7 +66,6 @@ struct PlayTest : ::testing::Test {
         platform::Input::reset();
         platform::Input::install();
         platform::installTweenUpdates();
-        PlayContext::reset();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
         GCS::previousScene.clear();
@@ -77,10 +75,9 @@ struct PlayTest : ::testing::Test {
         platform::AudioListener::setPause(false);
         platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 48});
         platform::AudioEngine::followFrameLoop(false);
-        installPlay();
+        installGame();
     }
     void TearDown() override {
-        scrController::restartHook = nullptr;
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::Input::reset();

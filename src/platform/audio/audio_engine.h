@@ -6,6 +6,8 @@
 //
 // Until init is called, first use opens the null device at 48 kHz.
 #pragma once
+#include <optional>
+#include <string>
 #include <memory>
 #include <string>
 
@@ -64,6 +66,9 @@ public:
     static void removeFilter(int id);
     // Stops every source, scheduled ones included.
     static void stopAll();
+    // The name of the system's default output while a sound card is open;
+    // nothing under the null device. Asks the sound server at most once a second.
+    static std::optional<std::string> defaultOutputName();
 };
 
 // The listener: one pause flag for every source (sources may opt out) and the

@@ -182,6 +182,22 @@ std::vector<float> crash(int rate) {
     return v;
 }
 
+// A planet breaking apart: a low thump under a burst of filtered noise.
+std::vector<float> planetBurst(int rate) {
+    auto v = buffer(0.6, rate);
+    Noise n(83);
+    auto lp = lowPass(2500, 0.7, rate);
+    double phase = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        double t = double(i) / rate;
+        phase += (60 + 140 * std::exp(-t / 0.04)) / rate;
+        float thump = float(std::sin(kTau * phase)) * decay(t, 0.12);
+        v[i] = 0.8f * thump + 0.6f * lp(n()) * decay(t, 0.18);
+    }
+    finish(v, 0.7f, rate, 0.02);
+    return v;
+}
+
 // Menu sounds: soft sine tones with a quick attack, a note or a glide.
 struct Tone {
     double f0, f1, start, length, level;
@@ -280,6 +296,9 @@ const std::map<std::string, Maker>& makers() {
         {"sndMenuPortalDeselect", [](int r) { return portal(r, false); }},
         {"sndMenuPlanetCatch", [](int r) { return ping(r, 1046.5, 0.3, 0.5f); }},
         {"sndMenuPlanetRelease", [](int r) { return ping(r, 784, 0.25, 0.4f); }},
+        // The pivot planet losing its partner, then the fall.
+        {"sndPlanetFall", [](int r) { return tones(r, {{660, 150, 0, 0.45, 1}}, 0.5, 0.45f); }},
+        {"sndPlanetBurst", planetBurst},
     };
     return m;
 }

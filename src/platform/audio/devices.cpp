@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
 
+#include "platform/audio/audio_engine.h"
 #include "platform/audio/wav_writer.h"
 
 namespace zt::platform {
@@ -104,6 +107,25 @@ void SdlAudioDevice::callback(void* user, unsigned char* stream, int len) {
         return;
     }
     self->mixer_->mix(out, frames);
+}
+
+std::optional<std::string> AudioEngine::defaultOutputName() {
+    if (!AudioEngine::initialized() || AudioEngine::nullDevice()) return std::nullopt;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return std::nullopt;
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point asked{};
+    static std::optional<std::string> answer;
+    auto now = Clock::now();
+    if (asked != Clock::time_point{} && now - asked < std::chrono::seconds(1)) return answer;
+    asked = now;
+    answer.reset();
+    char* name = nullptr;
+    SDL_AudioSpec spec{};
+    if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
+        if (*name) answer = std::string(name);
+        SDL_free(name);
+    }
+    return answer;
 }
 
 }  // namespace zt::platform

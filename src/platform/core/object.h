@@ -41,6 +41,8 @@ public:
     Handle(T* p) : ptr_(p) {
         if (p) token_ = static_cast<const Object*>(p)->lifeToken();
     }
+    // From a target and its life token: works where T is only declared.
+    Handle(T* p, std::weak_ptr<LifeToken> token) : ptr_(p), token_(p ? std::move(token) : std::weak_ptr<LifeToken>{}) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Handle(const Handle<U>& o) : Handle(o.get()) {}
 

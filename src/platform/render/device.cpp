@@ -287,4 +287,19 @@ void Screen::setFullScreen(bool on) { Display::device().setResolution(width(), h
 std::vector<DisplayMode> Screen::resolutions() { return Display::device().displayModes(); }
 DisplayMode Screen::currentResolution() { return Display::device().currentDisplayMode(); }
 
+std::vector<int> Screen::refreshRates() {
+    std::vector<int> rates;
+    for (const DisplayMode& m : resolutions())
+        if (m.refreshRate > 0 && std::find(rates.begin(), rates.end(), m.refreshRate) == rates.end())
+            rates.push_back(m.refreshRate);
+    std::sort(rates.rbegin(), rates.rend());
+    return rates;
+}
+
+DisplayMode Screen::desktopMode() {
+    SDL_DisplayMode m;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &m) == 0) return {m.w, m.h, m.refresh_rate};
+    return Display::device().currentDisplayMode();
+}
+
 }  // namespace zt::platform

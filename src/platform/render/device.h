@@ -79,6 +79,11 @@ public:
     // The display's modes, smallest first, and the current one.
     static std::vector<DisplayMode> resolutions();
     static DisplayMode currentResolution();
+    // The main display's refresh rates in hertz, each once, highest first.
+    static std::vector<int> refreshRates();
+    // The main display's desktop mode (its size in pixels); without a video
+    // system, the open device's own size.
+    static DisplayMode desktopMode();
 };
 
 }  // namespace zt::platform

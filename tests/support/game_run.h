@@ -1,5 +1,6 @@
-// Runs the shipped binary as a player would start it, in a data folder of the
-// test's choosing, and collects its exit status, standard output and log.
+// Runs the shipped zentorra binary as its own process (start-up runs once per
+// process) in a data folder of the test's choosing, and collects its exit
+// status, standard output and log.
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,9 +21,12 @@ struct GameRun {
     int status = -1;
     std::string out;  // standard output: "scene:" and "result:" lines
     std::string log;  // standard error: the log
+    std::string output() const { return out + log; }
 };
 
-inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::string> args) {
+// `extraEnv` entries ("NAME=value") are added to the environment passed on.
+inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::string> args,
+                       const std::vector<std::string>& extraEnv = {}) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "zentorra";
@@ -34,7 +38,9 @@ inline GameRun runGame(const std::filesystem::path& dataDir, std::vector<std::st
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"ZENTORRA_DATA_DIR=" + dataDir.string()};
+    // getenv takes the first entry of a name: the extra ones go first.
+    std::vector<std::string> env(extraEnv.begin(), extraEnv.end());
+    env.push_back("ZENTORRA_DATA_DIR=" + dataDir.string());
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("ZENTORRA_DATA_DIR=", 0) != 0) env.emplace_back(*e);
     std::vector<char*> envp;

@@ -1,4 +1,4 @@
-#include "effects/scr_flash.h"
+#include "core/scr_flash.h"
 
 #include <algorithm>
 #include <cmath>

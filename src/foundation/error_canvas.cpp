@@ -1,4 +1,4 @@
-#include "foundation/services_stand_ins.h"
+#include "foundation/error_canvas.h"
 
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
@@ -21,7 +21,7 @@ void ErrorCanvas::ShowError(const std::string& message) {
         go->transform().root()->gameObject()->dontDestroyOnLoad();
         if (auto* b = submitButton.get())
             b->onClick.addListener([this] {
-                if (onSubmit) onSubmit(reportText_);
+                onSubmit(reportText_);
             });
         if (auto* b = ignoreButton.get()) b->onClick.addListener([this] { gameObject()->setActive(false); });
         if (KvString::initialized) {

@@ -1,8 +1,0 @@
-// Makes the floor effects' scene singletons findable and registers their templates.
-#pragma once
-
-namespace zt {
-
-void installEffects();
-
-}  // namespace zt

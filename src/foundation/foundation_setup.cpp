@@ -1,0 +1,16 @@
+#include "foundation/foundation_setup.h"
+
+#include "foundation/calibration_preset.h"
+#include "foundation/platform_bridges.h"
+#include "platform/audio/audio_engine.h"
+
+namespace zt {
+
+void installFoundation() {
+    QorvanToolsAndroid::deviceNameSource = [] { return platform::AudioEngine::defaultOutputName(); };
+    CalibrationPresets::outputSource = [] { return QorvanToolsAndroid::CurrentOutput(); };
+    // The desktop build has no web page to call into.
+    scrKongAPI::pageCall = [](const std::string&, const std::string&, int) {};
+}
+
+}  // namespace zt

@@ -1,0 +1,45 @@
+#include "levels/levels_setup.h"
+
+#include "core/scr_controller.h"
+#include "foundation/later_layers.h"
+#include "levels/custom_level.h"
+#include "levels/level_data.h"
+#include "levels/level_event_info.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+
+namespace zt {
+
+using namespace platform;
+
+void installLevels() {
+    LevelLink::makeEventInfo = [](const json::Value& entry) -> std::shared_ptr<LevelEventInfo> {
+        try {
+            return DecodeLevelEventInfo(entry);
+        } catch (const LevelFormatError& e) {
+            Log::error(std::string("event schema: ") + e.what());
+            return nullptr;
+        }
+    };
+    LevelLink::captionFromLevelText = [](const std::string& text) -> std::optional<std::string> {
+        LevelData level;
+        level.Setup();
+        if (!level.LoadFromText(text)) return std::nullopt;
+        return level.fullCaptionTagged();
+    };
+    LevelLink::customLevelPath = [] {
+        CustomLevel* c = CustomLevel::instance();
+        return c ? c->levelPath : std::string();
+    };
+    scrController::customLevelHash = [] {
+        CustomLevel* c = CustomLevel::instance();
+        return c ? c->levelData.Hash() : std::string();
+    };
+    // In a scene with a custom-level player a retry resets that level in place.
+    scrController::restartHook = [](const std::string& level) {
+        if (CustomLevel* c = CustomLevel::instance()) c->ResetCustomLevel();
+        else SceneManager::loadScene(level);
+    };
+}
+
+}  // namespace zt
