@@ -1,7 +1,7 @@
 // The typed service registry: how a layer reaches what a later layer provides.
 //
 // A layer declares a `Service<Signature>` slot for each thing it needs from
-// above, with a name; the installer (install/install_game.h) fills every slot
+// above, with a name; the installer (scenes/install_game.h) fills every slot
 // once, in layer order. `Services::unfilled()` names the slots still empty, and
 // calling an empty slot logs an error naming it (once) and gives a default
 // value, so a missing wire is never silent.
