@@ -235,7 +235,6 @@ TEST_F(FramePasses, OrderFollowsScenesThenObjectsThenComponents) {
                             "y.late", "z.late", "k.late"}));
 }
 
-#if 0
 TEST_F(FramePasses, ComponentsWithoutPerFrameWorkStayOutOfThePasses) {
     for (int i = 0; i < 3; ++i) GameObject::create("idle")->addComponent<Idle>();
     Probe* a = probe("a");
@@ -247,5 +246,4 @@ TEST_F(FramePasses, ComponentsWithoutPerFrameWorkStayOutOfThePasses) {
     EXPECT_EQ(Engine::passSizes().update, 0u);
 }
 
-#endif
 }  // namespace

@@ -21,11 +21,19 @@ void Component::setEnabled(bool on) {
     if (!awoken_ || destroying_ || !owner_->activeInHierarchy()) return;
     if (on && !enabledCalled_) {
         enabledCalled_ = true;
+        Engine::relist(this);
         onEnable();
     } else if (!on && enabledCalled_) {
         enabledCalled_ = false;
+        Engine::relist(this);
         onDisable();
     }
+}
+
+void Component::setUpdating(bool on) {
+    if (updating_ == on) return;
+    updating_ = on;
+    Engine::relist(this);
 }
 
 RoutineId Component::startRoutine(Routine r) {

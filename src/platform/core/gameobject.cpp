@@ -140,6 +140,7 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
     }
     auto go = std::unique_ptr<GameObject>(new GameObject(name, scene));
     GameObject* raw = go.get();
+    raw->placeSerial_ = st.nextPlace++;
     scene->objects_.push_back(std::move(go));
     if (parent) {
         raw->transform_.parent_ = parent;
@@ -189,6 +190,7 @@ void GameObject::propagateActive(bool wasActive) {
                 Routines::stopOwnedBy(c);
                 if (c->enabledCalled_) {
                     c->enabledCalled_ = false;
+                    Engine::relist(c);
                     c->onDisable();
                 }
             }
@@ -201,7 +203,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     raw->order_ = core().nextOrder++;
     components_.push_back(std::move(c));
-    Engine::componentAttached(raw);
+    // On an object already going it goes with it, never waking.
+    if (destroying_) raw->destroying_ = true;
+    else Engine::componentAttached(raw);
 }
 
 void GameObject::dontDestroyOnLoad() {

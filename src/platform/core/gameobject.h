@@ -162,7 +162,9 @@ private:
     friend void destroyObjectNow(GameObject*);
     friend void destroyComponentNow(Component*);
     friend void teardownObjects(Scene*);
+    friend void retire(const std::vector<GameObject*>&, Component*);
     friend void moveToScene(GameObject*, Scene*);
+    friend PassKey passKeyOf(const Component*);
     GameObject(std::string name, Scene* scene);
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool wasActive);
@@ -185,6 +187,7 @@ private:
     bool destroying_ = false;
     bool gone_ = false;  // removed from its scene (memory may wait for the frame's end)
     Scene* scene_ = nullptr;
+    uint64_t placeSerial_ = 0;  // when it joined its scene's list: that list's order
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };
