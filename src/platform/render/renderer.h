@@ -4,8 +4,9 @@
 // triangles.
 //
 // A frame, per camera: every enabled renderer on an active object whose layer
-// the camera's culling mask holds, and whose bounds meet the view, is asked to
-// emit() into the camera's DrawList. The list is sorted by (render queue,
+// the camera's culling mask holds, whose bounds meet the view (found through
+// the RenderIndex) and that has something to draw, is asked to emit() into
+// the camera's DrawList (without GL it is only marked seen). The list is sorted by (render queue,
 // sorting layer, sorting order, distance from the camera far to near,
 // submission order), runs of equal texture/material/property block/clip are
 // merged, and the result is drawn in one vertex upload.
