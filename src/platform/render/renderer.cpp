@@ -309,22 +309,23 @@ void Renderer::publishVisibility(int64_t frame) {
     Sight& s = sight();
     // Only changes are visited: what came into view, and what left it.
     std::vector<Handle<Renderer>> cameIn, wentOut;
-    for (Renderer* r : s.seen)
-        if (!r->visible_) cameIn.push_back(r);
-    s.seen.clear();
     for (Renderer* r : s.visible)
         if (r->seenFrame_ != frame) wentOut.push_back(r);
-    auto bySeq = [](const Handle<Renderer>& a, const Handle<Renderer>& b) { return a->seq_ < b->seq_; };
-    std::sort(cameIn.begin(), cameIn.end(), bySeq);
-    std::sort(wentOut.begin(), wentOut.end(), bySeq);
     for (auto& h : wentOut) {
         eraseOne(s.visible, h.get());
         h->visible_ = false;
     }
-    for (auto& h : cameIn) {
-        s.visible.push_back(h.get());
-        h->visible_ = true;
-    }
+    // Seen may hold one twice, or one marked by a camera drawn outside a frame.
+    for (Renderer* r : s.seen)
+        if (!r->visible_ && r->seenFrame_ == frame) {
+            r->visible_ = true;
+            s.visible.push_back(r);
+            cameIn.push_back(r);
+        }
+    s.seen.clear();
+    auto bySeq = [](const Handle<Renderer>& a, const Handle<Renderer>& b) { return a->seq_ < b->seq_; };
+    std::sort(cameIn.begin(), cameIn.end(), bySeq);
+    std::sort(wentOut.begin(), wentOut.end(), bySeq);
     // Listeners may destroy renderers: every flag is right before any runs.
     for (auto& h : wentOut)
         if (Renderer* r = h.get()) r->setVisible(false);
