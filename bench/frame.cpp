@@ -124,3 +124,32 @@ void BM_WorldPositionOfDeepLeaf(benchmark::State& state) {
 BENCHMARK(BM_WorldPositionOfDeepLeaf);
 
 }  // namespace
+
+namespace {
+
+// The first frame after a large scene is built: every component starts, and
+// the passes learn which ones have per-frame work.
+void BM_FirstFrameAfterLoad(benchmark::State& state) {
+    struct Still : Component {};
+    const int n = int(state.range(0));
+    SceneManager::registerScene("bench", [n](Scene&) {
+        GameObject* root = GameObject::create("floors");
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = GameObject::create("floor", &root->transform());
+            for (int k = 0; k < 4; ++k) go->addComponent<Still>();
+            go->addComponent<Spinner>()->setUpdating(false);
+        }
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::reset();
+        SceneManager::loadSceneNow("bench");
+        state.ResumeTiming();
+        Engine::step(1 / 60.0f);
+    }
+    state.counters["components"] = double(n) * 5;
+    Engine::reset();
+}
+BENCHMARK(BM_FirstFrameAfterLoad)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
