@@ -69,6 +69,9 @@ private:
     friend void retire(const std::vector<GameObject*>&, Component*);
     friend class PassList;
     friend PassKey passKeyOf(const Component*);
+    // Where the compiler can tell, marks the base update()/lateUpdate() as
+    // "no such work" before the first frame; elsewhere the first call does.
+    void notePerFrameWork();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool updating_ = true;

@@ -226,6 +226,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->order_ = core().nextOrder++;
+    raw->notePerFrameWork();
     components_.push_back(std::move(c));
     // On an object already going it goes with it, never waking.
     if (destroying_) raw->destroying_ = true;
