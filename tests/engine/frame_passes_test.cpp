@@ -120,6 +120,20 @@ TEST_F(FramePasses, DestroyImmediateDuringUpdateIsGoneAtOnce) {
     EXPECT_NE(GameObject::find("b"), nullptr) << "only the component went";
 }
 
+// A queued destroy whose target went at once in between (outside a frame, so
+// its memory is already freed) is dropped, and nothing hears of it twice.
+TEST_F(FramePasses, QueuedDestroyOfSomethingAlreadyGoneIsDropped) {
+    Probe* a = probe("a");
+    Probe* b = probe("b");
+    log_.clear();
+    GameObject::destroy(a);
+    GameObject::destroy(b->gameObject());
+    GameObject::destroyImmediate(a->gameObject());
+    GameObject::destroyImmediate(b->gameObject());
+    EXPECT_EQ(log_, (Log{"a.disable", "a.destroy", "b.disable", "b.destroy"}));
+    EXPECT_EQ(frame(), (Log{}));
+}
+
 TEST_F(FramePasses, ComponentDestroyedInItsOwnUpdateStillLeavesTheOthers) {
     Probe* a = probe("a");
     Probe* b = probe("b");
