@@ -80,3 +80,76 @@ void BM_DestroyLargeSubtree(benchmark::State& state) {
 BENCHMARK(BM_DestroyLargeSubtree)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A level's worth of objects that mostly sit still: only `kBusy` components
+// update, the rest have no per-frame work. The frame should cost the same
+// whatever the total.
+void BM_FrameWithMostlyIdleComponents(benchmark::State& state) {
+    struct Still : Component {};
+    Engine::reset();
+    const int n = int(state.range(0)), kBusy = 200;
+    SceneManager::registerScene("bench", [n](Scene&) {
+        GameObject* root = GameObject::create("floors");
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = GameObject::create("floor", &root->transform());
+            for (int k = 0; k < 4; ++k) go->addComponent<Still>();
+            if (i < kBusy) go->addComponent<Spinner>();
+            else go->addComponent<Spinner>()->setUpdating(false);
+        }
+    });
+    SceneManager::loadSceneNow("bench");
+    Engine::step(1 / 60.0f);
+    for (auto _ : state) Engine::step(1 / 60.0f);
+    state.counters["components"] = double(n) * 5;
+    state.counters["updating"] = double(Engine::passSizes().update);
+    Engine::reset();
+}
+BENCHMARK(BM_FrameWithMostlyIdleComponents)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// Reading the world position of a leaf eight levels down while nothing moves.
+void BM_WorldPositionOfDeepLeaf(benchmark::State& state) {
+    Engine::reset();
+    Transform* t = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* go = GameObject::create("level", t);
+        go->transform().setLocalPosition({1, 0.5f, 0});
+        go->transform().setLocalEulerAngles({0, 0, 10});
+        t = &go->transform();
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(t->position());
+    Engine::reset();
+}
+BENCHMARK(BM_WorldPositionOfDeepLeaf);
+
+}  // namespace
+
+namespace {
+
+// The first frame after a large scene is built: every component starts, and
+// the passes learn which ones have per-frame work.
+void BM_FirstFrameAfterLoad(benchmark::State& state) {
+    struct Still : Component {};
+    const int n = int(state.range(0));
+    SceneManager::registerScene("bench", [n](Scene&) {
+        GameObject* root = GameObject::create("floors");
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = GameObject::create("floor", &root->transform());
+            for (int k = 0; k < 4; ++k) go->addComponent<Still>();
+            go->addComponent<Spinner>()->setUpdating(false);
+        }
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::reset();
+        SceneManager::loadSceneNow("bench");
+        state.ResumeTiming();
+        Engine::step(1 / 60.0f);
+    }
+    state.counters["components"] = double(n) * 5;
+    Engine::reset();
+}
+BENCHMARK(BM_FirstFrameAfterLoad)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

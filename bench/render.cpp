@@ -11,6 +11,7 @@
 #include "platform/render/device.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
+#include "platform/render/pipeline.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/sprite_renderer.h"
@@ -122,5 +123,66 @@ void BM_ImagePassRatio(benchmark::State& state) {
     state.counters["ratio"] = without > 0 ? with / without : 0;
 }
 BENCHMARK(BM_ImagePassRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+}  // namespace
+
+namespace {
+
+// A long track on the null display, as a headless level has it: per floor a
+// tile, an outline and an icon sprite and two renderers with nothing to draw;
+// the camera walks along it. The frame should not grow with the track.
+// (Runs last: it replaces the offscreen display of the cases above.)
+GameObject* buildTrack(int n) {
+    auto tex = std::make_shared<Texture2D>(16, 16, Color::white());
+    auto sprite = Sprite::create(tex, 16);
+    GameObject* track = GameObject::create("track");
+    for (int i = 0; i < n; ++i) {
+        GameObject* floor = GameObject::create("floor", &track->transform());
+        floor->transform().setLocalPosition({float(i), float(i % 7) * 0.5f, 0});
+        for (int k = 0; k < 5; ++k) {
+            GameObject* part = k == 0 ? floor : GameObject::create("part", &floor->transform());
+            auto* sr = part->addComponent<SpriteRenderer>();
+            if (k < 3) sr->setSprite(sprite);
+        }
+    }
+    GameObject* camGo = GameObject::create("cam");
+    camGo->addComponent<Camera>();
+    return camGo;
+}
+
+void BM_NullDisplayLongTrack(benchmark::State& state) {
+    Engine::reset();
+    Display::open(DisplayKind::Null, {1280, 720, false, false, "bench"});
+    const int n = int(state.range(0));
+    GameObject* camGo = buildTrack(n);
+    float x = 0;
+    Engine::step(1 / 60.0f);
+    for (auto _ : state) {
+        x += 0.05f;
+        if (x > float(n)) x = 0;
+        camGo->transform().setPosition({x, 0, -10});
+        Engine::step(1 / 60.0f);
+    }
+    state.counters["renderers"] = double(Renderer::all().size());
+    state.counters["drawn"] = RenderPipeline::lastFrameStats().renderersDrawn;
+    Engine::reset();
+    Display::close();
+}
+BENCHMARK(BM_NullDisplayLongTrack)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// The first frame after the track is built: every renderer is filed then.
+void BM_NullDisplayFirstFrame(benchmark::State& state) {
+    Display::open(DisplayKind::Null, {1280, 720, false, false, "bench"});
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine::reset();
+        buildTrack(int(state.range(0)));
+        state.ResumeTiming();
+        Engine::step(1 / 60.0f);
+    }
+    Engine::reset();
+    Display::close();
+}
+BENCHMARK(BM_NullDisplayFirstFrame)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Scene objects, components and their lifecycle across scene loads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,3 +185,55 @@ TEST(Time, ScaleAffectsOnlyScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+struct CountingWatcher : TransformWatcher {
+    int heard = 0;
+    void worldPoseChanged() override { ++heard; }
+};
+// World pose computed from scratch, as the cache must give it.
+Vec3 worldFromScratch(const Transform& t) {
+    Mat4 m = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        m = Mat4::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
+    return m.transformPoint({0, 0, 0});
+}
+}  // namespace
+
+TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
+    Engine::reset();
+    GameObject* a = GameObject::create("a");
+    GameObject* b = GameObject::create("b", &a->transform());
+    GameObject* c = GameObject::create("c", &b->transform());
+    GameObject* other = GameObject::create("other");
+    other->transform().setPosition({-3, 4, 0});
+    c->transform().setLocalPosition({1, 0, 0});
+    CountingWatcher w;
+    c->transform().addWatcher(&w);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"move the root", [&] { a->transform().setPosition({2, 3, 0}); }},
+        {"turn the middle", [&] { b->transform().setLocalEulerAngles({0, 0, 90}); }},
+        {"scale the root", [&] { a->transform().setLocalScale({2, 2, 1}); }},
+        {"move itself", [&] { c->transform().setLocalPosition({0, 1, 0}); }},
+        {"new parent", [&] { c->transform().setParent(&other->transform(), false); }},
+        {"move the new parent", [&] { other->transform().translate({1, 1, 0}); }},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        Vec3 before = c->transform().position();
+        steps[i].change();
+        Vec3 now = c->transform().position(), want = worldFromScratch(c->transform());
+        EXPECT_NEAR(now.x, want.x, 1e-4f);
+        EXPECT_NEAR(now.y, want.y, 1e-4f);
+        EXPECT_EQ(w.heard, int(i) + 1) << "heard once per change";
+        EXPECT_TRUE(std::fabs(now.x - before.x) + std::fabs(now.y - before.y) > 1e-4f);
+    }
+    b->transform().setLocalPosition({5, 5, 0});
+    EXPECT_EQ(w.heard, int(steps.size())) << "its old parent no longer moves it";
+    c->transform().removeWatcher(&w);
+    Engine::reset();
+}

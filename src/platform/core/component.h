@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -12,6 +13,7 @@ class GameObject;
 class Transform;
 class RenderTexture;
 class Scene;
+struct PassKey;
 
 class Component : public Object {
 public:
@@ -26,8 +28,9 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
-    // A component that needs no per-frame call switches it off here.
-    void setUpdating(bool on) { updating_ = on; }
+    // A component that needs no per-frame call switches it off here; it then
+    // costs nothing per frame until switched back on.
+    void setUpdating(bool on);
     bool updating() const { return updating_; }
 
     template <class T> T* getComponent() const;
@@ -45,8 +48,10 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base forms mean "no such work": the first call takes the component
+    // out of that pass for good. An override must not call them.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDestroy() {}
     // Image pass hook: a camera's image goes through its enabled components in order.
     // Return false when this component does not process images (the default).
@@ -61,6 +66,12 @@ private:
     friend void destroyObjectNow(GameObject*);
     friend void destroyComponentNow(Component*);
     friend void teardownObjects(Scene*);
+    friend void retire(const std::vector<GameObject*>&, Component*);
+    friend class PassList;
+    friend PassKey passKeyOf(const Component*);
+    // Where the compiler can tell, marks the base update()/lateUpdate() as
+    // "no such work" before the first frame; elsewhere the first call does.
+    void notePerFrameWork();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool updating_ = true;
@@ -68,7 +79,11 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroying_ = false;
+    bool noUpdate_ = false;       // update() is the base one
+    bool noLateUpdate_ = false;   // lateUpdate() is the base one
     uint64_t order_ = 0;          // creation order, for stable iteration
+    int passSlot_[3] = {-1, -1, -1};  // index in each frame pass's list, -1 when not listed
+    uint64_t updatedStep_ = 0, lateUpdatedStep_ = 0;  // once a frame, even if moved mid-pass
 };
 
 }  // namespace zt::platform

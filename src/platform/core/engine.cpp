@@ -28,8 +28,9 @@ std::array<std::vector<HookEntry>, size_t(FramePhase::Count)>& hooks() {
 }
 int nextHookId = 1;
 
-// Every live component of the loaded scenes, in scene then creation order.
-std::vector<Component*> snapshot() {
+// Every live component of the loaded scenes, in scene then creation order
+// (application events only: they are rare).
+std::vector<Component*> everyComponent() {
     std::vector<Component*> out;
     auto add = [&](Scene* s) {
         for (auto& o : s->objects())
@@ -80,28 +81,63 @@ void Engine::step(float dt) {
     runHooks(FramePhase::BeginFrame);
     runHooks(FramePhase::Input);
 
-    std::vector<Component*> comps = snapshot();
-    for (Component* c : comps) {
-        if (c->destroying_ || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    st.passOrderLimit = st.nextOrder;
+    const uint64_t serial = ++st.stepSerial;
+    auto due = [&st](Component* c) { return c->order_ < st.passOrderLimit; };
+    st.starts.run([&](Component* c) {
+        if (!due(c)) return;
         c->started_ = true;
+        relist(c);
         guarded(c, "start", [&] { c->start(); });
-    }
-    for (Component* c : comps) {
-        if (c->destroying_ || !c->started_ || !c->updating_ || !c->isActiveAndEnabled()) continue;
+    });
+    st.updates.run([&](Component* c) {
+        if (!due(c) || c->updatedStep_ == serial) return;
+        c->updatedStep_ = serial;
         guarded(c, "update", [&] { c->update(); });
-    }
+        if (c->noUpdate_) relist(c);
+    });
     Routines::tick();
     runHooks(FramePhase::AfterUpdate);
-    for (Component* c : comps) {
-        if (c->destroying_ || !c->started_ || !c->updating_ || !c->isActiveAndEnabled()) continue;
+    st.lateUpdates.run([&](Component* c) {
+        if (!due(c) || c->lateUpdatedStep_ == serial) return;
+        c->lateUpdatedStep_ = serial;
         guarded(c, "lateUpdate", [&] { c->lateUpdate(); });
-    }
+        if (c->noLateUpdate_) relist(c);
+    });
+    st.passOrderLimit = UINT64_MAX;
     runHooks(FramePhase::AfterLateUpdate);
     runHooks(FramePhase::Render);
     flushDestroys();
     st.inStep = false;
     st.graveyard.clear();
     runHooks(FramePhase::EndFrame);
+}
+
+void Engine::relist(Component* c) {
+    CoreState& st = core();
+    // onEnable has run and no onDisable since: awake, enabled and active.
+    bool live = !c->destroying_ && c->enabledCalled_ && c->owner_;
+    bool running = live && c->started_ && c->updating_;
+    auto put = [c](PassList& l, bool in) {
+        if (in) l.add(c);
+        else l.remove(c);
+    };
+    put(st.starts, live && !c->started_);
+    put(st.updates, running && !c->noUpdate_);
+    put(st.lateUpdates, running && !c->noLateUpdate_);
+}
+
+void Engine::relistMoved(Component* c) {
+    CoreState& st = core();
+    st.starts.remove(c);
+    st.updates.remove(c);
+    st.lateUpdates.remove(c);
+    relist(c);
+}
+
+Engine::PassSizes Engine::passSizes() {
+    CoreState& st = core();
+    return {st.starts.size(), st.updates.size(), st.lateUpdates.size()};
 }
 
 void Engine::componentAttached(Component* c) {
@@ -117,6 +153,7 @@ void Engine::wake(Component* c) {
     }
     if (c->enabled_ && !c->enabledCalled_ && !c->destroying_ && c->owner_->activeInHierarchy()) {
         c->enabledCalled_ = true;
+        relist(c);
         guarded(c, "onEnable", [&] { c->onEnable(); });
     }
 }
@@ -138,14 +175,18 @@ void Engine::queueDestroy(GameObject* go) {
     subtree(go, all);
     for (GameObject* g : all) {
         g->destroying_ = true;
-        for (auto& c : g->components_) c->destroying_ = true;
+        for (auto& c : g->components_) {
+            c->destroying_ = true;
+            relist(c.get());
+        }
     }
-    core().destroyObjects.push_back(go);
+    core().destroyObjects.push_back(Handle<GameObject>(go));
 }
 
 void Engine::queueDestroy(Component* c) {
     c->destroying_ = true;
-    core().destroyComponents.push_back(c);
+    relist(c);
+    core().destroyComponents.push_back(Handle<Component>(c));
 }
 
 void Engine::flushDestroys() {
@@ -154,32 +195,56 @@ void Engine::flushDestroys() {
     while (!st.destroyComponents.empty() || !st.destroyObjects.empty()) {
         auto comps = std::move(st.destroyComponents);
         st.destroyComponents.clear();
-        for (auto& h : comps) destroyComponentNow(h);
+        for (auto& h : comps)
+            if (Component* c = h.get()) destroyComponentNow(c);
         auto objs = std::move(st.destroyObjects);
         st.destroyObjects.clear();
-        for (GameObject* g : objs) destroyObjectNow(g);
+        for (auto& h : objs)
+            if (GameObject* g = h.get()) destroyObjectNow(g);
+    }
+}
+
+// Everything going is marked first, so handlers see the whole batch as going;
+// then every onDisable, then every onDestroy; then handles read empty.
+void retire(const std::vector<GameObject*>& objects, Component* component) {
+    std::vector<Component*> comps;
+    if (component) comps.push_back(component);
+    for (GameObject* g : objects) {
+        g->destroying_ = true;
+        for (auto& c : g->components_) comps.push_back(c.get());
+    }
+    for (Component* c : comps) {
+        c->destroying_ = true;
+        Engine::relist(c);
+    }
+    for (Component* c : comps) {
+        Routines::stopOwnedBy(c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            guarded(c, "onDisable", [&] { c->onDisable(); });
+        }
+    }
+    for (Component* c : comps)
+        if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+    if (component) component->expireHandles();
+    for (GameObject* g : objects) {
+        for (auto& c : g->components_) c->expireHandles();
+        g->expireHandles();
+        g->gone_ = true;
     }
 }
 
 void destroyComponentNow(Component* c) {
     CoreState& st = core();
-    GameObject* go = c->gameObject();
-    auto& list = go->components_;
-    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-    if (it == list.end()) return;  // already gone
-    c->destroying_ = true;
-    Routines::stopOwnedBy(c);
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        guarded(c, "onDisable", [&] { c->onDisable(); });
-    }
-    if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+    auto& list = c->gameObject()->components_;
+    auto at = [&] { return std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }); };
+    if (at() == list.end()) return;  // already gone
+    retire({}, c);
     // Find again: handlers may have changed the list.
-    it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    auto it = at();
     if (it == list.end()) return;
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
-    owned->expireHandles();
     if (st.inStep) st.graveyard.push_back(std::move(owned));
 }
 
@@ -188,33 +253,11 @@ void destroyObjectNow(GameObject* go) {
     if (go->gone_) return;
     std::vector<GameObject*> all;
     subtree(go, all);
-    for (GameObject* g : all) {
-        g->destroying_ = true;
-        for (auto& c : g->components_) c->destroying_ = true;
-    }
-    for (GameObject* g : all)
-        for (auto& c : g->components_) {
-            Component* raw = c.get();
-            Routines::stopOwnedBy(raw);
-            if (raw->enabledCalled_) {
-                raw->enabledCalled_ = false;
-                guarded(raw, "onDisable", [&] { raw->onDisable(); });
-            }
-        }
-    for (GameObject* g : all)
-        for (size_t i = 0; i < g->components_.size(); ++i) {
-            Component* raw = g->components_[i].get();
-            if (raw->awoken_) guarded(raw, "onDestroy", [&] { raw->onDestroy(); });
-        }
+    retire(all, nullptr);
     if (Transform* p = go->transform().parent()) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
         go->transform_.parent_ = nullptr;
-    }
-    for (GameObject* g : all) {
-        for (auto& c : g->components_) c->expireHandles();
-        g->expireHandles();
-        g->gone_ = true;
     }
     // One pass over each scene's list, so a large subtree costs linear time.
     std::vector<Scene*> scenes;
@@ -230,15 +273,15 @@ void destroyObjectNow(GameObject* go) {
 }
 
 void Engine::sendApplicationPause(bool paused) {
-    for (Component* c : snapshot())
+    for (Component* c : everyComponent())
         if (!c->destroying_ && c->awoken_) c->onApplicationPause(paused);
 }
 void Engine::sendApplicationFocus(bool focused) {
-    for (Component* c : snapshot())
+    for (Component* c : everyComponent())
         if (!c->destroying_ && c->awoken_) c->onApplicationFocus(focused);
 }
 void Engine::sendApplicationQuit() {
-    for (Component* c : snapshot())
+    for (Component* c : everyComponent())
         if (!c->destroying_ && c->awoken_) c->onApplicationQuit();
 }
 
@@ -252,6 +295,10 @@ void Engine::reset() {
     st.graveyard.clear();
     st.deferredWake.clear();
     st.buildDepth = 0;
+    st.starts.clear();
+    st.updates.clear();
+    st.lateUpdates.clear();
+    st.passOrderLimit = UINT64_MAX;
     quit_ = false;
     Time::reset();
 }
@@ -262,32 +309,12 @@ namespace zt::platform {
 
 void teardownObjects(Scene* s) {
     CoreState& st = core();
-    auto& objs = s->objects_;
-    for (auto& o : objs) {
-        o->destroying_ = true;
-        for (auto& c : o->components_) c->destroying_ = true;
-    }
-    for (size_t i = 0; i < objs.size(); ++i)
-        for (size_t j = 0; j < objs[i]->components_.size(); ++j) {
-            Component* c = objs[i]->components_[j].get();
-            Routines::stopOwnedBy(c);
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                guarded(c, "onDisable", [&] { c->onDisable(); });
-            }
-        }
-    for (size_t i = 0; i < objs.size(); ++i)
-        for (size_t j = 0; j < objs[i]->components_.size(); ++j) {
-            Component* c = objs[i]->components_[j].get();
-            if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
-        }
-    for (auto& o : objs) {
-        for (auto& c : o->components_) c->expireHandles();
-        o->expireHandles();
-        o->gone_ = true;
-    }
-    auto dead = std::move(objs);
-    objs.clear();
+    std::vector<GameObject*> all;
+    all.reserve(s->objects_.size());
+    for (auto& o : s->objects_) all.push_back(o.get());
+    retire(all, nullptr);
+    auto dead = std::move(s->objects_);
+    s->objects_.clear();
     if (st.inStep)
         for (auto& o : dead) st.graveyard.push_back(std::move(o));
 }

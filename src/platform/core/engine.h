@@ -1,6 +1,7 @@
 // The frame loop: one step runs input, updates, routines, tweens, late updates,
 // rendering and the end-of-frame destroys, in that order.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
     // Core bookkeeping, used by GameObject and Component.
     static void componentAttached(Component* c);
     static void wake(Component* c);
+    // Puts a component in, or takes it out of, the start, update and late-update
+    // passes to match its state; called wherever that state changes.
+    static void relist(Component* c);
+    // The same after its object moved to another scene (its place in the order changed).
+    static void relistMoved(Component* c);
+    struct PassSizes {
+        size_t start = 0, update = 0, lateUpdate = 0;
+    };
+    // How many components each pass visits now.
+    static PassSizes passSizes();
     static void queueDestroy(GameObject* go);
     static void queueDestroy(Component* c);
     static void flushDestroys();

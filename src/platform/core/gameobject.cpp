@@ -10,29 +10,51 @@ namespace zt::platform {
 
 // ---- Transform ----
 
-Mat4 Transform::localToWorld() const {
-    Mat4 local = Mat4::trs(localPos_, localRot_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+void Transform::refresh() const {
+    if (parent_) {
+        const Transform& p = parent_->refreshed();
+        world_ = p.world_ * Mat4::trs(localPos_, localRot_, localScale_);
+        worldPos_ = p.world_.transformPoint(localPos_);
+        worldRot_ = (p.worldRot_ * localRot_).normalized();
+        worldScale_ = p.worldScale_.scaled(localScale_);
+    } else {
+        world_ = Mat4::trs(localPos_, localRot_, localScale_);
+        worldPos_ = localPos_;
+        worldRot_ = localRot_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->localToWorld().transformPoint(localPos_) : localPos_;
+void Transform::invalidate() {
+    if (stale_) return;
+    stale_ = true;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->worldPoseChanged();
+    for (Transform* c : children_) c->invalidate();
+}
+
+void Transform::addWatcher(TransformWatcher* w) {
+    w->nextWatcher_ = watchers_;
+    watchers_ = w;
+}
+
+void Transform::removeWatcher(TransformWatcher* w) {
+    for (TransformWatcher** p = &watchers_; *p; p = &(*p)->nextWatcher_)
+        if (*p == w) {
+            *p = w->nextWatcher_;
+            w->nextWatcher_ = nullptr;
+            return;
+        }
 }
 
 void Transform::setPosition(Vec3 p) {
     localPos_ = parent_ ? parent_->worldToLocal().transformPoint(p) : p;
-}
-
-Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_;
+    invalidate();
 }
 
 void Transform::setRotation(Quat q) {
     localRot_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale().scaled(localScale_) : localScale_;
+    invalidate();
 }
 
 bool Transform::isChildOf(const Transform* other) const {
@@ -62,6 +84,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = p;
+    invalidate();
     if (p) {
         p->children_.push_back(this);
         if (p->go_->scene_ != go_->scene_) moveToScene(go_, p->go_->scene_);
@@ -72,6 +95,7 @@ void Transform::setParent(Transform* p, bool worldPositionStays) {
         Vec3 ps = p ? p->lossyScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        invalidate();
     }
     go_->propagateActive(wasActive);
 }
@@ -140,6 +164,7 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
     }
     auto go = std::unique_ptr<GameObject>(new GameObject(name, scene));
     GameObject* raw = go.get();
+    raw->placeSerial_ = st.nextPlace++;
     scene->objects_.push_back(std::move(go));
     if (parent) {
         raw->transform_.parent_ = parent;
@@ -189,6 +214,7 @@ void GameObject::propagateActive(bool wasActive) {
                 Routines::stopOwnedBy(c);
                 if (c->enabledCalled_) {
                     c->enabledCalled_ = false;
+                    Engine::relist(c);
                     c->onDisable();
                 }
             }
@@ -200,8 +226,11 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->order_ = core().nextOrder++;
+    raw->notePerFrameWork();
     components_.push_back(std::move(c));
-    Engine::componentAttached(raw);
+    // On an object already going it goes with it, never waking.
+    if (destroying_) raw->destroying_ = true;
+    else Engine::componentAttached(raw);
 }
 
 void GameObject::dontDestroyOnLoad() {

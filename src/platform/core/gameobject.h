@@ -13,6 +13,23 @@ namespace zt::platform {
 class GameObject;
 class Scene;
 
+// Hears when a transform's world pose may have changed (its own or an
+// ancestor's local pose, or its parent). Told once per change after the pose
+// was last read; a watcher reads it again to hear the next one.
+class TransformWatcher {
+public:
+    virtual void worldPoseChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
+// World poses are cached: reading one costs nothing while nothing above it
+// moved; a change marks the subtree below it stale.
 class Transform {
 public:
     explicit Transform(GameObject* go) : go_(go) {}
@@ -20,23 +37,35 @@ public:
 
     // Local pose.
     Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        invalidate();
+    }
     Quat localRotation() const { return localRot_; }
-    void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
+    void setLocalRotation(Quat q) {
+        localRot_ = q.normalized();
+        invalidate();
+    }
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { localRot_ = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) {
+        localRot_ = Quat::euler(deg);
+        invalidate();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        invalidate();
+    }
 
     // World pose.
-    Vec3 position() const;
+    Vec3 position() const { return refreshed().worldPos_; }
     void setPosition(Vec3 p);
-    Quat rotation() const;
+    Quat rotation() const { return refreshed().worldRot_; }
     void setRotation(Quat q);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
-    Vec3 lossyScale() const;
-    Mat4 localToWorld() const;
+    Vec3 lossyScale() const { return refreshed().worldScale_; }
+    Mat4 localToWorld() const { return refreshed().world_; }
     Mat4 worldToLocal() const { return localToWorld().inverse(); }
     Vec3 transformPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
     Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocal().transformPoint(p); }
@@ -61,15 +90,31 @@ public:
     void setAsLastSibling() { setSiblingIndex(int(1u << 30)); }
     bool isChildOf(const Transform* other) const;
 
+    void addWatcher(TransformWatcher* w);
+    void removeWatcher(TransformWatcher* w);
+
 private:
     friend class GameObject;
     friend void destroyObjectNow(GameObject*);
+    // Stale implies every descendant is stale too, so marking stops at one.
+    void invalidate();
+    const Transform& refreshed() const {
+        if (stale_) refresh();
+        return *this;
+    }
+    void refresh() const;
     GameObject* go_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
+    mutable bool stale_ = true;
+    mutable Mat4 world_;
+    mutable Vec3 worldPos_{};
+    mutable Quat worldRot_{};
+    mutable Vec3 worldScale_{1, 1, 1};
+    TransformWatcher* watchers_ = nullptr;
 };
 
 class GameObject : public Object {
@@ -162,7 +207,9 @@ private:
     friend void destroyObjectNow(GameObject*);
     friend void destroyComponentNow(Component*);
     friend void teardownObjects(Scene*);
+    friend void retire(const std::vector<GameObject*>&, Component*);
     friend void moveToScene(GameObject*, Scene*);
+    friend PassKey passKeyOf(const Component*);
     GameObject(std::string name, Scene* scene);
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool wasActive);
@@ -185,6 +232,7 @@ private:
     bool destroying_ = false;
     bool gone_ = false;  // removed from its scene (memory may wait for the frame's end)
     Scene* scene_ = nullptr;
+    uint64_t placeSerial_ = 0;  // when it joined its scene's list: that list's order
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

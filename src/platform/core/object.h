@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zt::platform {
 
@@ -26,6 +27,7 @@ protected:
     friend void destroyObjectNow(class GameObject*);
     friend void destroyComponentNow(class Component*);
     friend void teardownObjects(class Scene*);
+    friend void retire(const std::vector<class GameObject*>&, class Component*);
     // Makes every handle to this object read empty now, before its memory goes.
     void expireHandles() { life_.reset(); }
 

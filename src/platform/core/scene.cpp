@@ -17,6 +17,7 @@ Scene& persistentSceneRef() {
         st.persistent = std::make_unique<Scene>();
         st.persistent->name_ = "DontDestroyOnLoad";
         st.persistent->loaded_ = true;
+        st.persistent->serial_ = UINT64_MAX;  // its objects come after every loaded scene's
     }
     return *st.persistent;
 }
@@ -42,6 +43,9 @@ void moveToScene(GameObject* go, Scene* to) {
         to->objects_.push_back(std::move(*it));
         list.erase(it);
         g->scene_ = to;
+        g->placeSerial_ = core().nextPlace++;
+        // Its place in the frame passes moved with it.
+        for (auto& c : g->components()) Engine::relistMoved(c.get());
     }
 }
 

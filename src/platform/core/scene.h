@@ -1,5 +1,6 @@
 // Scenes: named builders, loaded single or added, applied at the next frame.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ public:
     // Root objects in creation order.
     std::vector<GameObject*> rootObjects() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Rises with each scene made, so it gives their order; the persistent scene is last.
+    uint64_t serial() const { return serial_; }
 
 private:
     friend class SceneManager;
@@ -29,6 +32,11 @@ private:
     std::string name_;
     int buildIndex_ = -1;
     bool loaded_ = false;
+    uint64_t serial_ = nextSerial();
+    static uint64_t nextSerial() {
+        static uint64_t n = 0;
+        return ++n;
+    }
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, flat
 };
 

@@ -24,9 +24,11 @@ struct GLObjects {
     GLuint program = 0;
     int blend = -1;
 };
+// Never destroyed: a display closed from a static's destructor at exit
+// still finds it.
 GLObjects& glo() {
-    static GLObjects g;
-    return g;
+    static auto* g = new GLObjects;
+    return *g;
 }
 Graphics::Stats g_stats;
 

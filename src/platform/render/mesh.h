@@ -30,6 +30,7 @@ public:
     void setColor(Color c) { color_ = c; }
 
     Bounds bounds() const override;
+    bool drawsNothing() const override { return !mesh_ || mesh_->triangles.empty(); }
     void emit(DrawList& out, const RenderView& view) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/render/device.h"
 #include "platform/render/gl.h"
 #include "platform/render/graphics.h"
+#include "platform/render/render_index.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture.h"
@@ -36,18 +37,33 @@ std::vector<PendingCapture>& pending() {
     return p;
 }
 
+// Without GL nothing reads a draw list: cameras then only cull, so that
+// visibility and image passes still run.
+bool drawing() { return gl::active(); }
+
 void collect(Camera& cam, const RenderView& view, DrawList& list) {
-    // A copy: an emitter may create or destroy renderers.
-    std::vector<Renderer*> all = Renderer::all();
-    for (Renderer* r : all) {
-        if (!r->drawable() || !cam.seesLayer(r->gameObject()->layer())) continue;
-        Bounds b = r->bounds();
-        if (b.valid && !b.intersects2D(view.worldBounds)) continue;
+    // Per nesting level, like the lists: an emitter may render another camera.
+    static std::vector<std::vector<Handle<Renderer>>> pools;
+    static std::vector<Renderer*> found;
+    RenderIndex::query(view.worldBounds, found);
+    if (size_t(g_depth) > pools.size()) pools.resize(size_t(g_depth));
+    // Handles: an emitter may create or destroy renderers.
+    auto& cand = pools[size_t(g_depth) - 1];
+    cand.assign(found.begin(), found.end());
+    const bool draw = drawing();
+    for (auto& h : cand) {
+        Renderer* r = h.get();
+        if (!r || !r->drawable() || r->drawsNothing() || !cam.seesLayer(r->gameObject()->layer())) continue;
+        if (RenderIndex::isLoose(r)) {
+            Bounds b = r->bounds();
+            if (b.valid && !b.intersects2D(view.worldBounds)) continue;
+        }
         r->markSeen(g_frames);
+        ++g_stats.renderersDrawn;
+        if (!draw) continue;
         list.setKey(r->keyFor(view));
         list.clearClip();
         r->emit(list, view);
-        ++g_stats.renderersDrawn;
     }
 }
 
@@ -119,7 +135,7 @@ void RenderPipeline::renderFrame() {
     int sw = Screen::width(), sh = Screen::height();
     Mat4 screenProj = Mat4::ortho(0, float(sw), 0, float(sh), -10000, 10000);
     auto overlays = RenderOverlays::entries();
-    if (!overlays.empty()) {
+    if (!overlays.empty() && drawing()) {
         if (g_lists.empty()) g_lists.push_back(std::make_unique<DrawList>());
         DrawList& list = *g_lists[0];
         for (auto& o : overlays) {
@@ -130,8 +146,7 @@ void RenderPipeline::renderFrame() {
         }
     }
 
-    std::vector<Renderer*> all = Renderer::all();
-    for (Renderer* r : all) r->publishVisibility(g_frames);
+    Renderer::publishVisibility(g_frames);
     ScreenCapture::flushPending();
     RenderTexture::trimPool();
     g_stats.drawCalls = Graphics::frameStats().drawCalls;

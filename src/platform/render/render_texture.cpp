@@ -16,9 +16,11 @@ struct PoolEntry {
     bool inUse = false;
     int64_t lastUsed = 0;
 };
+// Never destroyed: the display clears it when it closes, which may be from a
+// static's destructor at exit, after a function-local pool would be gone.
 std::vector<PoolEntry>& pool() {
-    static std::vector<PoolEntry> p;
-    return p;
+    static auto* p = new std::vector<PoolEntry>;
+    return *p;
 }
 RenderTexture* g_active = nullptr;
 

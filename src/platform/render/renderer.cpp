@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/gameobject.h"
+#include "platform/render/render_index.h"
 #include "platform/render/shader.h"
 
 namespace zt::platform {
@@ -198,11 +199,24 @@ void DrawList::finish() {
 // ---- Renderer ----
 
 namespace {
+// Never destroyed: renderers may outlive the statics at exit.
 std::vector<Renderer*>& rendererRegistry() {
-    static std::vector<Renderer*> r;
-    return r;
+    static auto* r = new std::vector<Renderer*>;
+    return *r;
 }
 uint64_t g_rendererSeq = 0;
+// Marked by a camera in the frame being drawn / visible after the last one.
+struct Sight {
+    std::vector<Renderer*> seen, visible;
+};
+Sight& sight() {
+    static auto* s = new Sight;
+    return *s;
+}
+void eraseOne(std::vector<Renderer*>& v, Renderer* r) {
+    auto it = std::find(v.begin(), v.end(), r);
+    if (it != v.end()) v.erase(it);
+}
 
 struct OverlayTable {
     std::vector<RenderOverlays::Entry> list;
@@ -218,9 +232,13 @@ Renderer::Renderer() : seq_(++g_rendererSeq) {
     auto& r = rendererRegistry();
     registryIndex_ = r.size();
     r.push_back(this);
+    RenderIndex::markStale(this);
 }
 
 Renderer::~Renderer() {
+    RenderIndex::forget(this);
+    if (visible_) eraseOne(sight().visible, this);
+    else if (seenFrame_ >= 0) eraseOne(sight().seen, this);
     auto& r = rendererRegistry();
     if (registryIndex_ < r.size() && r[registryIndex_] == this) {
         r[registryIndex_] = r.back();
@@ -272,12 +290,47 @@ void Renderer::removeVisibilityListener(int id) {
                      listeners_.end());
 }
 
-void Renderer::publishVisibility(int64_t frame) {
-    bool now = seenFrame_ == frame;
-    if (now == visible_) return;
-    visible_ = now;
+void Renderer::boundsChanged() { RenderIndex::markStale(this); }
+void Renderer::worldPoseChanged() { RenderIndex::markStale(this); }
+
+void Renderer::markSeen(int64_t frame) {
+    if (seenFrame_ == frame) return;
+    if (!visible_) sight().seen.push_back(this);
+    seenFrame_ = frame;
+}
+
+void Renderer::setVisible(bool on) {
+    visible_ = on;
     auto copy = listeners_;
-    for (auto& l : copy) l.fn(now);
+    for (auto& l : copy) l.fn(on);
+}
+
+void Renderer::publishVisibility(int64_t frame) {
+    Sight& s = sight();
+    // Only changes are visited: what came into view, and what left it.
+    std::vector<Handle<Renderer>> cameIn, wentOut;
+    for (Renderer* r : s.visible)
+        if (r->seenFrame_ != frame) wentOut.push_back(r);
+    for (auto& h : wentOut) {
+        eraseOne(s.visible, h.get());
+        h->visible_ = false;
+    }
+    // Seen may hold one twice, or one marked by a camera drawn outside a frame.
+    for (Renderer* r : s.seen)
+        if (!r->visible_ && r->seenFrame_ == frame) {
+            r->visible_ = true;
+            s.visible.push_back(r);
+            cameIn.push_back(r);
+        }
+    s.seen.clear();
+    auto bySeq = [](const Handle<Renderer>& a, const Handle<Renderer>& b) { return a->seq_ < b->seq_; };
+    std::sort(cameIn.begin(), cameIn.end(), bySeq);
+    std::sort(wentOut.begin(), wentOut.end(), bySeq);
+    // Listeners may destroy renderers: every flag is right before any runs.
+    for (auto& h : wentOut)
+        if (Renderer* r = h.get()) r->setVisible(false);
+    for (auto& h : cameIn)
+        if (Renderer* r = h.get()) r->setVisible(true);
 }
 
 // ---- RenderOverlays ----

@@ -4,8 +4,9 @@
 // triangles.
 //
 // A frame, per camera: every enabled renderer on an active object whose layer
-// the camera's culling mask holds, and whose bounds meet the view, is asked to
-// emit() into the camera's DrawList. The list is sorted by (render queue,
+// the camera's culling mask holds, whose bounds meet the view (found through
+// the RenderIndex) and that has something to draw, is asked to emit() into
+// the camera's DrawList (without GL it is only marked seen). The list is sorted by (render queue,
 // sorting layer, sorting order, distance from the camera far to near,
 // submission order), runs of equal texture/material/property block/clip are
 // merged, and the result is drawn in one vertex upload.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/gameobject.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
 
@@ -153,7 +155,7 @@ private:
     std::vector<Rebase> rebase_;
 };
 
-class Renderer : public Component {
+class Renderer : public Component, public TransformWatcher {
 public:
     Renderer();
     ~Renderer() override;
@@ -181,6 +183,14 @@ public:
 
     // World bounds for culling; invalid means never culled.
     virtual Bounds bounds() const { return {}; }
+    // True when bounds() changes only with the transform and with this
+    // renderer's own setters (which then call boundsChanged()): such
+    // renderers are culled through the spatial index, and an invalid box
+    // means there is nothing to draw.
+    virtual bool boundsFollowTransform() const { return false; }
+    // Nothing to draw as it stands (no sprite, an empty mesh, fully clear):
+    // never drawn, never visible.
+    virtual bool drawsNothing() const { return false; }
     // Adds this renderer's geometry. The list's key is already set from the
     // sorting fields; override keyFor() to change it.
     virtual void emit(DrawList& out, const RenderView& view) = 0;
@@ -199,11 +209,29 @@ public:
     // Renderer is drawable now: enabled, on an active object that is not being destroyed.
     bool drawable() const;
 
-    // Frame bookkeeping, called by the render pipeline.
-    void markSeen(int64_t frame) { seenFrame_ = frame; }
-    void publishVisibility(int64_t frame);
+    // Frame bookkeeping, called by the render pipeline: mark what a camera
+    // drew, then tell the listeners of those whose visibility changed.
+    void markSeen(int64_t frame);
+    static void publishVisibility(int64_t frame);
+
+protected:
+    // What bounds() returns changed other than through the transform.
+    void boundsChanged();
 
 private:
+    friend class RenderIndex;
+    void worldPoseChanged() override;
+    void setVisible(bool on);
+    // The spatial index's bookkeeping.
+    struct IndexEntry {
+        Bounds bounds;
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // cells covered when filed
+        int staleSlot = -1, looseSlot = -1;
+        bool filed = false, watching = false;
+        uint32_t stamp = 0;
+    };
+    IndexEntry index_;
+
     int layerId_ = 0;
     int order_ = 0;
     std::shared_ptr<Material> material_;

@@ -13,20 +13,39 @@ enum class SpriteDrawMode { Simple, Sliced, Tiled };
 class SpriteRenderer : public Renderer {
 public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    void setSprite(std::shared_ptr<Sprite> s) {
+        if (s == sprite_) return;
+        sprite_ = std::move(s);
+        boundsChanged();
+    }
     Color color() const { return color_; }
     void setColor(Color c) { color_ = c; }
     bool flipX() const { return flipX_; }
-    void setFlipX(bool f) { flipX_ = f; }
+    void setFlipX(bool f) {
+        flipX_ = f;
+        boundsChanged();
+    }
     bool flipY() const { return flipY_; }
-    void setFlipY(bool f) { flipY_ = f; }
+    void setFlipY(bool f) {
+        flipY_ = f;
+        boundsChanged();
+    }
     SpriteDrawMode drawMode() const { return mode_; }
-    void setDrawMode(SpriteDrawMode m) { mode_ = m; }
+    void setDrawMode(SpriteDrawMode m) {
+        mode_ = m;
+        boundsChanged();
+    }
     // Size in local units for sliced and tiled modes.
     Vec2 size() const { return size_; }
-    void setSize(Vec2 s) { size_ = s; }
+    void setSize(Vec2 s) {
+        size_ = s;
+        boundsChanged();
+    }
 
     Bounds bounds() const override;
+    bool boundsFollowTransform() const override { return true; }
+    // Clear with the default (blended) material: nothing reaches the screen.
+    bool drawsNothing() const override { return !sprite_ || (color_.a <= 0 && !sharedMaterial()); }
     void emit(DrawList& out, const RenderView& view) override;
 
     // Local-space geometry (for tests and for callers that draw it themselves).

@@ -1,0 +1,76 @@
+// The components that have one kind of per-frame work (start, update or late
+// update), kept in the frame order: scene load order, then the order objects
+// joined their scene, then the order components were added. Internal to the core.
+//
+// Adds and removals are O(1) outside a run (removal leaves a hole; the list
+// is tidied, and sorted only if an add came out of order, when the next run
+// begins). During a run an add goes to its place in the order, so a component
+// that becomes due ahead of the one running is reached in this run and one
+// that becomes due behind it waits for the next, as a walk over every
+// component would have it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+namespace zt::platform {
+
+class Component;
+
+struct PassKey {
+    uint64_t scene = 0, object = 0, component = 0;
+    bool operator<(const PassKey& o) const {
+        return std::tie(scene, object, component) < std::tie(o.scene, o.object, o.component);
+    }
+    bool operator<=(const PassKey& o) const { return !(o < *this); }
+};
+
+enum class Pass { Start, Update, LateUpdate, Count };
+
+class PassList {
+public:
+    explicit PassList(Pass p) : pass_(p) {}
+
+    bool contains(const Component* c) const;
+    void add(Component* c);
+    void remove(Component* c);
+    size_t size() const { return live_; }
+    // Drops every entry (the components are going away).
+    void clear();
+
+    // Calls f on each listed component in order; f may add and remove any.
+    template <class F>
+    void run(F&& f) {
+        tidy();
+        running_ = true;
+        bool first = true;
+        PassKey last;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry e = entries_[i];
+            // A sorted insert ahead of i shifts the entry just run into i.
+            if (!e.c || (!first && e.key <= last)) continue;
+            first = false;
+            last = e.key;
+            f(e.c);
+        }
+        running_ = false;
+    }
+
+private:
+    struct Entry {
+        PassKey key;
+        Component* c;
+    };
+    int& slot(Component* c) const;
+    void tidy();
+    Pass pass_;
+    std::vector<Entry> entries_;
+    size_t live_ = 0, holes_ = 0;
+    bool unsorted_ = false;
+    bool running_ = false;
+};
+
+PassKey passKeyOf(const Component* c);
+
+}  // namespace zt::platform
