@@ -169,6 +169,27 @@ TEST(JsonReader, StrictModeStopsAtTheFirstProblem) {
     }
 }
 
+TEST(JsonReader, SaveFileNumberRules) {
+    json::ReadOptions save;
+    save.strict = true;
+    save.exponentIsFloat = true;
+    save.reportUnreadableNumbers = false;
+    auto r = json::read(R"([1E-05, 2e3, 7, 2147483648, 1.2.3, -])", save);
+    ASSERT_TRUE(r.ok()) << r.problem->describe();
+    ASSERT_EQ(r.value.size(), 6u);
+    EXPECT_EQ(r.value[0].numberKind(), NumberKind::Single);
+    EXPECT_EQ(r.value[0].asFloat(), 1e-05f);
+    EXPECT_EQ(r.value[1].asFloat(), 2000.0f);
+    EXPECT_TRUE(r.value[2].isInteger());
+    EXPECT_TRUE(r.value[3].isInteger());  // out of range: 0 by the rules, no problem
+    EXPECT_EQ(r.value[3].asInt(), 0);
+    EXPECT_EQ(r.value[4].numberKind(), NumberKind::Single);
+    EXPECT_EQ(r.value[4].asFloat(), 0.0f);
+    EXPECT_EQ(r.value[5].asInt(), 0);
+    // Everything else stays a problem that refuses the text.
+    EXPECT_FALSE(json::read(R"({"a":"\u12"})", save).ok());
+}
+
 TEST(JsonReader, CommentsOnlyWhenAsked) {
     const char* text = "// level\n{\"a\": /* one */ 1, // end\n\"b\":2}";
     EXPECT_TRUE(json::read(text).value.isNull());

@@ -352,17 +352,19 @@ private:
         const char* stop = p_;
         std::string_view tok(start, size_t(stop - start));
         if (opt_.gameNumbers) {
-            if (point) {
+            if (point || (exponent && opt_.exponentIsFloat)) {
                 float f = 0;
                 auto r = std::from_chars(start, stop, f);
                 if (r.ec == std::errc() && r.ptr == stop) return Value(f);
-                note(start, "number " + quoteForMessage(tok) + " is not a 32-bit float; read as 0");
+                if (opt_.reportUnreadableNumbers)
+                    note(start, "number " + quoteForMessage(tok) + " is not a 32-bit float; read as 0");
                 return Value(0.0f);
             }
             int32_t i = 0;
             auto r = std::from_chars(start, stop, i);
             if (r.ec == std::errc() && r.ptr == stop) return Value(i);
-            note(start, "number " + quoteForMessage(tok) + " is not a 32-bit integer; read as 0");
+            if (opt_.reportUnreadableNumbers)
+                note(start, "number " + quoteForMessage(tok) + " is not a 32-bit integer; read as 0");
             return Value(0);
         }
         if (!point && !exponent) {
@@ -373,7 +375,7 @@ private:
         double d = 0;
         auto r = std::from_chars(start, stop, d);
         if (r.ec == std::errc() && r.ptr == stop) return Value(d);
-        note(start, "number " + quoteForMessage(tok) + " is not readable; read as 0");
+        if (opt_.reportUnreadableNumbers) note(start, "number " + quoteForMessage(tok) + " is not readable; read as 0");
         return Value(0);
     }
 
