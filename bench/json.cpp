@@ -5,7 +5,8 @@
 // BM_ReadLevel10MB times all three readers in one run, interleaved, and
 // reports our speed as a share of each: "of_simdjson" (goal >= 0.25) and
 // "of_nlohmann" (goal >= 3); "goal_simdjson" and "goal_nlohmann" are those
-// shares over their goals, so 1 or more meets a goal.
+// shares over their goals, so 1 or more meets a goal. The same figures are
+// printed in a line at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,31 +103,46 @@ void readSimdjson(simdjson::dom::parser& parser) {
 
 void readNlohmann(const std::string& text) { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }
 
-void BM_ReadLevel10MB(benchmark::State& state) {
+// The best times of one benchmark, reported once when the program ends.
+struct Ratios {
+    const char* name;
+    double mb = 0, ours = 1e30, simd = 1e30, nl = 1e30;
+    ~Ratios() {
+        if (ours >= 1e30) return;
+        std::printf("%s: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson (goal %.2fx: %s), "
+                    "%.1fx nlohmann (goal %.0fx: %s)\n",
+                    name, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,
+                    simd / ours >= kGoalOfSimdjson ? "met" : "NOT met", nl / ours, kGoalOfNlohmann,
+                    nl / ours >= kGoalOfNlohmann ? "met" : "NOT met");
+    }
+};
+
+// Times the three readers in turn within each iteration, so that they see
+// the same machine; each keeps its best time.
+void compareReaders(benchmark::State& state, Ratios& best) {
     const std::string& text = levelText();
     simdjson::dom::parser parser;
-    double ours = 1e30, simd = 1e30, nl = 1e30;
     for (auto _ : state) {
-        ours = std::min(ours, bestSeconds([&] { readOurs(text); }, 1));
+        best.ours = std::min(best.ours, bestSeconds([&] { readOurs(text); }, 1));
         state.PauseTiming();
-        simd = std::min(simd, bestSeconds([&] { readSimdjson(parser); }, 3));
-        nl = std::min(nl, bestSeconds([&] { readNlohmann(text); }, 1));
+        best.simd = std::min(best.simd, bestSeconds([&] { readSimdjson(parser); }, 3));
+        best.nl = std::min(best.nl, bestSeconds([&] { readNlohmann(text); }, 1));
         state.ResumeTiming();
     }
-    const double mb = double(text.size()) / 1e6;
-    state.counters["MB_per_s"] = mb / ours;
-    state.counters["simdjson_MB_per_s"] = mb / simd;
-    state.counters["nlohmann_MB_per_s"] = mb / nl;
-    state.counters["of_simdjson"] = simd / ours;
-    state.counters["of_nlohmann"] = nl / ours;
-    state.counters["goal_simdjson"] = simd / ours / kGoalOfSimdjson;
-    state.counters["goal_nlohmann"] = nl / ours / kGoalOfNlohmann;
+    best.mb = double(text.size()) / 1e6;
+    state.counters["MB_per_s"] = best.mb / best.ours;
+    state.counters["simdjson_MB_per_s"] = best.mb / best.simd;
+    state.counters["nlohmann_MB_per_s"] = best.mb / best.nl;
+    state.counters["of_simdjson"] = best.simd / best.ours;
+    state.counters["of_nlohmann"] = best.nl / best.ours;
+    state.counters["goal_simdjson"] = best.simd / best.ours / kGoalOfSimdjson;
+    state.counters["goal_nlohmann"] = best.nl / best.ours / kGoalOfNlohmann;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    std::printf("reader on %.1f MB: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; "
-                "%.2fx simdjson (goal %.2fx: %s), %.1fx nlohmann (goal %.0fx: %s)\n",
-                mb, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,
-                simd / ours >= kGoalOfSimdjson ? "met" : "NOT met", nl / ours, kGoalOfNlohmann,
-                nl / ours >= kGoalOfNlohmann ? "met" : "NOT met");
+}
+
+void BM_ReadLevel10MB(benchmark::State& state) {
+    static Ratios best{"reader on a 10 MB level"};
+    compareReaders(state, best);
 }
 BENCHMARK(BM_ReadLevel10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,32 +1,55 @@
 #include "platform/json/reader.h"
 
-#include "platform/core/utf8.h"
-
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/paths.h"
+#include "platform/core/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zt::platform::json {
 
+// The reader fills containers from its scratch stacks in one step: the
+// members it hands over were checked for repeats already.
+struct detail::Build {
+    static void adopt(Object& o, std::vector<Object::Member>& from, size_t start) {
+        o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
+        if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
+    }
+    static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
+    static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
+    static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
+    static void setString(Value& v, const char* p, size_t n) { v.v_.emplace<std::string>(p, n); }
+    static void setInteger(Value& v, int64_t i) { v.v_.emplace<Number>(Number{double(i), i, NumberKind::Integer}); }
+};
+
 namespace {
+
+using Member = Object::Member;
+using Build = detail::Build;
 
 // What reading one value gave. A bare word or a stray token is reported to
 // the caller, which decides what it breaks.
 enum class Got { Value, Nothing, Word, Stray, End };
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes, one table lookup per byte on the hot paths.
+enum : uint8_t { kBlank = 1, kBreak = 2, kDigit = 4 };
+constexpr auto kClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : {' ', '\t', '\n', '\r'}) t[uint8_t(c)] = kBlank | kBreak;
+    for (char c : {'{', '}', '[', ']', ',', ':', '"'}) t[uint8_t(c)] = kBreak;
+    for (char c = '0'; c <= '9'; ++c) t[uint8_t(c)] = kDigit;
+    return t;
+}();
 
+inline bool isBlank(char c) { return kClass[uint8_t(c)] & kBlank; }
 // Characters that end a number or a bare word.
-inline bool isBreak(char c) {
-    switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '{': case '}': case '[': case ']':
-    case ',': case ':': case '"':
-        return true;
-    default:
-        return false;
-    }
-}
+inline bool isBreak(char c) { return kClass[uint8_t(c)] & kBreak; }
 
 inline int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,6 +58,21 @@ inline int hexDigit(char c) {
     return -1;
 }
 
+// The first quote or backslash at or after p, or end.
+inline const char* findQuoteOrBackslash(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (mask) return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    return p;
+}
 
 std::string quoteForMessage(std::string_view s) {
     constexpr size_t kMax = 24;
@@ -47,10 +85,27 @@ std::string quoteForMessage(std::string_view s) {
     return out + "\"";
 }
 
+// A cheap fingerprint of a key, so that most new keys of an object are known
+// to be new without comparing them with the earlier ones.
+inline uint64_t keyBit(std::string_view k) {
+    unsigned h = unsigned(k.size()) * 7u;
+    if (!k.empty()) h += uint8_t(k.front()) * 3u + uint8_t(k.back()) * 5u + uint8_t(k[k.size() / 2]);
+    return uint64_t(1) << (h & 63);
+}
+
+// Containers being read keep their items and members here until they close;
+// a closed one takes exactly its own, so each container is allocated once.
+struct Scratch {
+    std::vector<Value> items;
+    std::vector<Member> members;
+    bool busy = false;
+};
+
 class Parser {
 public:
-    Parser(std::string_view text, const ReadOptions& o)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o) {}
+    Parser(std::string_view text, const ReadOptions& o, Scratch& scratch)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o),
+          items_(scratch.items), members_(scratch.members) {}
 
     ReadResult run() {
         ReadResult r;
@@ -120,26 +175,21 @@ private:
 
     bool breaks(char c) const { return isBreak(c) || (opt_.comments && c == '/'); }
 
-    // Reads one value at p_ (blanks already skipped).
+    // Reads one value at p_ (blanks already skipped) into out, which is null.
     Got parseValue(Value& out) {
         if (p_ == end_) return Got::End;
         char c = *p_;
         switch (c) {
         case '{': return parseObject(out);
         case '[': return parseArray(out);
-        case '"': {
-            std::string s;
-            parseString(s);
-            out = Value(std::move(s));
-            return Got::Value;
-        }
+        case '"': parseStringValue(out); return Got::Value;
         case '}': case ']': case ',': case ':':
             return Got::Stray;
         default:
             break;
         }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            out = parseNumber();
+        if (c == '-' || (kClass[uint8_t(c)] & kDigit)) {
+            parseNumber(out);
             return Got::Value;
         }
         const char* start = p_;
@@ -148,8 +198,8 @@ private:
         std::string_view w(start, size_t(p_ - start));
         if (w == "true") out = Value(true);
         else if (w == "false") out = Value(false);
-        else if (w == "null") out = Value();
-        else {
+        else if (w == "null") {
+        } else {
             word_ = std::string(w.substr(0, 32));
             return Got::Word;
         }
@@ -167,7 +217,7 @@ private:
     Got parseArray(Value& out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
-        Array items;
+        const size_t start = items_.size();
         Got result = Got::Nothing;
         for (;;) {
             skipBlank();
@@ -192,23 +242,51 @@ private:
                 break;
             }
             const char* at = p_;
-            Value v;
-            Got g = parseValue(v);
+            Got g;
+            if (c == '{' || c == '[') {
+                // Nested containers use the scratch stacks too: read aside, then move in.
+                Value v;
+                g = parseValue(v);
+                if (g != Got::Word) items_.push_back(std::move(v));  // a broken one counts as null
+            } else {
+                g = parseValue(items_.emplace_back());
+                if (g == Got::Word) items_.pop_back();
+            }
             if (g == Got::Word) {
                 note(at, "unknown word " + quoteForMessage(word_) + " in a list");
                 break;
             }
-            items.push_back(std::move(v));  // a broken nested structure counts as null
         }
         --depth_;
-        if (result == Got::Value) out = Value(std::move(items));
+        if (result == Got::Value) {
+            Array& a = Build::makeArray(out);
+            a.assign(std::make_move_iterator(items_.begin() + long(start)), std::make_move_iterator(items_.end()));
+        }
+        items_.resize(start);
         return result;
+    }
+
+    // Where the key of members_[slot] stood before in the object being read, or -1.
+    long repeatOf(size_t start, size_t slot, uint64_t& seen) {
+        const std::string& key = members_[slot].key;
+        uint64_t bit = keyBit(key);
+        bool maybe = seen & bit;
+        seen |= bit;
+        if (!maybe) return -1;
+        for (size_t i = start; i < slot; ++i)
+            if (members_[i].key == key) return long(i);
+        return -1;
     }
 
     Got parseObject(Value& out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
-        Object obj;
+        const size_t start = members_.size();
+        // Objects past a few dozen members check repeats through the object's own index.
+        constexpr size_t kLarge = 48;
+        Object large;
+        bool isLarge = false;
+        uint64_t seen = 0;
         Got result = Got::Nothing;
         for (;;) {
             skipBlank();
@@ -235,33 +313,75 @@ private:
                 else note(at, std::string("expected a quoted key, found '") + c + "'");
                 break;
             }
-            std::string key;
-            parseString(key);
+            // The member is read in place at the top of the scratch stack; a
+            // nested container is read aside, since it uses the stack itself.
+            const size_t slot = members_.size();
+            members_.emplace_back();
+            parseString(members_[slot].key);
             skipBlank();
             if (p_ == end_ || *p_ != ':') {
-                note(p_, "expected ':' after the key " + quoteForMessage(key));
+                note(p_, "expected ':' after the key " + quoteForMessage(members_[slot].key));
                 break;
             }
             ++p_;
             skipBlank();
             const char* at = p_;
-            Value v;
-            Got g = parseValue(v);
+            Got g;
+            if (p_ < end_ && (*p_ == '{' || *p_ == '[')) {
+                Value v;
+                g = parseValue(v);
+                members_[slot].value = std::move(v);
+            } else {
+                g = parseValue(members_[slot].value);
+            }
             if (abort_) break;
+            Member& m = members_[slot];
             if (g == Got::Word) {
-                note(at, "unknown word " + quoteForMessage(word_) + " as the value of " + quoteForMessage(key));
+                note(at, "unknown word " + quoteForMessage(word_) + " as the value of " + quoteForMessage(m.key));
                 break;
             }
             if (g == Got::End) {
                 note(open, "object not closed before the end of the text");
                 break;
             }
-            if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(key));
-            obj.set(std::move(key), std::move(v));
+            if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(m.key));
+            if (isLarge) {
+                large.set(std::move(m.key), std::move(m.value));
+                members_.pop_back();
+                continue;
+            }
+            long repeat = repeatOf(start, slot, seen);
+            if (repeat >= 0) {
+                members_[size_t(repeat)].value = std::move(m.value);
+                members_.pop_back();
+                continue;
+            }
+            if (members_.size() - start >= kLarge) {
+                Build::adopt(large, members_, start);
+                members_.resize(start);
+                isLarge = true;
+            }
         }
         --depth_;
-        if (result == Got::Value) out = Value(std::move(obj));
+        if (result == Got::Value) {
+            Object& o = Build::makeObject(out);
+            if (isLarge) o = std::move(large);
+            else Build::adopt(o, members_, start);
+        }
+        members_.resize(start);
         return result;
+    }
+
+    // p_ at the opening quote. Most texts hold no escape: they are taken in one piece.
+    void parseStringValue(Value& out) {
+        const char* run = p_ + 1;
+        const char* stop = findQuoteOrBackslash(run, end_);
+        if (stop < end_ && *stop == '"') {
+            Build::setString(out, run, size_t(stop - run));
+            p_ = stop + 1;
+            return;
+        }
+        parseString(Build::makeString(out));
     }
 
     // p_ at the opening quote.
@@ -269,7 +389,7 @@ private:
         const char* open = p_++;
         for (;;) {
             const char* run = p_;
-            while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+            p_ = findQuoteOrBackslash(p_, end_);
             s.append(run, size_t(p_ - run));
             if (p_ == end_) {
                 note(open, "text not closed before the end of the text");
@@ -341,8 +461,22 @@ private:
         appendUtf8(s, unit);
     }
 
-    Value parseNumber() {
+    // p_ at a digit or '-'.
+    void parseNumber(Value& out) {
         const char* start = p_;
+        // Plain integers of up to nine digits, the usual case, read on the way.
+        bool negative = *p_ == '-';
+        const char* d = p_ + negative;
+        uint32_t plain = 0;
+        const char* q = d;
+        while (q < end_ && q - d < 9 && (kClass[uint8_t(*q)] & kDigit)) plain = plain * 10 + uint32_t(*q++ - '0');
+        if (q > d && (q == end_ || breaks(*q))) {
+            p_ = q;
+            int64_t i = negative ? -int64_t(plain) : int64_t(plain);
+            if (opt_.gameNumbers) out = Value(int32_t(i));
+            else Build::setInteger(out, i);
+            return;
+        }
         bool point = false, exponent = false;
         while (p_ < end_ && !breaks(*p_)) {
             if (*p_ == '.') point = true;
@@ -350,44 +484,78 @@ private:
             ++p_;
         }
         const char* stop = p_;
-        std::string_view tok(start, size_t(stop - start));
         if (opt_.gameNumbers) {
             if (point || (exponent && opt_.exponentIsFloat)) {
                 float f = 0;
                 auto r = std::from_chars(start, stop, f);
-                if (r.ec == std::errc() && r.ptr == stop) return Value(f);
+                if (r.ec == std::errc() && r.ptr == stop) {
+                    out = Value(f);
+                    return;
+                }
                 if (opt_.reportUnreadableNumbers)
-                    note(start, "number " + quoteForMessage(tok) + " is not a 32-bit float; read as 0");
-                return Value(0.0f);
+                    note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit float; read as 0");
+                out = Value(0.0f);
+                return;
             }
             int32_t i = 0;
             auto r = std::from_chars(start, stop, i);
-            if (r.ec == std::errc() && r.ptr == stop) return Value(i);
+            if (r.ec == std::errc() && r.ptr == stop) {
+                out = Value(i);
+                return;
+            }
             if (opt_.reportUnreadableNumbers)
-                note(start, "number " + quoteForMessage(tok) + " is not a 32-bit integer; read as 0");
-            return Value(0);
+                note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit integer; read as 0");
+            out = Value(0);
+            return;
         }
         if (!point && !exponent) {
             int64_t i = 0;
             auto r = std::from_chars(start, stop, i);
-            if (r.ec == std::errc() && r.ptr == stop) return Value(i);
+            if (r.ec == std::errc() && r.ptr == stop) {
+                out = Value(i);
+                return;
+            }
         }
-        double d = 0;
-        auto r = std::from_chars(start, stop, d);
-        if (r.ec == std::errc() && r.ptr == stop) return Value(d);
-        if (opt_.reportUnreadableNumbers) note(start, "number " + quoteForMessage(tok) + " is not readable; read as 0");
-        return Value(0);
+        double x = 0;
+        auto r = std::from_chars(start, stop, x);
+        if (r.ec == std::errc() && r.ptr == stop) {
+            out = Value(x);
+            return;
+        }
+        if (opt_.reportUnreadableNumbers)
+            note(start, "number " + quoteForMessage(token(start, stop)) + " is not readable; read as 0");
+        out = Value(0);
     }
+
+    static std::string_view token(const char* a, const char* b) { return {a, size_t(b - a)}; }
 
     const char* begin_;
     const char* p_;
     const char* end_;
     const ReadOptions& opt_;
+    std::vector<Value>& items_;
+    std::vector<Member>& members_;
     std::optional<ReadProblem> problem_;
     std::string word_;
     bool abort_ = false;
     int depth_ = 0;
 };
+
+// One scratch per thread, kept between reads unless a huge text grew it.
+ReadResult readWithScratch(std::string_view text, const ReadOptions& options) {
+    thread_local Scratch kept;
+    Scratch fresh;
+    Scratch& s = kept.busy ? fresh : kept;
+    s.busy = true;
+    ReadResult r = Parser(text, options, s).run();
+    s.busy = false;
+    constexpr size_t kKeep = 4096;
+    if (s.items.capacity() > kKeep) std::vector<Value>().swap(s.items);
+    if (s.members.capacity() > kKeep) std::vector<Member>().swap(s.members);
+    s.items.clear();
+    s.members.clear();
+    return r;
+}
 
 }  // namespace
 
@@ -395,7 +563,7 @@ std::string ReadProblem::describe() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
-ReadResult read(std::string_view text, const ReadOptions& options) { return Parser(text, options).run(); }
+ReadResult read(std::string_view text, const ReadOptions& options) { return readWithScratch(text, options); }
 
 ReadResult readFile(const std::string& path, const ReadOptions& options) {
     std::string text;
