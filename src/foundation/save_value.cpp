@@ -124,7 +124,7 @@ SaveValue fromJson(const json::Value& v) {
         }
         case json::Type::Object: {
             auto map = std::make_shared<SaveMap>();
-            for (const auto& m : v.members()) map->set(m.key, fromJson(m.value));
+            for (const auto& m : v.members()) map->set(std::string(m.key), fromJson(m.value));
             return SaveValue(map);
         }
     }

@@ -21,6 +21,7 @@ struct detail::Build {
         o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
         if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
     }
+    static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
     static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
     static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
     static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
@@ -268,7 +269,7 @@ private:
 
     // Where the key of members_[slot] stood before in the object being read, or -1.
     long repeatOf(size_t start, size_t slot, uint64_t& seen) {
-        const std::string& key = members_[slot].key;
+        const Key& key = members_[slot].key;
         uint64_t bit = keyBit(key);
         bool maybe = seen & bit;
         seen |= bit;
@@ -317,7 +318,7 @@ private:
             // nested container is read aside, since it uses the stack itself.
             const size_t slot = members_.size();
             members_.emplace_back();
-            parseString(members_[slot].key);
+            parseKey(members_[slot].key);
             skipBlank();
             if (p_ == end_ || *p_ != ':') {
                 note(p_, "expected ':' after the key " + quoteForMessage(members_[slot].key));
@@ -346,7 +347,7 @@ private:
             }
             if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(m.key));
             if (isLarge) {
-                large.set(std::move(m.key), std::move(m.value));
+                Build::put(large, std::move(m.key), std::move(m.value));
                 members_.pop_back();
                 continue;
             }
@@ -382,6 +383,20 @@ private:
             return;
         }
         parseString(Build::makeString(out));
+    }
+
+    // p_ at the opening quote.
+    void parseKey(Key& key) {
+        const char* run = p_ + 1;
+        const char* stop = findQuoteOrBackslash(run, end_);
+        if (stop < end_ && *stop == '"') {
+            key = Key(std::string_view(run, size_t(stop - run)));
+            p_ = stop + 1;
+            return;
+        }
+        std::string s;
+        parseString(s);
+        key = Key(std::string_view(s));
     }
 
     // p_ at the opening quote.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 
 namespace zt::platform::json {
 
@@ -99,7 +100,9 @@ Value* Object::find(std::string_view key) {
     return i < 0 ? nullptr : &members_[size_t(i)].value;
 }
 
-Value& Object::set(std::string&& key, Value&& v) {
+std::ostream& operator<<(std::ostream& os, const Key& k) { return os << k.view(); }
+
+Value& Object::put(Key&& key, Value&& v) {
     long i = indexOf(key);
     if (i >= 0) {
         members_[size_t(i)].value = std::move(v);
@@ -113,12 +116,13 @@ Value& Object::set(std::string&& key, Value&& v) {
     return members_.back().value;
 }
 
-Value& Object::set(std::string_view key, Value v) { return set(std::string(key), std::move(v)); }
-Value& Object::set(const char* key, Value v) { return set(std::string(key), std::move(v)); }
+Value& Object::set(std::string_view key, Value v) { return put(Key(key), std::move(v)); }
+Value& Object::set(std::string&& key, Value&& v) { return put(Key(key), std::move(v)); }
+Value& Object::set(const char* key, Value v) { return put(Key(key), std::move(v)); }
 
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
-    return set(std::string(key), Value());
+    return put(Key(key), Value());
 }
 
 bool Object::erase(std::string_view key) {
@@ -132,7 +136,7 @@ bool Object::erase(std::string_view key) {
 bool Object::operator==(const Object& o) const {
     if (members_.size() != o.members_.size()) return false;
     for (size_t i = 0; i < members_.size(); ++i)
-        if (members_[i].key != o.members_[i].key || members_[i].value != o.members_[i].value) return false;
+        if (!(members_[i].key == o.members_[i].key) || members_[i].value != o.members_[i].value) return false;
     return true;
 }
 
