@@ -5,8 +5,9 @@
 // BM_ReadLevel10MB times all three readers in one run, interleaved, and
 // reports our speed as a share of each: "of_simdjson" (goal >= 0.25) and
 // "of_nlohmann" (goal >= 3); "goal_simdjson" and "goal_nlohmann" are those
-// shares over their goals, so 1 or more meets a goal. The same figures are
-// printed in a line at the end.
+// shares over their goals, so 1 or more meets a goal. The "_with_free"
+// shares count dropping the document too. The figures are printed in two
+// lines at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,10 +90,27 @@ template <class F> double bestSeconds(F&& f, int runs) {
     return best;
 }
 
-void readOurs(const std::string& text) {
+// Each reader is timed twice: building its document ("read"), and building
+// and dropping it ("read and free"). simdjson's parser keeps its buffers from
+// one text to the next, so it has nothing to drop.
+struct Times {
+    double read = 1e30, readAndFree = 1e30;
+};
+
+template <class Read> void timeTree(Times& t, Read&& read) {
+    auto t0 = std::chrono::steady_clock::now();
+    {
+        auto doc = read();
+        benchmark::DoNotOptimize(doc);
+        t.read = std::min(t.read, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    t.readAndFree = std::min(t.readAndFree, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
+json::Value readOurs(const std::string& text) {
     json::ReadResult r = json::read(text);
     if (!r.ok()) std::abort();
-    benchmark::DoNotOptimize(r.value);
+    return std::move(r.value);
 }
 
 void readSimdjson(simdjson::dom::parser& parser) {
@@ -101,48 +119,51 @@ void readSimdjson(simdjson::dom::parser& parser) {
     benchmark::DoNotOptimize(doc);
 }
 
-void readNlohmann(const std::string& text) { benchmark::DoNotOptimize(nlohmann::json::parse(text)); }
+nlohmann::json readNlohmann(const std::string& text) { return nlohmann::json::parse(text); }
 
-// The best times of one benchmark, reported once when the program ends.
-struct Ratios {
-    const char* name;
-    double mb = 0, ours = 1e30, simd = 1e30, nl = 1e30;
-    ~Ratios() {
-        if (ours >= 1e30) return;
-        std::printf("%s: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson (goal %.2fx: %s), "
-                    "%.1fx nlohmann (goal %.0fx: %s)\n",
-                    name, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,
-                    simd / ours >= kGoalOfSimdjson ? "met" : "NOT met", nl / ours, kGoalOfNlohmann,
-                    nl / ours >= kGoalOfNlohmann ? "met" : "NOT met");
+void report(const char* what, double mb, double ours, double simd, double nl) {
+    std::printf("%s on a %.1f MB level: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson "
+                "(goal %.2fx: %s), %.1fx nlohmann (goal %.0fx: %s)\n",
+                what, mb, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,
+                simd / ours >= kGoalOfSimdjson ? "met" : "NOT met", nl / ours, kGoalOfNlohmann,
+                nl / ours >= kGoalOfNlohmann ? "met" : "NOT met");
+}
+
+// The best times, reported once when the program ends.
+struct Best {
+    double mb = 0, simd = 1e30;
+    Times ours, nl;
+    ~Best() {
+        if (mb == 0) return;
+        report("read", mb, ours.read, simd, nl.read);
+        report("read and free", mb, ours.readAndFree, simd, nl.readAndFree);
     }
 };
 
 // Times the three readers in turn within each iteration, so that they see
 // the same machine; each keeps its best time.
-void compareReaders(benchmark::State& state, Ratios& best) {
+void BM_ReadLevel10MB(benchmark::State& state) {
+    static Best best;
     const std::string& text = levelText();
     simdjson::dom::parser parser;
     for (auto _ : state) {
-        best.ours = std::min(best.ours, bestSeconds([&] { readOurs(text); }, 1));
+        timeTree(best.ours, [&] { return readOurs(text); });
         state.PauseTiming();
         best.simd = std::min(best.simd, bestSeconds([&] { readSimdjson(parser); }, 3));
-        best.nl = std::min(best.nl, bestSeconds([&] { readNlohmann(text); }, 1));
+        timeTree(best.nl, [&] { return readNlohmann(text); });
         state.ResumeTiming();
     }
-    best.mb = double(text.size()) / 1e6;
-    state.counters["MB_per_s"] = best.mb / best.ours;
-    state.counters["simdjson_MB_per_s"] = best.mb / best.simd;
-    state.counters["nlohmann_MB_per_s"] = best.mb / best.nl;
-    state.counters["of_simdjson"] = best.simd / best.ours;
-    state.counters["of_nlohmann"] = best.nl / best.ours;
-    state.counters["goal_simdjson"] = best.simd / best.ours / kGoalOfSimdjson;
-    state.counters["goal_nlohmann"] = best.nl / best.ours / kGoalOfNlohmann;
+    const double mb = best.mb = double(text.size()) / 1e6;
+    state.counters["MB_per_s"] = mb / best.ours.read;
+    state.counters["simdjson_MB_per_s"] = mb / best.simd;
+    state.counters["nlohmann_MB_per_s"] = mb / best.nl.read;
+    state.counters["of_simdjson"] = best.simd / best.ours.read;
+    state.counters["of_nlohmann"] = best.nl.read / best.ours.read;
+    state.counters["goal_simdjson"] = best.simd / best.ours.read / kGoalOfSimdjson;
+    state.counters["goal_nlohmann"] = best.nl.read / best.ours.read / kGoalOfNlohmann;
+    state.counters["of_simdjson_with_free"] = best.simd / best.ours.readAndFree;
+    state.counters["of_nlohmann_with_free"] = best.nl.readAndFree / best.ours.readAndFree;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-
-void BM_ReadLevel10MB(benchmark::State& state) {
-    static Ratios best{"reader on a 10 MB level"};
-    compareReaders(state, best);
 }
 BENCHMARK(BM_ReadLevel10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -155,7 +176,7 @@ BENCHMARK(BM_ReadLevel10MB_Simdjson)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLevel10MB_Nlohmann(benchmark::State& state) {
     const std::string& text = levelText();
-    for (auto _ : state) readNlohmann(text);
+    for (auto _ : state) benchmark::DoNotOptimize(readNlohmann(text));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_ReadLevel10MB_Nlohmann)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -88,6 +90,25 @@ TEST(JsonReader, GameNumberRulesTellIntegersFromFloatsByThePoint) {
         EXPECT_EQ(v.numberKind(), c.kind);
         EXPECT_EQ(v.asDouble(), c.value);
         EXPECT_EQ(r.ok(), c.clean);
+    }
+}
+
+// Short decimals take a quicker way than the general routine; the float must be the same.
+TEST(JsonReader, EveryDecimalReadsAsTheNearestFloat) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 200000; ++i) {
+        std::string digits = std::to_string(rng() % 100000000);
+        size_t point = rng() % (digits.size() + 1);
+        std::string text = (rng() % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (point == 0) text.insert(text.find('.'), "0");
+        if (text.back() == '.') text += std::to_string(rng() % 10);
+        float expected = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+        Value v = json::read("[" + text + "]").value[0];
+        ASSERT_EQ(v.numberKind(), NumberKind::Single) << text;
+        float got = v.asFloat();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read as " << got;
     }
 }
 

@@ -21,6 +21,15 @@ struct detail::Build {
         o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
         if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
     }
+    // Names a fresh (empty) key with text[0, n), where the text goes on to at least end.
+    static void nameKey(Key& k, const char* text, size_t n, const char* end) {
+        if (n <= Key::kTag && end - text >= 16) {
+            std::memcpy(k.small_, text, 16);  // one fixed-size copy; the tag byte follows
+            k.small_[Key::kTag] = char(Key::kTag - n);
+        } else {
+            k.init(text, n);
+        }
+    }
     static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
     static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
     static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
@@ -102,6 +111,16 @@ struct Scratch {
     bool busy = false;
 };
 
+// Where a container being read goes when it closes: a value of its own, or
+// a slot of a scratch stack, which may have moved while the container was read.
+struct Dest {
+    Value* direct = nullptr;
+    std::vector<Value>* items = nullptr;
+    std::vector<Member>* members = nullptr;
+    size_t index = 0;
+    Value& get() const { return direct ? *direct : items ? (*items)[index] : (*members)[index].value; }
+};
+
 class Parser {
 public:
     Parser(std::string_view text, const ReadOptions& o, Scratch& scratch)
@@ -181,8 +200,8 @@ private:
         if (p_ == end_) return Got::End;
         char c = *p_;
         switch (c) {
-        case '{': return parseObject(out);
-        case '[': return parseArray(out);
+        case '{': return parseObject(Dest{&out});
+        case '[': return parseArray(Dest{&out});
         case '"': parseStringValue(out); return Got::Value;
         case '}': case ']': case ',': case ':':
             return Got::Stray;
@@ -215,7 +234,7 @@ private:
         return true;
     }
 
-    Got parseArray(Value& out) {
+    Got parseArray(Dest out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
         const size_t start = items_.size();
@@ -245,10 +264,11 @@ private:
             const char* at = p_;
             Got g;
             if (c == '{' || c == '[') {
-                // Nested containers use the scratch stacks too: read aside, then move in.
-                Value v;
-                g = parseValue(v);
-                if (g != Got::Word) items_.push_back(std::move(v));  // a broken one counts as null
+                // A broken one counts as null.
+                size_t slot = items_.size();
+                items_.emplace_back();
+                Dest d{nullptr, &items_, nullptr, slot};
+                g = c == '{' ? parseObject(d) : parseArray(d);
             } else {
                 g = parseValue(items_.emplace_back());
                 if (g == Got::Word) items_.pop_back();
@@ -260,7 +280,7 @@ private:
         }
         --depth_;
         if (result == Got::Value) {
-            Array& a = Build::makeArray(out);
+            Array& a = Build::makeArray(out.get());
             a.assign(std::make_move_iterator(items_.begin() + long(start)), std::make_move_iterator(items_.end()));
         }
         items_.resize(start);
@@ -279,14 +299,13 @@ private:
         return -1;
     }
 
-    Got parseObject(Value& out) {
+    Got parseObject(Dest out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
         const size_t start = members_.size();
         // Objects past a few dozen members check repeats through the object's own index.
         constexpr size_t kLarge = 48;
-        Object large;
-        bool isLarge = false;
+        std::optional<Object> large;
         uint64_t seen = 0;
         Got result = Got::Nothing;
         for (;;) {
@@ -329,9 +348,8 @@ private:
             const char* at = p_;
             Got g;
             if (p_ < end_ && (*p_ == '{' || *p_ == '[')) {
-                Value v;
-                g = parseValue(v);
-                members_[slot].value = std::move(v);
+                Dest d{nullptr, nullptr, &members_, slot};
+                g = *p_ == '{' ? parseObject(d) : parseArray(d);
             } else {
                 g = parseValue(members_[slot].value);
             }
@@ -346,8 +364,8 @@ private:
                 break;
             }
             if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(m.key));
-            if (isLarge) {
-                Build::put(large, std::move(m.key), std::move(m.value));
+            if (large) {
+                Build::put(*large, std::move(m.key), std::move(m.value));
                 members_.pop_back();
                 continue;
             }
@@ -358,15 +376,14 @@ private:
                 continue;
             }
             if (members_.size() - start >= kLarge) {
-                Build::adopt(large, members_, start);
+                Build::adopt(large.emplace(), members_, start);
                 members_.resize(start);
-                isLarge = true;
             }
         }
         --depth_;
         if (result == Got::Value) {
-            Object& o = Build::makeObject(out);
-            if (isLarge) o = std::move(large);
+            Object& o = Build::makeObject(out.get());
+            if (large) o = std::move(*large);
             else Build::adopt(o, members_, start);
         }
         members_.resize(start);
@@ -385,18 +402,18 @@ private:
         parseString(Build::makeString(out));
     }
 
-    // p_ at the opening quote.
+    // p_ at the opening quote; key is empty.
     void parseKey(Key& key) {
         const char* run = p_ + 1;
         const char* stop = findQuoteOrBackslash(run, end_);
         if (stop < end_ && *stop == '"') {
-            key = Key(std::string_view(run, size_t(stop - run)));
+            Build::nameKey(key, run, size_t(stop - run), end_);
             p_ = stop + 1;
             return;
         }
         std::string s;
         parseString(s);
-        key = Key(std::string_view(s));
+        Build::nameKey(key, s.data(), s.size(), s.data() + s.size());
     }
 
     // p_ at the opening quote.
@@ -501,6 +518,7 @@ private:
         const char* stop = p_;
         if (opt_.gameNumbers) {
             if (point || (exponent && opt_.exponentIsFloat)) {
+                if (!exponent && plainDecimal(start, stop, out)) return;
                 float f = 0;
                 auto r = std::from_chars(start, stop, f);
                 if (r.ec == std::errc() && r.ptr == stop) {
@@ -544,6 +562,32 @@ private:
 
     static std::string_view token(const char* a, const char* b) { return {a, size_t(b - a)}; }
 
+    // A short decimal ("-2.25", "0.0001") as a float without the general
+    // routine: its digits as an integer below 2^24 and its power of ten up to
+    // 10^10 are both exact floats, so one division rounds as reading would.
+    static bool plainDecimal(const char* a, const char* b, Value& out) {
+        static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        bool negative = *a == '-';
+        const char* p = a + negative;
+        uint32_t digits = 0;
+        int count = 0, decimals = -1;
+        for (; p < b; ++p) {
+            if (*p == '.') {
+                if (decimals >= 0) return false;
+                decimals = 0;
+                continue;
+            }
+            if (!(kClass[uint8_t(*p)] & kDigit) || ++count > 7) return false;
+            digits = digits * 10 + uint32_t(*p - '0');
+            if (decimals >= 0) ++decimals;
+        }
+        // "1." and ".5" are left to the general routine, which decides on them.
+        if (count == 0 || decimals <= 0 || p[-1] == '.' || a[negative] == '.') return false;
+        float f = float(digits) / kPow10[decimals];
+        out = Value(negative ? -f : f);
+        return true;
+    }
+
     const char* begin_;
     const char* p_;
     const char* end_;
@@ -556,7 +600,8 @@ private:
     int depth_ = 0;
 };
 
-// One scratch per thread, kept between reads unless a huge text grew it.
+// One scratch per thread, kept between reads unless a huge text grew it
+// (a level's list of events, up to some tens of thousands, stays).
 ReadResult readWithScratch(std::string_view text, const ReadOptions& options) {
     thread_local Scratch kept;
     Scratch fresh;
@@ -564,9 +609,8 @@ ReadResult readWithScratch(std::string_view text, const ReadOptions& options) {
     s.busy = true;
     ReadResult r = Parser(text, options, s).run();
     s.busy = false;
-    constexpr size_t kKeep = 4096;
-    if (s.items.capacity() > kKeep) std::vector<Value>().swap(s.items);
-    if (s.members.capacity() > kKeep) std::vector<Member>().swap(s.members);
+    if (s.items.capacity() > (1u << 16)) std::vector<Value>().swap(s.items);
+    if (s.members.capacity() > (1u << 12)) std::vector<Member>().swap(s.members);
     s.items.clear();
     s.members.clear();
     return r;

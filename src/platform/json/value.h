@@ -29,6 +29,10 @@ struct Number {
 
 class Value;
 
+namespace detail {
+struct Build;  // the reader's way to fill values without re-checking what it checked
+}
+
 // A member's name. Names up to 15 bytes, nearly all of them, live inside the
 // key itself; longer ones on the heap. Reads as a std::string_view.
 class Key {
@@ -69,6 +73,7 @@ public:
     friend bool operator==(const Key& a, const Key& b) { return a.view() == b.view(); }
 
 private:
+    friend struct detail::Build;
     // The last byte: 15 minus the length when small (so a 15-byte name ends
     // in a zero there), kHeap when not.
     static constexpr size_t kTag = 15;
@@ -103,10 +108,6 @@ private:
 static_assert(sizeof(Key) == 16);
 
 std::ostream& operator<<(std::ostream& os, const Key& k);
-
-namespace detail {
-struct Build;  // the reader's way to fill values without re-checking what it checked
-}
 
 // Members keep the order they were first added in; setting an existing key
 // replaces its value in place. Large objects get a hash index so that reading
