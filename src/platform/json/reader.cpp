@@ -602,10 +602,21 @@ private:
 
 // One scratch per thread, kept between reads unless a huge text grew it
 // (a level's list of events, up to some tens of thousands, stays).
+// A read from a destructor that runs after the thread's scratch is gone gets
+// a fresh one.
+thread_local bool scratchGone = false;
+struct KeptScratch : Scratch {
+    ~KeptScratch() { scratchGone = true; }
+};
+
 ReadResult readWithScratch(std::string_view text, const ReadOptions& options) {
-    thread_local Scratch kept;
     Scratch fresh;
-    Scratch& s = kept.busy ? fresh : kept;
+    Scratch* chosen = &fresh;
+    if (!scratchGone) {
+        thread_local KeptScratch kept;
+        if (!kept.busy) chosen = &kept;
+    }
+    Scratch& s = *chosen;
     s.busy = true;
     ReadResult r = Parser(text, options, s).run();
     s.busy = false;

@@ -28,13 +28,11 @@ inline size_t hashKey(std::string_view k) {
 }  // namespace
 
 Object::Object() = default;
-Object::Object(const Object& o) : members_(o.members_) { rebuildIndex(); }
+Object::Object(const Object& o)
+    : members_(o.members_), index_(o.index_ ? std::make_unique<std::vector<uint32_t>>(*o.index_) : nullptr) {}
 Object::Object(Object&& o) noexcept = default;
 Object& Object::operator=(const Object& o) {
-    if (this != &o) {
-        members_ = o.members_;
-        rebuildIndex();
-    }
+    if (this != &o) *this = Object(o);
     return *this;
 }
 Object& Object::operator=(Object&& o) noexcept = default;
