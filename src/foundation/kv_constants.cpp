@@ -86,9 +86,11 @@ struct Reader {
 }  // namespace
 
 bool KvConstants::parse(const std::string& text, KvConstants& c, std::string* error) {
-    // The asset is the game's own file: any repair the reader would make is a fault to report.
+    // The asset is the game's own file: any repair the reader would make is a
+    // fault to report. Its floats may be written with an exponent alone.
     json::ReadOptions strict;
     strict.strict = true;
+    strict.exponentIsFloat = true;
     json::ReadResult parsed = json::read(text, strict);
     if (!parsed.ok() || !parsed.value.isObject()) {
         if (error) *error = parsed.ok() ? "the asset is not a JSON object" : parsed.problem->describe();

@@ -94,13 +94,15 @@ std::string write(const SaveValue& v);
 std::string writeMap(const SaveMap& m);
 
 struct ParseResult {
-    std::optional<SaveValue> value;  // empty when the text is not clean JSON
+    std::optional<SaveValue> value;  // empty when the text is refused
     std::string error;               // what was wrong and where
 };
-// Reads one JSON value (white space around it allowed) by the save file's
-// number rules: a "." or an exponent makes a 32-bit float, anything else a
-// 32-bit integer. Any repair the lenient reader would make, text after the
-// value, and nesting deeper than 64 levels refuse the whole text. Never throws.
+// Reads one JSON value (white space around it allowed) in the game's dialect
+// (platform/json/reader.h), with the save file's number rules: a "." or an
+// exponent makes a 32-bit float, anything else a 32-bit integer, and a number
+// that does not read as its kind is 0. Anything the reader would have to
+// repair, text after the value, and nesting deeper than 64 levels refuse the
+// whole text. Never throws.
 ParseResult parse(const std::string& text);
 
 }  // namespace savecodec
