@@ -29,7 +29,7 @@ TEST(JsonKey, HoldsNamesOfAnyLengthThroughCopiesAndMoves) {
 }
 
 TEST(JsonObject, KeepsInsertionOrderAndReplacesInPlaceAtAnySize) {
-    // Past a dozen keys the object switches to its hash index; order and
+    // Past sixteen keys the object switches to its hash index; order and
     // in-place replacement must not change when it does.
     for (int count : {5, 40, 2000}) {
         json::Object o;
