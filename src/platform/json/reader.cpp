@@ -36,6 +36,9 @@ struct detail::Build {
     static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
     static void setString(Value& v, const char* p, size_t n) { v.v_.emplace<std::string>(p, n); }
     static void setInteger(Value& v, int64_t i) { v.v_.emplace<Number>(Number{double(i), i, NumberKind::Integer}); }
+    static void setSingle(Value& v, float f) { v.v_.emplace<Number>(Number{double(f), 0, NumberKind::Single}); }
+    static void setDouble(Value& v, double d) { v.v_.emplace<Number>(Number{d, 0, NumberKind::Double}); }
+    static void setBool(Value& v, bool b) { v.v_.emplace<bool>(b); }
 };
 
 namespace {
@@ -216,8 +219,8 @@ private:
         while (p_ < end_ && !breaks(*p_)) ++p_;
         if (p_ == start) ++p_;  // a lone '/' with comments on: still make progress
         std::string_view w(start, size_t(p_ - start));
-        if (w == "true") out = Value(true);
-        else if (w == "false") out = Value(false);
+        if (w == "true") Build::setBool(out, true);
+        else if (w == "false") Build::setBool(out, false);
         else if (w == "null") {
         } else {
             word_ = std::string(w.substr(0, 32));
@@ -505,8 +508,7 @@ private:
         if (q > d && (q == end_ || breaks(*q))) {
             p_ = q;
             int64_t i = negative ? -int64_t(plain) : int64_t(plain);
-            if (opt_.gameNumbers) out = Value(int32_t(i));
-            else Build::setInteger(out, i);
+            Build::setInteger(out, i);  // nine digits fit every kind of integer
             return;
         }
         bool point = false, exponent = false;
@@ -522,42 +524,42 @@ private:
                 float f = 0;
                 auto r = std::from_chars(start, stop, f);
                 if (r.ec == std::errc() && r.ptr == stop) {
-                    out = Value(f);
+                    Build::setSingle(out, f);
                     return;
                 }
                 if (opt_.reportUnreadableNumbers)
                     note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit float; read as 0");
-                out = Value(0.0f);
+                Build::setSingle(out, 0.0f);
                 return;
             }
             int32_t i = 0;
             auto r = std::from_chars(start, stop, i);
             if (r.ec == std::errc() && r.ptr == stop) {
-                out = Value(i);
+                Build::setInteger(out, i);
                 return;
             }
             if (opt_.reportUnreadableNumbers)
                 note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit integer; read as 0");
-            out = Value(0);
+            Build::setInteger(out, 0);
             return;
         }
         if (!point && !exponent) {
             int64_t i = 0;
             auto r = std::from_chars(start, stop, i);
             if (r.ec == std::errc() && r.ptr == stop) {
-                out = Value(i);
+                Build::setInteger(out, i);
                 return;
             }
         }
         double x = 0;
         auto r = std::from_chars(start, stop, x);
         if (r.ec == std::errc() && r.ptr == stop) {
-            out = Value(x);
+            Build::setDouble(out, x);
             return;
         }
         if (opt_.reportUnreadableNumbers)
             note(start, "number " + quoteForMessage(token(start, stop)) + " is not readable; read as 0");
-        out = Value(0);
+        Build::setInteger(out, 0);
     }
 
     static std::string_view token(const char* a, const char* b) { return {a, size_t(b - a)}; }
@@ -584,7 +586,7 @@ private:
         // "1." and ".5" are left to the general routine, which decides on them.
         if (count == 0 || decimals <= 0 || p[-1] == '.' || a[negative] == '.') return false;
         float f = float(digits) / kPow10[decimals];
-        out = Value(negative ? -f : f);
+        Build::setSingle(out, negative ? -f : f);
         return true;
     }
 
