@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
@@ -97,6 +98,15 @@ struct Times {
     double read = 1e30, readAndFree = 1e30;
 };
 
+// The C library's allocator leaves part of the work of freeing many small
+// blocks for its next large request. Making that request here charges the
+// work to the reader whose document was freed, not to the next one timed.
+void settleFreedMemory() {
+    void* p = std::malloc(4096);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+}
+
 template <class Read> void timeTree(Times& t, Read&& read) {
     auto t0 = std::chrono::steady_clock::now();
     {
@@ -104,6 +114,7 @@ template <class Read> void timeTree(Times& t, Read&& read) {
         benchmark::DoNotOptimize(doc);
         t.read = std::min(t.read, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    settleFreedMemory();
     t.readAndFree = std::min(t.readAndFree, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }
 
