@@ -177,7 +177,9 @@ private:
 
     void skipBlank() {
         for (;;) {
-            while (p_ < end_ && isBlank(*p_)) ++p_;
+            const char* p = p_;
+            while (p < end_ && isBlank(*p)) ++p;
+            p_ = p;
             if (!opt_.comments || end_ - p_ < 2 || p_[0] != '/') return;
             if (p_[1] == '/') {
                 while (p_ < end_ && *p_ != '\n') ++p_;
