@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev
   libzip-dev libcurl4-openssl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
 )

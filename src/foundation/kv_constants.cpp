@@ -4,8 +4,8 @@
 
 #include "foundation/kv_file.h"
 #include "foundation/kv_utils.h"
-#include "foundation/save_value.h"
 #include "platform/core/log.h"
+#include "platform/json/json.h"
 
 using zt::platform::Color;
 using zt::platform::Log;
@@ -19,59 +19,64 @@ std::unique_ptr<KvConstants>& loaded() {
     return p;
 }
 
+namespace json = platform::json;
+
 // Reads fields of one object, collecting what is missing or of the wrong kind.
 struct Reader {
-    const SaveMap& m;
+    const json::Value& m;
     std::vector<std::string>& problems;
     std::string where;
 
-    const SaveValue* field(const std::string& k) {
-        const SaveValue* v = m.find(k);
+    const json::Value* field(const std::string& k) {
+        const json::Value* v = m.find(k);
         if (!v) problems.push_back(where + k + " is missing");
         return v;
     }
     void text(const std::string& k, std::string& out) {
         if (auto* v = field(k)) {
-            if (auto* t = v->asText()) out = *t;
+            if (v->isString()) out = v->asString();
             else problems.push_back(where + k + " is not a text");
         }
     }
     void flag(const std::string& k, bool& out) {
         if (auto* v = field(k)) {
-            if (auto* b = v->asBool()) out = *b;
+            if (v->isBool()) out = v->asBool();
             else problems.push_back(where + k + " is not a flag");
         }
     }
     void integer(const std::string& k, int& out) {
         if (auto* v = field(k)) {
-            if (auto* i = v->asInt()) out = *i;
+            if (v->isInteger()) out = int(v->asInt());
             else problems.push_back(where + k + " is not an integer");
         }
     }
     void number(const std::string& k, float& out) {
         if (auto* v = field(k)) {
-            if (auto n = v->asNumber()) out = *n;
+            if (v->isNumber()) out = v->asFloat();
             else problems.push_back(where + k + " is not a number");
         }
     }
     void colour(const std::string& k, Color& out) {
         if (auto* v = field(k)) {
-            auto* t = v->asText();
-            std::string hex = t ? (t->size() && (*t)[0] == '#' ? t->substr(1) : *t) : std::string();
-            if (t && (hex.size() == 6 || hex.size() == 8) && KvUtils::IsHex(hex)) out = KvUtils::HexToColor(hex);
-            else problems.push_back(where + k + " is not a colour (#RRGGBB or #RRGGBBAA)");
+            const std::string& t = v->asString();
+            std::string hex = !t.empty() && t[0] == '#' ? t.substr(1) : t;
+            if (v->isString() && (hex.size() == 6 || hex.size() == 8) && KvUtils::IsHex(hex))
+                out = KvUtils::HexToColor(hex);
+            else
+                problems.push_back(where + k + " is not a colour (#RRGGBB or #RRGGBBAA)");
         }
     }
     void pair(const std::string& k, IntPair& out) {
         if (auto* v = field(k)) {
-            auto l = v->asList();
-            if (l && l->size() == 2 && (*l)[0].asInt() && (*l)[1].asInt()) out = {*(*l)[0].asInt(), *(*l)[1].asInt()};
-            else problems.push_back(where + k + " is not a pair of integers");
+            if (v->isArray() && v->size() == 2 && (*v)[0].isInteger() && (*v)[1].isInteger())
+                out = {int((*v)[0].asInt()), int((*v)[1].asInt())};
+            else
+                problems.push_back(where + k + " is not a pair of integers");
         }
     }
-    std::shared_ptr<SaveList> list(const std::string& k) {
+    const json::Array* list(const std::string& k) {
         if (auto* v = field(k)) {
-            if (auto l = v->asList()) return l;
+            if (v->isArray()) return &v->items();
             problems.push_back(where + k + " is not a list");
         }
         return nullptr;
@@ -80,15 +85,19 @@ struct Reader {
 
 }  // namespace
 
-bool KvConstants::parse(const std::string& json, KvConstants& c, std::string* error) {
-    auto parsed = savecodec::parse(json);
-    auto map = parsed.value ? parsed.value->asMap() : nullptr;
-    if (!map) {
-        if (error) *error = parsed.value ? "the asset is not a JSON object" : parsed.error;
+bool KvConstants::parse(const std::string& text, KvConstants& c, std::string* error) {
+    // The asset is the game's own file: any repair the reader would make is a
+    // fault to report. Its floats may be written with an exponent alone.
+    json::ReadOptions strict;
+    strict.strict = true;
+    strict.exponentIsFloat = true;
+    json::ReadResult parsed = json::read(text, strict);
+    if (!parsed.ok() || !parsed.value.isObject()) {
+        if (error) *error = parsed.ok() ? "the asset is not a JSON object" : parsed.problem->describe();
         return false;
     }
     std::vector<std::string> problems;
-    Reader r{*map, problems, ""};
+    Reader r{parsed.value, problems, ""};
     r.flag("debug", c.debug);
     r.flag("auto", c.auto_);
     r.flag("noHud", c.noHud);
@@ -133,10 +142,9 @@ bool KvConstants::parse(const std::string& json, KvConstants& c, std::string* er
         r.colour(k, *f);
 
     if (auto l = r.list("planetColors")) {
-        for (auto& item : *l) {
-            auto m = item.asMap();
-            if (!m) { problems.push_back("planetColors holds an item that is not an object"); continue; }
-            Reader ir{*m, problems, "planetColors[]."};
+        for (const json::Value& item : *l) {
+            if (!item.isObject()) { problems.push_back("planetColors holds an item that is not an object"); continue; }
+            Reader ir{item, problems, "planetColors[]."};
             std::string name;
             NamedColor nc;
             ir.text("name", name);
@@ -147,8 +155,8 @@ bool KvConstants::parse(const std::string& json, KvConstants& c, std::string* er
         }
     }
     if (auto* v = r.field("hitMarginColours")) {
-        if (auto m = v->asMap()) {
-            Reader hr{*m, problems, "hitMarginColours."};
+        if (v->isObject()) {
+            Reader hr{*v, problems, "hitMarginColours."};
             auto& h = c.hitMarginColours;
             hr.colour("colourTooEarly", h.colourTooEarly);
             hr.colour("colourVeryEarly", h.colourVeryEarly);
@@ -162,10 +170,9 @@ bool KvConstants::parse(const std::string& json, KvConstants& c, std::string* er
         }
     }
     if (auto l = r.list("worldColourScheme")) {
-        for (auto& item : *l) {
-            auto m = item.asMap();
-            if (!m) { problems.push_back("worldColourScheme holds an item that is not an object"); continue; }
-            Reader sr{*m, problems, "worldColourScheme[]."};
+        for (const json::Value& item : *l) {
+            if (!item.isObject()) { problems.push_back("worldColourScheme holds an item that is not an object"); continue; }
+            Reader sr{item, problems, "worldColourScheme[]."};
             ColourScheme s;
             sr.colour("colourBg", s.colourBg);
             sr.colour("colourBarsHit", s.colourBarsHit);
@@ -176,10 +183,9 @@ bool KvConstants::parse(const std::string& json, KvConstants& c, std::string* er
         }
     }
     if (auto l = r.list("worldTable")) {
-        for (auto& item : *l) {
-            auto m = item.asMap();
-            if (!m) { problems.push_back("worldTable holds an item that is not an object"); continue; }
-            Reader wr{*m, problems, "worldTable[]."};
+        for (const json::Value& item : *l) {
+            if (!item.isObject()) { problems.push_back("worldTable holds an item that is not an object"); continue; }
+            Reader wr{item, problems, "worldTable[]."};
             WorldRow row;
             wr.text("key", row.key);
             wr.integer("index", row.data.index);

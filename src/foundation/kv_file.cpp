@@ -13,23 +13,7 @@ namespace zt {
 
 void appendUtf8(std::string& out, uint32_t cp) { platform::appendUtf8(out, char32_t(cp)); }
 
-uint32_t nextCodePoint(const std::string& s, size_t& i) {
-    auto byte = [&](size_t k) { return uint8_t(s[k]); };
-    uint8_t b = byte(i);
-    if (b < 0x80) { ++i; return b; }
-    int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + size_t(len) > s.size()) { ++i; return 0xFFFD; }
-    uint32_t cp = b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) {
-        uint8_t c = byte(i + size_t(k));
-        if ((c & 0xC0) != 0x80) { ++i; return 0xFFFD; }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static const uint32_t minFor[5] = {0, 0, 0x80, 0x800, 0x10000};
-    i += size_t(len);
-    if (cp < minFor[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
-}
+uint32_t nextCodePoint(const std::string& s, size_t& i) { return platform::decodeUtf8(s, i); }
 
 namespace {
 

@@ -82,21 +82,27 @@ const char* saveKindName(SaveKind k);
 
 namespace savecodec {
 
+// The save file's text form, written and read through the game's JSON layer.
+
 // A float in general notation, as short as reads back to the same float
-// (0.9, 1, 1E-05, 1.234568E+10).
+// (0.9, 1, 1E-05, 1.2345678E+07).
 std::string formatFloat(float f);
 // A JSON string with the save file's escapes (\uXXXX outside 32..126).
 std::string quote(const std::string& utf8);
-// One value; maps as "{", LF, entries joined by "," LF, LF, "}".
+// One value; maps as "{", LF, entries joined by "," LF, LF, "}"; lists on one line.
 std::string write(const SaveValue& v);
 std::string writeMap(const SaveMap& m);
 
 struct ParseResult {
-    std::optional<SaveValue> value;  // empty on a syntax error
+    std::optional<SaveValue> value;  // empty when the text is refused
     std::string error;               // what was wrong and where
 };
-// Reads one JSON value (white space around it allowed). Never throws; nesting
-// deeper than 64 levels is refused.
+// Reads one JSON value (white space around it allowed) in the game's dialect
+// (platform/json/reader.h), with the save file's number rules: a "." or an
+// exponent makes a 32-bit float, anything else a 32-bit integer, and a number
+// that does not read as its kind is 0. Anything the reader would have to
+// repair, text after the value, and nesting deeper than 64 levels refuse the
+// whole text. Never throws.
 ParseResult parse(const std::string& text);
 
 }  // namespace savecodec

@@ -153,6 +153,15 @@ TEST_F(SaveFile, StrayCharactersBeforeTheBraceAreAccepted) {
     EXPECT_EQ(PrefsJson::GetString("language", ""), "Korean");
 }
 
+TEST_F(SaveFile, HandEditsInTheGameDialectLoad) {
+    // A trailing comma, a missing one, a repeated key and a line break at the end.
+    writeSave("{\n\"version\":48,\n\"language\":\"Korean\"\n\"version\":49,\n}\n");
+    ASSERT_TRUE(PrefsJson::Load()) << PrefsJson::lastLoad().reason;
+    EXPECT_EQ(PrefsJson::GetInt("version", 0), 49);
+    EXPECT_EQ(PrefsJson::dict().items().front().first, "version") << "a repeated key keeps its first place";
+    EXPECT_EQ(PrefsJson::GetString("language", ""), "Korean");
+}
+
 TEST_F(SaveFile, ReadsOfTheWrongKindGiveTheDefaultWithAWarning) {
     writeSave("{\"i\":1.5,\"b\":1,\"s\":3,\"n\":null,\"l\":\"x\"}");
     ASSERT_TRUE(PrefsJson::Load());

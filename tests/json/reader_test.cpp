@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -91,6 +93,25 @@ TEST(JsonReader, GameNumberRulesTellIntegersFromFloatsByThePoint) {
     }
 }
 
+// Short decimals take a quicker way than the general routine; the float must be the same.
+TEST(JsonReader, EveryDecimalReadsAsTheNearestFloat) {
+    std::mt19937 rng(99);
+    for (int i = 0; i < 200000; ++i) {
+        std::string digits = std::to_string(rng() % 100000000);
+        size_t point = rng() % (digits.size() + 1);
+        std::string text = (rng() % 2 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (point == 0) text.insert(text.find('.'), "0");
+        if (text.back() == '.') text += std::to_string(rng() % 10);
+        float expected = 0;
+        auto r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ptr, text.data() + text.size()) << text;
+        Value v = json::read("[" + text + "]").value[0];
+        ASSERT_EQ(v.numberKind(), NumberKind::Single) << text;
+        float got = v.asFloat();
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << " read as " << got;
+    }
+}
+
 TEST(JsonReader, WideNumbersKeepLargeIntegersAndExponents) {
     json::ReadOptions wide;
     wide.gameNumbers = false;
@@ -167,6 +188,27 @@ TEST(JsonReader, StrictModeStopsAtTheFirstProblem) {
         EXPECT_FALSE(r.ok());
         EXPECT_TRUE(r.value.isNull());
     }
+}
+
+TEST(JsonReader, SaveFileNumberRules) {
+    json::ReadOptions save;
+    save.strict = true;
+    save.exponentIsFloat = true;
+    save.reportUnreadableNumbers = false;
+    auto r = json::read(R"([1E-05, 2e3, 7, 2147483648, 1.2.3, -])", save);
+    ASSERT_TRUE(r.ok()) << r.problem->describe();
+    ASSERT_EQ(r.value.size(), 6u);
+    EXPECT_EQ(r.value[0].numberKind(), NumberKind::Single);
+    EXPECT_EQ(r.value[0].asFloat(), 1e-05f);
+    EXPECT_EQ(r.value[1].asFloat(), 2000.0f);
+    EXPECT_TRUE(r.value[2].isInteger());
+    EXPECT_TRUE(r.value[3].isInteger());  // out of range: 0 by the rules, no problem
+    EXPECT_EQ(r.value[3].asInt(), 0);
+    EXPECT_EQ(r.value[4].numberKind(), NumberKind::Single);
+    EXPECT_EQ(r.value[4].asFloat(), 0.0f);
+    EXPECT_EQ(r.value[5].asInt(), 0);
+    // Everything else stays a problem that refuses the text.
+    EXPECT_FALSE(json::read(R"({"a":"\u12"})", save).ok());
 }
 
 TEST(JsonReader, CommentsOnlyWhenAsked) {

@@ -8,8 +8,28 @@
 namespace json = zt::platform::json;
 using json::Value;
 
+TEST(JsonKey, HoldsNamesOfAnyLengthThroughCopiesAndMoves) {
+    // 14, 15 and 16 bytes straddle the inline limit; the middle one has a zero byte.
+    for (std::string name : {std::string(), std::string("floor"), std::string("positionOffset"),
+                             std::string("a\0cdefghijklmn", 15), std::string("minVsUltraStatic"),
+                             std::string(300, 'x')}) {
+        SCOPED_TRACE(name.size());
+        json::Key k(name);
+        EXPECT_EQ(k.view(), name);
+        json::Key copy(k);
+        json::Key moved(std::move(k));
+        EXPECT_EQ(copy, name);
+        EXPECT_EQ(moved, name);
+        EXPECT_TRUE(k.empty());
+        copy = moved;
+        moved = json::Key(std::string_view("other"));
+        EXPECT_EQ(copy, name);
+        EXPECT_EQ(moved, "other");
+    }
+}
+
 TEST(JsonObject, KeepsInsertionOrderAndReplacesInPlaceAtAnySize) {
-    // Past a dozen keys the object switches to its hash index; order and
+    // Past sixteen keys the object switches to its hash index; order and
     // in-place replacement must not change when it does.
     for (int count : {5, 40, 2000}) {
         json::Object o;

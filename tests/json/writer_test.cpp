@@ -65,6 +65,35 @@ TEST(JsonWriter, FloatTextReadsBackUnderTheGameRules) {
     }
 }
 
+TEST(JsonWriter, GeneralStyleWritesTheSaveFileForms) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.9f, "0.9"},       {1.0f, "1"},          {1e-05f, "1E-05"},         {0.0001f, "0.0001"},
+        {-0.25f, "-0.25"},   {1234567.f, "1234567"}, {12345678.f, "1.2345678E+07"}, {1.5e10f, "1.5E+10"},
+        {3e9f, "3E+09"},     {-0.0f, "-0"},        {3.4028235e38f, "3.4028235E+38"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::formatFloat(c.value, NumberKind::Single, 0, false, json::FloatStyle::General), c.text)
+            << c.value;
+    // Keeping the point has no say in this style.
+    EXPECT_EQ(json::formatFloat(2.0f, NumberKind::Single, 0, true, json::FloatStyle::General), "2");
+}
+
+TEST(JsonWriter, LayoutOptionsForListsOnOneLineAndBareColons) {
+    Value doc = Value::object();
+    doc["list"] = Value::array({1, Value::object()});
+    doc["list"][1]["k"] = 0.5f;
+    doc["n"] = 2;
+    json::WriteOptions o;
+    o.pretty = true;
+    o.indent = "";
+    o.blankAfterColon = false;
+    o.listsOnOneLine = true;
+    EXPECT_EQ(json::write(doc, o), "{\n\"list\":[1,{\n\"k\":0.5\n}],\n\"n\":2\n}");
+}
+
 TEST(JsonWriter, RoundTripsEveryKindCompactAndPretty) {
     Value doc = Value::object();
     doc["pathData"] = "RRRRRRRRRR";

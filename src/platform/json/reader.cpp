@@ -1,32 +1,68 @@
 #include "platform/json/reader.h"
 
-#include "platform/core/utf8.h"
-
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "platform/core/paths.h"
+#include "platform/core/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zt::platform::json {
 
+// The reader fills containers from its scratch stacks in one step: the
+// members it hands over were checked for repeats already.
+struct detail::Build {
+    static void adopt(Object& o, std::vector<Object::Member>& from, size_t start) {
+        o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
+        if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
+    }
+    // Names a fresh (empty) key with text[0, n), where the text goes on to at least end.
+    static void nameKey(Key& k, const char* text, size_t n, const char* end) {
+        if (n <= Key::kTag && end - text >= 16) {
+            std::memcpy(k.small_, text, 16);  // one fixed-size copy; the tag byte follows
+            k.small_[Key::kTag] = char(Key::kTag - n);
+        } else {
+            k.init(text, n);
+        }
+    }
+    static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
+    static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
+    static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
+    static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
+    static void setString(Value& v, const char* p, size_t n) { v.v_.emplace<std::string>(p, n); }
+    static void setInteger(Value& v, int64_t i) { v.v_.emplace<Number>(Number{double(i), i, NumberKind::Integer}); }
+    static void setSingle(Value& v, float f) { v.v_.emplace<Number>(Number{double(f), 0, NumberKind::Single}); }
+    static void setDouble(Value& v, double d) { v.v_.emplace<Number>(Number{d, 0, NumberKind::Double}); }
+    static void setBool(Value& v, bool b) { v.v_.emplace<bool>(b); }
+};
+
 namespace {
+
+using Member = Object::Member;
+using Build = detail::Build;
 
 // What reading one value gave. A bare word or a stray token is reported to
 // the caller, which decides what it breaks.
 enum class Got { Value, Nothing, Word, Stray, End };
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes, one table lookup per byte on the hot paths.
+enum : uint8_t { kBlank = 1, kBreak = 2, kDigit = 4 };
+constexpr auto kClass = [] {
+    std::array<uint8_t, 256> t{};
+    for (char c : {' ', '\t', '\n', '\r'}) t[uint8_t(c)] = kBlank | kBreak;
+    for (char c : {'{', '}', '[', ']', ',', ':', '"'}) t[uint8_t(c)] = kBreak;
+    for (char c = '0'; c <= '9'; ++c) t[uint8_t(c)] = kDigit;
+    return t;
+}();
 
+inline bool isBlank(char c) { return kClass[uint8_t(c)] & kBlank; }
 // Characters that end a number or a bare word.
-inline bool isBreak(char c) {
-    switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '{': case '}': case '[': case ']':
-    case ',': case ':': case '"':
-        return true;
-    default:
-        return false;
-    }
-}
+inline bool isBreak(char c) { return kClass[uint8_t(c)] & kBreak; }
 
 inline int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,6 +71,21 @@ inline int hexDigit(char c) {
     return -1;
 }
 
+// The first quote or backslash at or after p, or end.
+inline const char* findQuoteOrBackslash(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)));
+        if (mask) return p + __builtin_ctz(unsigned(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '"' && *p != '\\') ++p;
+    return p;
+}
 
 std::string quoteForMessage(std::string_view s) {
     constexpr size_t kMax = 24;
@@ -47,10 +98,37 @@ std::string quoteForMessage(std::string_view s) {
     return out + "\"";
 }
 
+// A cheap fingerprint of a key, so that most new keys of an object are known
+// to be new without comparing them with the earlier ones.
+inline uint64_t keyBit(std::string_view k) {
+    unsigned h = unsigned(k.size()) * 7u;
+    if (!k.empty()) h += uint8_t(k.front()) * 3u + uint8_t(k.back()) * 5u + uint8_t(k[k.size() / 2]);
+    return uint64_t(1) << (h & 63);
+}
+
+// Containers being read keep their items and members here until they close;
+// a closed one takes exactly its own, so each container is allocated once.
+struct Scratch {
+    std::vector<Value> items;
+    std::vector<Member> members;
+    bool busy = false;
+};
+
+// Where a container being read goes when it closes: a value of its own, or
+// a slot of a scratch stack, which may have moved while the container was read.
+struct Dest {
+    Value* direct = nullptr;
+    std::vector<Value>* items = nullptr;
+    std::vector<Member>* members = nullptr;
+    size_t index = 0;
+    Value& get() const { return direct ? *direct : items ? (*items)[index] : (*members)[index].value; }
+};
+
 class Parser {
 public:
-    Parser(std::string_view text, const ReadOptions& o)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o) {}
+    Parser(std::string_view text, const ReadOptions& o, Scratch& scratch)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o),
+          items_(scratch.items), members_(scratch.members) {}
 
     ReadResult run() {
         ReadResult r;
@@ -99,7 +177,9 @@ private:
 
     void skipBlank() {
         for (;;) {
-            while (p_ < end_ && isBlank(*p_)) ++p_;
+            const char* p = p_;
+            while (p < end_ && isBlank(*p)) ++p;
+            p_ = p;
             if (!opt_.comments || end_ - p_ < 2 || p_[0] != '/') return;
             if (p_[1] == '/') {
                 while (p_ < end_ && *p_ != '\n') ++p_;
@@ -120,36 +200,31 @@ private:
 
     bool breaks(char c) const { return isBreak(c) || (opt_.comments && c == '/'); }
 
-    // Reads one value at p_ (blanks already skipped).
+    // Reads one value at p_ (blanks already skipped) into out, which is null.
     Got parseValue(Value& out) {
         if (p_ == end_) return Got::End;
         char c = *p_;
         switch (c) {
-        case '{': return parseObject(out);
-        case '[': return parseArray(out);
-        case '"': {
-            std::string s;
-            parseString(s);
-            out = Value(std::move(s));
-            return Got::Value;
-        }
+        case '{': return parseObject(Dest{&out});
+        case '[': return parseArray(Dest{&out});
+        case '"': parseStringValue(out); return Got::Value;
         case '}': case ']': case ',': case ':':
             return Got::Stray;
         default:
             break;
         }
-        if (c == '-' || (c >= '0' && c <= '9')) {
-            out = parseNumber();
+        if (c == '-' || (kClass[uint8_t(c)] & kDigit)) {
+            parseNumber(out);
             return Got::Value;
         }
         const char* start = p_;
         while (p_ < end_ && !breaks(*p_)) ++p_;
         if (p_ == start) ++p_;  // a lone '/' with comments on: still make progress
         std::string_view w(start, size_t(p_ - start));
-        if (w == "true") out = Value(true);
-        else if (w == "false") out = Value(false);
-        else if (w == "null") out = Value();
-        else {
+        if (w == "true") Build::setBool(out, true);
+        else if (w == "false") Build::setBool(out, false);
+        else if (w == "null") {
+        } else {
             word_ = std::string(w.substr(0, 32));
             return Got::Word;
         }
@@ -164,10 +239,10 @@ private:
         return true;
     }
 
-    Got parseArray(Value& out) {
+    Got parseArray(Dest out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
-        Array items;
+        const size_t start = items_.size();
         Got result = Got::Nothing;
         for (;;) {
             skipBlank();
@@ -192,23 +267,51 @@ private:
                 break;
             }
             const char* at = p_;
-            Value v;
-            Got g = parseValue(v);
+            Got g;
+            if (c == '{' || c == '[') {
+                // A broken one counts as null.
+                size_t slot = items_.size();
+                items_.emplace_back();
+                Dest d{nullptr, &items_, nullptr, slot};
+                g = c == '{' ? parseObject(d) : parseArray(d);
+            } else {
+                g = parseValue(items_.emplace_back());
+                if (g == Got::Word) items_.pop_back();
+            }
             if (g == Got::Word) {
                 note(at, "unknown word " + quoteForMessage(word_) + " in a list");
                 break;
             }
-            items.push_back(std::move(v));  // a broken nested structure counts as null
         }
         --depth_;
-        if (result == Got::Value) out = Value(std::move(items));
+        if (result == Got::Value) {
+            Array& a = Build::makeArray(out.get());
+            a.assign(std::make_move_iterator(items_.begin() + long(start)), std::make_move_iterator(items_.end()));
+        }
+        items_.resize(start);
         return result;
     }
 
-    Got parseObject(Value& out) {
+    // Where the key of members_[slot] stood before in the object being read, or -1.
+    long repeatOf(size_t start, size_t slot, uint64_t& seen) {
+        const Key& key = members_[slot].key;
+        uint64_t bit = keyBit(key);
+        bool maybe = seen & bit;
+        seen |= bit;
+        if (!maybe) return -1;
+        for (size_t i = start; i < slot; ++i)
+            if (members_[i].key == key) return long(i);
+        return -1;
+    }
+
+    Got parseObject(Dest out) {
         const char* open = p_++;
         if (!enter(open)) return Got::Nothing;
-        Object obj;
+        const size_t start = members_.size();
+        // Objects past a few dozen members check repeats through the object's own index.
+        constexpr size_t kLarge = 48;
+        std::optional<Object> large;
+        uint64_t seen = 0;
         Got result = Got::Nothing;
         for (;;) {
             skipBlank();
@@ -235,33 +338,87 @@ private:
                 else note(at, std::string("expected a quoted key, found '") + c + "'");
                 break;
             }
-            std::string key;
-            parseString(key);
+            // The member is read in place at the top of the scratch stack; a
+            // nested container is read aside, since it uses the stack itself.
+            const size_t slot = members_.size();
+            members_.emplace_back();
+            parseKey(members_[slot].key);
             skipBlank();
             if (p_ == end_ || *p_ != ':') {
-                note(p_, "expected ':' after the key " + quoteForMessage(key));
+                note(p_, "expected ':' after the key " + quoteForMessage(members_[slot].key));
                 break;
             }
             ++p_;
             skipBlank();
             const char* at = p_;
-            Value v;
-            Got g = parseValue(v);
+            Got g;
+            if (p_ < end_ && (*p_ == '{' || *p_ == '[')) {
+                Dest d{nullptr, nullptr, &members_, slot};
+                g = *p_ == '{' ? parseObject(d) : parseArray(d);
+            } else {
+                g = parseValue(members_[slot].value);
+            }
             if (abort_) break;
+            Member& m = members_[slot];
             if (g == Got::Word) {
-                note(at, "unknown word " + quoteForMessage(word_) + " as the value of " + quoteForMessage(key));
+                note(at, "unknown word " + quoteForMessage(word_) + " as the value of " + quoteForMessage(m.key));
                 break;
             }
             if (g == Got::End) {
                 note(open, "object not closed before the end of the text");
                 break;
             }
-            if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(key));
-            obj.set(std::move(key), std::move(v));
+            if (g == Got::Stray) note(at, "missing value for " + quoteForMessage(m.key));
+            if (large) {
+                Build::put(*large, std::move(m.key), std::move(m.value));
+                members_.pop_back();
+                continue;
+            }
+            long repeat = repeatOf(start, slot, seen);
+            if (repeat >= 0) {
+                members_[size_t(repeat)].value = std::move(m.value);
+                members_.pop_back();
+                continue;
+            }
+            if (members_.size() - start >= kLarge) {
+                Build::adopt(large.emplace(), members_, start);
+                members_.resize(start);
+            }
         }
         --depth_;
-        if (result == Got::Value) out = Value(std::move(obj));
+        if (result == Got::Value) {
+            Object& o = Build::makeObject(out.get());
+            if (large) o = std::move(*large);
+            else Build::adopt(o, members_, start);
+        }
+        members_.resize(start);
         return result;
+    }
+
+    // p_ at the opening quote. Most texts hold no escape: they are taken in one piece.
+    void parseStringValue(Value& out) {
+        const char* run = p_ + 1;
+        const char* stop = findQuoteOrBackslash(run, end_);
+        if (stop < end_ && *stop == '"') {
+            Build::setString(out, run, size_t(stop - run));
+            p_ = stop + 1;
+            return;
+        }
+        parseString(Build::makeString(out));
+    }
+
+    // p_ at the opening quote; key is empty.
+    void parseKey(Key& key) {
+        const char* run = p_ + 1;
+        const char* stop = findQuoteOrBackslash(run, end_);
+        if (stop < end_ && *stop == '"') {
+            Build::nameKey(key, run, size_t(stop - run), end_);
+            p_ = stop + 1;
+            return;
+        }
+        std::string s;
+        parseString(s);
+        Build::nameKey(key, s.data(), s.size(), s.data() + s.size());
     }
 
     // p_ at the opening quote.
@@ -269,7 +426,7 @@ private:
         const char* open = p_++;
         for (;;) {
             const char* run = p_;
-            while (p_ < end_ && *p_ != '"' && *p_ != '\\') ++p_;
+            p_ = findQuoteOrBackslash(p_, end_);
             s.append(run, size_t(p_ - run));
             if (p_ == end_) {
                 note(open, "text not closed before the end of the text");
@@ -341,8 +498,21 @@ private:
         appendUtf8(s, unit);
     }
 
-    Value parseNumber() {
+    // p_ at a digit or '-'.
+    void parseNumber(Value& out) {
         const char* start = p_;
+        // Plain integers of up to nine digits, the usual case, read on the way.
+        bool negative = *p_ == '-';
+        const char* d = p_ + negative;
+        uint32_t plain = 0;
+        const char* q = d;
+        while (q < end_ && q - d < 9 && (kClass[uint8_t(*q)] & kDigit)) plain = plain * 10 + uint32_t(*q++ - '0');
+        if (q > d && (q == end_ || breaks(*q))) {
+            p_ = q;
+            int64_t i = negative ? -int64_t(plain) : int64_t(plain);
+            Build::setInteger(out, i);  // nine digits fit every kind of integer
+            return;
+        }
         bool point = false, exponent = false;
         while (p_ < end_ && !breaks(*p_)) {
             if (*p_ == '.') point = true;
@@ -350,42 +520,116 @@ private:
             ++p_;
         }
         const char* stop = p_;
-        std::string_view tok(start, size_t(stop - start));
         if (opt_.gameNumbers) {
-            if (point) {
+            if (point || (exponent && opt_.exponentIsFloat)) {
+                if (!exponent && plainDecimal(start, stop, out)) return;
                 float f = 0;
                 auto r = std::from_chars(start, stop, f);
-                if (r.ec == std::errc() && r.ptr == stop) return Value(f);
-                note(start, "number " + quoteForMessage(tok) + " is not a 32-bit float; read as 0");
-                return Value(0.0f);
+                if (r.ec == std::errc() && r.ptr == stop) {
+                    Build::setSingle(out, f);
+                    return;
+                }
+                if (opt_.reportUnreadableNumbers)
+                    note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit float; read as 0");
+                Build::setSingle(out, 0.0f);
+                return;
             }
             int32_t i = 0;
             auto r = std::from_chars(start, stop, i);
-            if (r.ec == std::errc() && r.ptr == stop) return Value(i);
-            note(start, "number " + quoteForMessage(tok) + " is not a 32-bit integer; read as 0");
-            return Value(0);
+            if (r.ec == std::errc() && r.ptr == stop) {
+                Build::setInteger(out, i);
+                return;
+            }
+            if (opt_.reportUnreadableNumbers)
+                note(start, "number " + quoteForMessage(token(start, stop)) + " is not a 32-bit integer; read as 0");
+            Build::setInteger(out, 0);
+            return;
         }
         if (!point && !exponent) {
             int64_t i = 0;
             auto r = std::from_chars(start, stop, i);
-            if (r.ec == std::errc() && r.ptr == stop) return Value(i);
+            if (r.ec == std::errc() && r.ptr == stop) {
+                Build::setInteger(out, i);
+                return;
+            }
         }
-        double d = 0;
-        auto r = std::from_chars(start, stop, d);
-        if (r.ec == std::errc() && r.ptr == stop) return Value(d);
-        note(start, "number " + quoteForMessage(tok) + " is not readable; read as 0");
-        return Value(0);
+        double x = 0;
+        auto r = std::from_chars(start, stop, x);
+        if (r.ec == std::errc() && r.ptr == stop) {
+            Build::setDouble(out, x);
+            return;
+        }
+        if (opt_.reportUnreadableNumbers)
+            note(start, "number " + quoteForMessage(token(start, stop)) + " is not readable; read as 0");
+        Build::setInteger(out, 0);
+    }
+
+    static std::string_view token(const char* a, const char* b) { return {a, size_t(b - a)}; }
+
+    // A short decimal ("-2.25", "0.0001") as a float without the general
+    // routine: its digits as an integer below 2^24 and its power of ten up to
+    // 10^10 are both exact floats, so one division rounds as reading would.
+    static bool plainDecimal(const char* a, const char* b, Value& out) {
+        static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        bool negative = *a == '-';
+        const char* p = a + negative;
+        uint32_t digits = 0;
+        int count = 0, decimals = -1;
+        for (; p < b; ++p) {
+            if (*p == '.') {
+                if (decimals >= 0) return false;
+                decimals = 0;
+                continue;
+            }
+            if (!(kClass[uint8_t(*p)] & kDigit) || ++count > 7) return false;
+            digits = digits * 10 + uint32_t(*p - '0');
+            if (decimals >= 0) ++decimals;
+        }
+        // "1." and ".5" are left to the general routine, which decides on them.
+        if (count == 0 || decimals <= 0 || p[-1] == '.' || a[negative] == '.') return false;
+        float f = float(digits) / kPow10[decimals];
+        Build::setSingle(out, negative ? -f : f);
+        return true;
     }
 
     const char* begin_;
     const char* p_;
     const char* end_;
     const ReadOptions& opt_;
+    std::vector<Value>& items_;
+    std::vector<Member>& members_;
     std::optional<ReadProblem> problem_;
     std::string word_;
     bool abort_ = false;
     int depth_ = 0;
 };
+
+// One scratch per thread, kept between reads unless a huge text grew it
+// (a level's list of events, up to some tens of thousands, stays).
+// A read from a destructor that runs after the thread's scratch is gone gets
+// a fresh one.
+thread_local bool scratchGone = false;
+struct KeptScratch : Scratch {
+    ~KeptScratch() { scratchGone = true; }
+};
+
+ReadResult readWithScratch(std::string_view text, const ReadOptions& options) {
+    Scratch fresh;
+    Scratch* chosen = &fresh;
+    if (!scratchGone) {
+        thread_local KeptScratch kept;
+        if (!kept.busy) chosen = &kept;
+    }
+    Scratch& s = *chosen;
+    s.busy = true;
+    ReadResult r = Parser(text, options, s).run();
+    s.busy = false;
+    if (s.items.capacity() > (1u << 16)) std::vector<Value>().swap(s.items);
+    if (s.members.capacity() > (1u << 12)) std::vector<Member>().swap(s.members);
+    s.items.clear();
+    s.members.clear();
+    return r;
+}
 
 }  // namespace
 
@@ -393,7 +637,7 @@ std::string ReadProblem::describe() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
-ReadResult read(std::string_view text, const ReadOptions& options) { return Parser(text, options).run(); }
+ReadResult read(std::string_view text, const ReadOptions& options) { return readWithScratch(text, options); }
 
 ReadResult readFile(const std::string& path, const ReadOptions& options) {
     std::string text;

@@ -36,6 +36,12 @@ struct ReadOptions {
     // Game rules as above. Off: standard JSON numbers, kept as 64-bit integers
     // when they have no fraction or exponent and fit, else as doubles.
     bool gameNumbers = true;
+    // With game rules: a token with an exponent but no "." is a float as well
+    // (the save file writes 1E-05 and must get the float back).
+    bool exponentIsFloat = false;
+    // A number token that does not read as its kind is 0 either way; off, that
+    // is the rule of the text rather than a problem (the save file's reading).
+    bool reportUnreadableNumbers = true;
     // Skip "//" line and "/* */" block comments between tokens.
     bool comments = false;
     // Stop at the first problem and read nothing (also flags text after the value).

@@ -1,20 +1,40 @@
 #include "platform/json/value.h"
 
 #include <cmath>
-#include <functional>
+#include <cstring>
+#include <ostream>
 
 namespace zt::platform::json {
 
 // ---- Object ---------------------------------------------------------------
 
 namespace {
-inline size_t hashKey(std::string_view k) { return std::hash<std::string_view>{}(k); }
+// Keys are short names: mix them eight bytes at a time.
+inline size_t hashKey(std::string_view k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ k.size();
+    const char* p = k.data();
+    size_t n = k.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return size_t(h ^ (h >> 32));
+}
 }  // namespace
 
 Object::Object() = default;
-Object::Object(const Object& o) = default;
+Object::Object(const Object& o)
+    : members_(o.members_), index_(o.index_ ? std::make_unique<std::vector<uint32_t>>(*o.index_) : nullptr) {}
 Object::Object(Object&& o) noexcept = default;
-Object& Object::operator=(const Object& o) = default;
+Object& Object::operator=(const Object& o) {
+    if (this != &o) *this = Object(o);
+    return *this;
+}
 Object& Object::operator=(Object&& o) noexcept = default;
 Object::~Object() = default;
 
@@ -30,36 +50,41 @@ void Object::reserve(size_t n) { members_.reserve(n); }
 
 void Object::clear() {
     members_.clear();
-    index_.clear();
+    index_.reset();
 }
 
 long Object::indexOf(std::string_view key) const {
-    if (index_.empty()) {
+    if (!index_) {
         for (size_t i = 0; i < members_.size(); ++i)
             if (members_[i].key == key) return long(i);
         return -1;
     }
-    size_t mask = index_.size() - 1;
+    const std::vector<uint32_t>& index = *index_;
+    size_t mask = index.size() - 1;
     for (size_t s = hashKey(key) & mask;; s = (s + 1) & mask) {
-        uint32_t e = index_[s];
+        uint32_t e = index[s];
         if (e == 0) return -1;
         if (members_[e - 1].key == key) return long(e - 1);
     }
 }
 
 void Object::indexInsert(uint32_t pos) {
-    size_t mask = index_.size() - 1;
+    std::vector<uint32_t>& index = *index_;
+    size_t mask = index.size() - 1;
     size_t s = hashKey(members_[pos].key) & mask;
-    while (index_[s] != 0) s = (s + 1) & mask;
-    index_[s] = pos + 1;
+    while (index[s] != 0) s = (s + 1) & mask;
+    index[s] = pos + 1;
 }
 
 void Object::rebuildIndex() {
-    index_.clear();
-    if (members_.size() < kIndexFrom) return;
+    if (members_.size() < kIndexFrom) {
+        index_.reset();
+        return;
+    }
     size_t cap = 32;
     while (cap < members_.size() * 2) cap <<= 1;
-    index_.assign(cap, 0);
+    if (!index_) index_ = std::make_unique<std::vector<uint32_t>>();
+    index_->assign(cap, 0);
     for (size_t i = 0; i < members_.size(); ++i) indexInsert(uint32_t(i));
 }
 
@@ -73,7 +98,9 @@ Value* Object::find(std::string_view key) {
     return i < 0 ? nullptr : &members_[size_t(i)].value;
 }
 
-Value& Object::set(std::string&& key, Value&& v) {
+std::ostream& operator<<(std::ostream& os, const Key& k) { return os << k.view(); }
+
+Value& Object::put(Key&& key, Value&& v) {
     long i = indexOf(key);
     if (i >= 0) {
         members_[size_t(i)].value = std::move(v);
@@ -81,18 +108,19 @@ Value& Object::set(std::string&& key, Value&& v) {
     }
     members_.push_back(Member{std::move(key), std::move(v)});
     if (members_.size() >= kIndexFrom) {
-        if (index_.size() < members_.size() * 2) rebuildIndex();
+        if (!index_ || index_->size() < members_.size() * 2) rebuildIndex();
         else indexInsert(uint32_t(members_.size() - 1));
     }
     return members_.back().value;
 }
 
-Value& Object::set(std::string_view key, Value v) { return set(std::string(key), std::move(v)); }
-Value& Object::set(const char* key, Value v) { return set(std::string(key), std::move(v)); }
+Value& Object::set(std::string_view key, Value v) { return put(Key(key), std::move(v)); }
+Value& Object::set(std::string&& key, Value&& v) { return put(Key(key), std::move(v)); }
+Value& Object::set(const char* key, Value v) { return put(Key(key), std::move(v)); }
 
 Value& Object::operator[](std::string_view key) {
     if (Value* v = find(key)) return *v;
-    return set(std::string(key), Value());
+    return put(Key(key), Value());
 }
 
 bool Object::erase(std::string_view key) {
@@ -106,7 +134,7 @@ bool Object::erase(std::string_view key) {
 bool Object::operator==(const Object& o) const {
     if (members_.size() != o.members_.size()) return false;
     for (size_t i = 0; i < members_.size(); ++i)
-        if (members_[i].key != o.members_[i].key || members_[i].value != o.members_[i].value) return false;
+        if (!(members_[i].key == o.members_[i].key) || members_[i].value != o.members_[i].value) return false;
     return true;
 }
 

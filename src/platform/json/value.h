@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "platform/json/key.h"
 
 namespace zt::platform::json {
 
@@ -26,9 +29,10 @@ struct Number {
 
 class Value;
 
+
 // Members keep the order they were first added in; setting an existing key
 // replaces its value in place. Large objects get a hash index so that reading
-// a file with thousands of keys stays linear.
+// a file with thousands of keys stays linear; small ones are searched in order.
 class Object {
 public:
     struct Member;
@@ -66,13 +70,17 @@ public:
     bool operator==(const Object& o) const;  // same members in the same order
 
 private:
-    static constexpr size_t kIndexFrom = 12;
+    friend struct detail::Build;
+    static constexpr size_t kIndexFrom = 16;
+    Value& put(Key&& key, Value&& v);
     long indexOf(std::string_view key) const;
     void rebuildIndex();
     void indexInsert(uint32_t slot);
 
     std::vector<Member> members_;
-    std::vector<uint32_t> index_;  // open addressing: member position + 1, 0 = free
+    // Open addressing: member position + 1, 0 = free. Held by pointer so that
+    // small objects (nearly all) stay small.
+    std::unique_ptr<std::vector<uint32_t>> index_;
 };
 
 using Array = std::vector<Value>;
@@ -148,6 +156,7 @@ public:
     static const Value& nullValue();
 
 private:
+    friend struct detail::Build;
     template <class T> static Number makeInteger(T i) {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
             if (i > uint64_t(INT64_MAX)) return Number{double(i), 0, NumberKind::Double};
@@ -167,7 +176,7 @@ private:
 };
 
 struct Object::Member {
-    std::string key;
+    Key key;
     Value value;
 };
 

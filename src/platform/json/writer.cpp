@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/paths.h"
+#include "platform/core/utf8.h"
 
 namespace zt::platform::json {
 
@@ -17,35 +18,6 @@ void appendU(std::string& out, uint32_t unit) {
     out.append(b, 6);
 }
 
-// Decodes one UTF-8 sequence at s[i]; returns U+FFFD and advances one byte
-// on a malformed or overlong sequence.
-uint32_t decodeUtf8(std::string_view s, size_t& i) {
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (len == 0 || i + size_t(len) > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = b(i + size_t(k));
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    bool bad = (len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF));
-    if (bad) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += size_t(len);
-    return cp;
-}
-
 class Writer {
 public:
     Writer(std::string& out, const WriteOptions& o) : out_(out), o_(o) {}
@@ -54,7 +26,9 @@ public:
         switch (v.type()) {
         case Type::Null: out_ += "null"; break;
         case Type::Bool: out_ += v.asBool() ? "true" : "false"; break;
-        case Type::Number: appendNumber(out_, *v.number(), o_.significantDigits, o_.keepFloatPoint); break;
+        case Type::Number:
+            appendNumber(out_, *v.number(), o_.significantDigits, o_.keepFloatPoint, o_.floatStyle);
+            break;
         case Type::String: appendString(out_, v.asString(), o_.asciiOnly); break;
         case Type::Array: array(v.items(), depth); break;
         case Type::Object: object(v.members(), depth); break;
@@ -74,14 +48,15 @@ private:
             return;
         }
         out_ += '[';
+        bool breaks = !o_.listsOnOneLine;
         bool first = true;
         for (const Value& item : a) {
             if (!first) out_ += ',';
             first = false;
-            lineBreak(depth + 1);
+            if (breaks) lineBreak(depth + 1);
             value(item, depth + 1);
         }
-        lineBreak(depth);
+        if (breaks) lineBreak(depth);
         out_ += ']';
     }
 
@@ -97,7 +72,7 @@ private:
             first = false;
             lineBreak(depth + 1);
             appendString(out_, m.key, o_.asciiOnly);
-            out_ += o_.pretty ? ": " : ":";
+            out_ += o_.pretty && o_.blankAfterColon ? ": " : ":";
             value(m.value, depth + 1);
         }
         lineBreak(depth);
@@ -134,7 +109,7 @@ void appendString(std::string& out, std::string_view s, bool asciiOnly) {
                 appendU(out, c);
                 ++i;
             } else {
-                uint32_t cp = decodeUtf8(s, i);
+                uint32_t cp = decodeUtf8(s, i);  // U+FFFD for a broken sequence
                 if (cp >= 0x10000) {
                     cp -= 0x10000;
                     appendU(out, 0xD800 + (cp >> 10));
@@ -151,9 +126,11 @@ void appendString(std::string& out, std::string_view s, bool asciiOnly) {
     out += '"';
 }
 
-std::string formatFloat(double v, NumberKind kind, int significantDigits, bool keepFloatPoint) {
+std::string formatFloat(double v, NumberKind kind, int significantDigits, bool keepFloatPoint, FloatStyle style) {
+    bool general = style == FloatStyle::General;
     if (!std::isfinite(v) || (kind == NumberKind::Single && !std::isfinite(float(v)))) return "0";
-    if (v == 0) return keepFloatPoint ? "0.0" : "0";
+    if (v == 0) return general ? (std::signbit(v) ? "-0" : "0") : keepFloatPoint ? "0.0" : "0";
+    if (general) keepFloatPoint = false;
     // Scientific text first: its digits and exponent decide the layout.
     char buf[64];
     std::to_chars_result r;
@@ -180,7 +157,7 @@ std::string formatFloat(double v, NumberKind kind, int significantDigits, bool k
 
     std::string out;
     if (negative) out += '-';
-    int decimalUpTo = digits > 0 ? digits : 15;  // exponents below this are written out
+    int decimalUpTo = general ? 7 : digits > 0 ? digits : 15;  // exponents below this are written out
     bool whole = exp >= n - 1;
     bool fitsInt32 = whole && v >= -2147483648.0 && v < 2147483648.0;
     if (whole && fitsInt32 && !keepFloatPoint && exp < decimalUpTo) {
@@ -205,8 +182,10 @@ std::string formatFloat(double v, NumberKind kind, int significantDigits, bool k
         return out;
     }
     out += d[0];
-    out += '.';
-    out += n > 1 ? d.substr(1) : "0";
+    if (n > 1 || !general) {
+        out += '.';
+        out += n > 1 ? d.substr(1) : "0";
+    }
     out += 'E';
     out += exp < 0 ? '-' : '+';
     int a = exp < 0 ? -exp : exp;
@@ -215,14 +194,14 @@ std::string formatFloat(double v, NumberKind kind, int significantDigits, bool k
     return out;
 }
 
-void appendNumber(std::string& out, const Number& n, int significantDigits, bool keepFloatPoint) {
+void appendNumber(std::string& out, const Number& n, int significantDigits, bool keepFloatPoint, FloatStyle style) {
     if (n.kind == NumberKind::Integer) {
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, n.integer);
         out.append(buf, size_t(r.ptr - buf));
         return;
     }
-    out += formatFloat(n.value, n.kind, significantDigits, keepFloatPoint);
+    out += formatFloat(n.value, n.kind, significantDigits, keepFloatPoint, style);
 }
 
 void writeTo(std::string& out, const Value& v, const WriteOptions& options) {

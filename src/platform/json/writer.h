@@ -8,10 +8,24 @@
 
 namespace zt::platform::json {
 
+// How a float's text is laid out.
+enum class FloatStyle {
+    // Reads back as the same kind under the game's number rules: every
+    // exponent form holds a point (1.0E-05); whole values are written out up
+    // to 15 digits when the digits are not limited.
+    ReadsBack,
+    // The general format the save file keeps: decimal for exponents -4 to 6,
+    // else a mantissa, "E", a sign and two or more digits; a point only before
+    // a fraction (1E-05, 1.2345678E+07); a negative zero stays "-0".
+    General,
+};
+
 struct WriteOptions {
     bool pretty = false;         // one member or item a line, indented
     std::string indent = "\t";   // one level of indentation when pretty
     std::string newline = "\n";  // line break when pretty
+    bool blankAfterColon = true;  // "key": value when pretty
+    bool listsOnOneLine = false;  // when pretty, lists stay "[a,b]" (objects in them still break)
     // Escape everything outside the codes 32 to 126 as \uXXXX (lower-case
     // hexadecimal, surrogate pairs above U+FFFF). Otherwise UTF-8 passes through.
     bool asciiOnly = false;
@@ -21,6 +35,7 @@ struct WriteOptions {
     // Write whole floats as "2.0", so that they read back as floats; by default
     // they are written "2", as the game's files hold them.
     bool keepFloatPoint = false;
+    FloatStyle floatStyle = FloatStyle::ReadsBack;
     bool byteOrderMark = false;  // start with U+FEFF, as the game's text files do
 };
 
@@ -34,9 +49,11 @@ void appendString(std::string& out, std::string_view s, bool asciiOnly = false);
 // from -2^31 to 2^31-1 are written without a point; any other float text holds
 // a "." (1.0E-05, not 1E-05) so that even the game's number rules, which read a
 // token without a point as a 32-bit integer, give the float back.
-void appendNumber(std::string& out, const Number& n, int significantDigits = 0, bool keepFloatPoint = false);
+// The General style writes its own forms instead (see FloatStyle).
+void appendNumber(std::string& out, const Number& n, int significantDigits = 0, bool keepFloatPoint = false,
+                  FloatStyle style = FloatStyle::ReadsBack);
 std::string formatFloat(double v, NumberKind kind = NumberKind::Single, int significantDigits = 0,
-                        bool keepFloatPoint = false);
+                        bool keepFloatPoint = false, FloatStyle style = FloatStyle::ReadsBack);
 
 // Writes atomically (temporary file, then rename). False with a message on failure.
 bool writeFile(const std::string& path, const Value& v, const WriteOptions& options = {},
