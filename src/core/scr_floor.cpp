@@ -87,7 +87,25 @@ bool scrFloor::SetSpeed(float value) {
 void scrFloor::awake() {
     startPos = transform().position();
     startRot = tweenRot = transform().eulerAngles();
-    setUpdating(false);
+    updateWork();
+}
+
+void scrFloor::updateWork() { setUpdating(animating_ && !sleeping_); }
+
+void scrFloor::SetSleeping(bool on) {
+    if (sleeping_ == on) return;
+    sleeping_ = on;
+    updateWork();
+    if (SpriteRenderer* icon = iconsprite.get())
+        if (auto* orient = icon->getComponent<scrIconOrient>()) {
+            orient->setUpdating(!on);
+            if (!on && orient->enabled()) orient->KeepUpright();
+        }
+}
+
+void scrFloor::KeepIconUpright() {
+    if (SpriteRenderer* icon = iconsprite.get())
+        if (auto* orient = icon->getComponent<scrIconOrient>(); orient && orient->enabled()) orient->KeepUpright();
 }
 
 void scrFloor::start() {
@@ -273,6 +291,7 @@ void scrFloor::SetSpriteFromChar(bool rotate) {
         const double base = baseAngleOf(entryangle, exitangle);
         float z = -float(base - kHalfPi) * kRad2DegF;
         transform().setLocalEulerAngles({0, 0, z});
+        KeepIconUpright();
     }
 }
 
@@ -380,7 +399,8 @@ void scrFloor::ColorFloor(TrackColorType colorType, Color color1, Color color2, 
         }
         default: SetTileColor(color1); break;
     }
-    setUpdating(colorType != TrackColorType::Single && colorType != TrackColorType::Stripes);
+    animating_ = colorType != TrackColorType::Single && colorType != TrackColorType::Stripes;
+    updateWork();
     float p = pulseLength > 0 ? std::fmod(float(seqID), pulseLength) / pulseLength : 0.0f;
     switch (pulseType) {
         case TrackColorPulse::Forward: specialTimeOffset = (1.0f - p) * animDuration; break;
@@ -402,6 +422,7 @@ Tween scrFloor::TweenRotation(float angle, float duration, Ease ease) {
                if (scrFloor* f = self.get()) {
                    f->tweenRot.z = z;
                    f->transform().setEulerAngles(f->tweenRot);
+                   f->KeepIconUpright();
                }
            })
         .setEase(Ease::OutSine)
@@ -448,7 +469,7 @@ void scrFloor::MoveBackBy(int layers) {
     if (SpriteRenderer* g = topglow.get()) g->setSortingOrder(base + 2);
 }
 
-void scrIconOrient::lateUpdate() {
+void scrIconOrient::KeepUpright() {
     Vec3 e = transform().eulerAngles();
     if (e.z != 0) transform().setEulerAngles({e.x, e.y, 0});
 }

@@ -102,6 +102,16 @@ public:
     std::vector<platform::Tween> TweenOpacity(float opacity, float duration, platform::Ease ease);
     void MoveToBack();
     void MoveBackBy(int layers);
+
+    // The path maker puts floors far from the play head to sleep: a sleeping
+    // floor does no per-frame work (colour animation, keeping its icon
+    // upright) and gets no per-beat call; waking takes it up again where the
+    // time says it should be. Floors start awake.
+    void SetSleeping(bool on);
+    bool sleeping() const { return sleeping_; }
+    // Turns the icon upright now, when its orientation is on; called wherever
+    // the floor itself turns, so a sleeping floor's icon stays upright too.
+    void KeepIconUpright();
     // The turn the planet makes here, clockwise as the floor turns (0..2pi).
     double turn() const;
 
@@ -115,12 +125,16 @@ public:
 
 private:
     void showGlows(bool on);
+    void updateWork();
+    bool sleeping_ = false;
+    bool animating_ = false;  // the colour animation needs the per-frame call
 };
 
 // Keeps an icon upright however its floor turns.
 class scrIconOrient : public QorBase {
 public:
-    void lateUpdate() override;
+    void KeepUpright();
+    void lateUpdate() override { KeepUpright(); }
 };
 
 }  // namespace zt
