@@ -64,12 +64,12 @@ inline std::string timedEvent(int floor, int k, EffectMix mix) {
     }
 }
 
-// The level file's text: `floors` floors after floor 0 at 150 bpm, no song,
-// and `effects` timed events spread evenly over the path.
-inline std::string levelText(int floors, int effects, EffectMix mix = EffectMix::Mixed) {
+// The level file's text: `floors` floors after floor 0 at `bpm`, no song, and
+// `effects` timed events spread evenly over the path.
+inline std::string levelText(int floors, int effects, EffectMix mix = EffectMix::Mixed, int bpm = 150) {
     std::string s = "{\n\t\"pathData\": \"" + windingPath(floors) + "\",\n\t\"settings\":\n\t{\n";
-    s += "\t\t\"version\": 2, \"songFilename\": \"\", \"bpm\": 150, \"offset\": 0, \"pitch\": 100, "
-         "\"countdownTicks\": 4\n\t},\n\t\"actions\":\n\t[\n";
+    s += "\t\t\"version\": 2, \"songFilename\": \"\", \"bpm\": " + std::to_string(bpm) +
+         ", \"offset\": 0, \"pitch\": 100, \"countdownTicks\": 4\n\t},\n\t\"actions\":\n\t[\n";
     for (int k = 0; k < effects; ++k) {
         const int floor = 1 + int(int64_t(k) * (floors - 1) / std::max(1, effects));
         s += "\t\t" + timedEvent(floor, k, mix) + (k + 1 < effects ? ",\n" : "\n");

@@ -104,8 +104,11 @@ void scrFloor::SetSleeping(bool on) {
 }
 
 void scrFloor::KeepIconUpright() {
-    if (SpriteRenderer* icon = iconsprite.get())
-        if (auto* orient = icon->getComponent<scrIconOrient>(); orient && orient->enabled()) orient->KeepUpright();
+    // An icon that shows nothing needs no turning; UpdateIconSprite turns it
+    // once it shows something.
+    SpriteRenderer* icon = iconsprite.get();
+    if (!icon || !icon->sprite()) return;
+    if (auto* orient = icon->getComponent<scrIconOrient>(); orient && orient->enabled()) orient->KeepUpright();
 }
 
 void scrFloor::start() {
@@ -307,6 +310,7 @@ void scrFloor::UpdateIconSprite() {
     };
     if (ctx.gameworld && !nextfloor) {
         icon->setSprite(spr.sprPortal);
+        KeepIconUpright();
         return;
     }
     if (outline) outline->transform().setLocalScale({1, 1, outline->transform().localScale().z});
@@ -358,6 +362,7 @@ void scrFloor::UpdateIconSprite() {
     }
     if (outline)
         outline->transform().setLocalScale(ctx.usingOutlines ? Vec3{1, 1, 1} : Vec3{0, 0, 0});
+    KeepIconUpright();
 }
 
 void scrFloor::CheckPortalSprite() {
