@@ -114,10 +114,13 @@ void scrLevelMaker::publishBeatReceivers() {
     scrConductor* c = scrConductor::instance();
     if (!c) return;
     if (!receiversKnown_) {
-        // Found once per build: what the clock's own search finds besides floors.
+        // A list filled by its scene: what the clock's own search finds
+        // besides the floors of the list, once.
         otherBeatReceivers_.clear();
-        for (const auto& h : c->onBeats())
-            if (QorBase* q = h.get(); q && !dynamic_cast<scrFloor*>(q)) otherBeatReceivers_.push_back(h);
+        for (const auto& h : c->onBeats()) {
+            auto* f = dynamic_cast<scrFloor*>(h.get());
+            if (h && !(f && f == floorAt(f->seqID))) otherBeatReceivers_.push_back(h);
+        }
         receiversKnown_ = true;
     }
     std::vector<Handle<QorBase>> receivers = otherBeatReceivers_;
@@ -203,7 +206,14 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     listFloors.clear();
     // New floors start awake; the window is laid over them below.
     windowKnown_ = false;
+    // The song clock's other per-beat receivers are searched for now, while
+    // the scene holds no floors of this path: the search is short.
     receiversKnown_ = false;
+    if (scrConductor* c = scrConductor::instance()) {
+        c->clearOnBeats();
+        otherBeatReceivers_ = c->onBeats();
+        receiversKnown_ = true;
+    }
 
     auto makeFloor = [&](Vec3 pos, const std::string& name) -> scrFloor* {
         GameObject* go = Templates::instantiate(floorTemplate, &container->transform());

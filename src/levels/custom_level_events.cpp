@@ -53,6 +53,15 @@ std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, con
 
 bool playPaused() { return PlayContext::current().paused; }
 
+// Every landing and timed effect on a floor's object goes at once; a floor
+// without any (a new path) costs one look at its few components.
+void removeFloorEffects(GameObject& go) {
+    std::vector<Component*> doomed;
+    for (const auto& c : go.components())
+        if (dynamic_cast<ffxBase*>(c.get()) || dynamic_cast<ffxPlusBase*>(c.get())) doomed.push_back(c.get());
+    for (Component* c : doomed) GameObject::destroyImmediate(c);
+}
+
 // Beyond this a repeat would stall the set-up rather than play.
 constexpr int kMaxRepetitions = 10000;
 
@@ -160,8 +169,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
     for (auto& h : floors) {
         scrFloor* f = h.get();
         if (!f) continue;
-        for (ffxBase* fx : f->gameObject()->getComponents<ffxBase>()) GameObject::destroyImmediate(fx);
-        for (ffxPlusBase* fx : f->gameObject()->getComponents<ffxPlusBase>()) GameObject::destroyImmediate(fx);
+        removeFloorEffects(*f->gameObject());
         f->plusEffects.clear();
         f->perfectEffects.clear();
         f->hitEffects.clear();
@@ -369,7 +377,9 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->planetEase = t.ease;
         f->planetEaseParts = t.easeParts;
         const Vec3 off{t.offset.x, t.offset.y, 0};
-        f->transform().setPosition(f->startPos + off);
+        // Most floors stay where they are; moving one costs its subtree's poses.
+        const Vec3 at = f->startPos + off;
+        if (!(f->transform().position() == at)) f->transform().setPosition(at);
         f->offsetPos = off;
         switch (t.colorType) {
             case TrackColorType::Single:
