@@ -61,7 +61,7 @@ GameObject* scrFloor::MakeTemplateObject(Transform* parent) {
     auto* bottom = child("BottomGlow", &go->transform());
     auto* top = child("TopGlow", &go->transform());
     auto* icon = child("Icon", &go->transform());
-    icon->gameObject()->addComponent<scrIconOrient>();
+    auto* orient = icon->gameObject()->addComponent<scrIconOrient>();
     auto* outline = child("Outline", &icon->transform());
     auto* f = go->addComponent<scrFloor>();
     f->floorsprite = tile;
@@ -69,6 +69,7 @@ GameObject* scrFloor::MakeTemplateObject(Transform* parent) {
     f->topglow = top;
     f->iconsprite = icon;
     f->outlineSprite = outline;
+    f->iconOrient_ = orient;
     bottom->gameObject()->setActive(false);
     top->gameObject()->setActive(false);
     return go;
@@ -96,11 +97,19 @@ void scrFloor::SetSleeping(bool on) {
     if (sleeping_ == on) return;
     sleeping_ = on;
     updateWork();
-    if (SpriteRenderer* icon = iconsprite.get())
-        if (auto* orient = icon->getComponent<scrIconOrient>()) {
-            orient->setUpdating(!on);
-            if (!on && orient->enabled()) orient->KeepUpright();
-        }
+    if (scrIconOrient* orient = iconOrient()) {
+        orient->setUpdating(!on);
+        if (!on && orient->enabled()) KeepIconUpright();
+    }
+}
+
+scrIconOrient* scrFloor::iconOrient() {
+    SpriteRenderer* icon = iconsprite.get();
+    if (!icon) return nullptr;
+    if (scrIconOrient* o = iconOrient_.get(); o && o->gameObject() == icon->gameObject()) return o;
+    scrIconOrient* o = icon->getComponent<scrIconOrient>();
+    iconOrient_ = o;
+    return o;
 }
 
 void scrFloor::KeepIconUpright() {
@@ -108,7 +117,7 @@ void scrFloor::KeepIconUpright() {
     // once it shows something.
     SpriteRenderer* icon = iconsprite.get();
     if (!icon || !icon->sprite()) return;
-    if (auto* orient = icon->getComponent<scrIconOrient>(); orient && orient->enabled()) orient->KeepUpright();
+    if (scrIconOrient* orient = iconOrient(); orient && orient->enabled()) orient->KeepUpright();
 }
 
 void scrFloor::start() {
@@ -351,7 +360,7 @@ void scrFloor::UpdateIconSprite() {
             const double base = baseAngleOf(entryangle, exitangle);
             float z = float(-(entryangle + c / 2.0f * dir) + (base - kHalfPi)) * kRad2DegF;
             icon->transform().setLocalEulerAngles({0, 0, z});
-            if (auto* o = icon->getComponent<scrIconOrient>()) o->setEnabled(false);
+            if (scrIconOrient* o = iconOrient()) o->setEnabled(false);
             if (outline) {
                 outline->setSprite(spr.sprOutlineSwirl);
                 outline->setFlipX(isCCW);

@@ -21,6 +21,8 @@ namespace zt {
 
 class scrLevelMaker2;
 class scrVfx;
+class scrIconOrient;
+class ffxBase;
 class ffxPlusBase;
 
 enum class FloorIcon {
@@ -81,6 +83,9 @@ public:
     std::vector<platform::Handle<ffxPlusBase>> plusEffects;
     std::vector<platform::Handle<ffxPlusBase>> perfectEffects, hitEffects, barelyEffects, missEffects, lossEffects;
     bool hasConditionalChange = false;
+    // The floor's track settings component (an ffxChangeTrack), kept by the
+    // level player when it adds one so the timeline build need not search.
+    platform::Handle<ffxBase> trackSettings;
     std::vector<platform::Tween> moveTweens;
     std::shared_ptr<platform::Sprite> sprStartingSprite;
 
@@ -112,6 +117,8 @@ public:
     // Turns the icon upright now, when its orientation is on; called wherever
     // the floor itself turns, so a sleeping floor's icon stays upright too.
     void KeepIconUpright();
+    // The icon's upright keeper, when the icon has one (found once, then kept).
+    scrIconOrient* iconOrient();
     // The turn the planet makes here, clockwise as the floor turns (0..2pi).
     double turn() const;
 
@@ -126,6 +133,7 @@ public:
 private:
     void showGlows(bool on);
     void updateWork();
+    platform::Handle<scrIconOrient> iconOrient_;
     bool sleeping_ = false;
     bool animating_ = false;  // the colour animation needs the per-frame call
 };

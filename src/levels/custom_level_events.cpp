@@ -400,6 +400,7 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialColorPulse = t.pulse;
         // The floor's track settings, read when the timeline is built.
         auto* ct = f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        f->trackSettings = ct;
         ct->color1 = t.color1;
         ct->color2 = t.color2;
         ct->colorType = t.colorType;
@@ -656,7 +657,9 @@ void CustomLevel::PrepVfx(FloorList& floors, bool floorZero, const std::vector<L
     for (size_t k = 0; k < floors.size(); ++k) {
         scrFloor* f = floors[k].get();
         if (!f) continue;
-        if (auto* ct = f->gameObject()->getComponent<ffxChangeTrack>()) ct->PrepFloor();
+        auto* ct = dynamic_cast<ffxChangeTrack*>(f->trackSettings.get());
+        if (!ct) ct = f->gameObject()->getComponent<ffxChangeTrack>();
+        if (ct) ct->PrepFloor();
         f->startPos = f->transform().position();
         if (events) addImageBackgrounds(*f, byFloor[k], bg);
         for (auto& fh : f->plusEffects) {
