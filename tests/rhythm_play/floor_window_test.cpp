@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 
 #include "core/press_script.h"
 #include "core/scr_floor.h"
@@ -107,12 +109,15 @@ TEST_F(FloorWindow, ColourAnimationRunsOnlyWhileAwakeAndResumesOnTime) {
 TEST_F(FloorWindow, ASleepingFloorThatTurnsKeepsItsIconUpright) {
     path = "RRRRRRRRRRRRRRRRRRRRUR";
     buildWindowed();
-    frame();
+    for (int i = 0; i < 30; ++i) frame();  // the controller has set every floor's icon
     scrFloor* f = lm->floorAt(19);  // far ahead of floor 0: asleep
     ASSERT_TRUE(f->sleeping());
     auto* orient = f->iconsprite->getComponent<scrIconOrient>();
     ASSERT_TRUE(orient);
-    orient->setEnabled(true);  // the floor shows an icon
+    // The floor shows an icon.
+    f->iconsprite->setSprite(
+        platform::Sprite::create(std::make_shared<platform::Texture2D>(4, 4, platform::Color::white()), 4));
+    orient->setEnabled(true);
     f->TweenRotation(70, 0.25f, platform::Ease::OutSine);
     for (int i = 0; i < 120; ++i) frame();
     EXPECT_NEAR(f->transform().eulerAngles().z, f->startRot.z + 70, 0.5);
