@@ -9,6 +9,7 @@
 // 1,000-floor frame of the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -19,8 +20,9 @@ using namespace zt::bench;
 
 namespace {
 
-// Frames measured per level: 100 s of play, well inside the shortest level.
-constexpr int kFrames = 6000;
+// The levels play at 100 bpm: the shortest lasts ten minutes, longer than the
+// frames a run measures even at a few microseconds a frame.
+constexpr int kBpm = 100;
 constexpr double kGoal10000WithEffectsMs = 0.2;
 constexpr double kLengthRatioGoal = 1.5;
 
@@ -30,10 +32,11 @@ std::map<std::string, double>& msPerFrame() {
 }
 
 // Google Benchmark reports the time; the ratio needs it in the body, so each
-// run measures its own mean from the wall clock around the loop.
+// run also measures its own mean from the wall clock around the loop. Setting
+// up the game and loading the level are outside the measured loop.
 template <int Floors, int Effects> void BM_Frame(benchmark::State& state) {
     const std::string name = std::to_string(Floors) + "-" + std::to_string(Effects) + ".qorvan";
-    HeadlessGame game(writeLevel(name, levelText(Floors, Effects)));
+    HeadlessGame game(writeLevel(name, levelText(Floors, Effects, EffectMix::Mixed, kBpm)));
     if (!game.startPlay()) {
         state.SkipWithError("the level did not start");
         return;
@@ -41,8 +44,8 @@ template <int Floors, int Effects> void BM_Frame(benchmark::State& state) {
     const int floorBefore = HeadlessGame::controller()->currentSeqID;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) HeadlessGame::step();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / double(kFrames);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+                      double(std::max<int64_t>(1, int64_t(state.iterations())));
     scrController* ctl = HeadlessGame::controller();
     state.counters["floors_played"] = double(ctl->currentSeqID - floorBefore);
     if (ctl->GetState() != States::PlayerControl) state.SkipWithError("play did not last through the frames");
@@ -57,14 +60,8 @@ template <int Floors, int Effects> void BM_Frame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Frame<1000, 0>)->Name("PlayFrame/1000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<10000, 0>)->Name("PlayFrame/10000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<50000, 0>)->Name("PlayFrame/50000")->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<10000, 5000>)
-    ->Name("PlayFrameWithEffects/10000")
-    ->Iterations(kFrames)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame<50000, 5000>)
-    ->Name("PlayFrameWithEffects/50000")
-    ->Iterations(kFrames)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<1000, 0>)->Name("PlayFrame/1000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<10000, 0>)->Name("PlayFrame/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<50000, 0>)->Name("PlayFrame/50000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<10000, 5000>)->Name("PlayFrameWithEffects/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<50000, 5000>)->Name("PlayFrameWithEffects/50000")->Unit(benchmark::kMicrosecond);
