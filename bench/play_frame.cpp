@@ -1,89 +1,67 @@
-// One full frame of play on a 10,000-floor level, headless: input, the song
-// clock, the play controller with auto-play, the planets, the follow camera,
-// the floors and the effect timeline.
+// One whole frame of the headless game playing a long level with auto-play:
+// input, the song clock, the play controller, the planets, the follow camera,
+// the floors, the effect timeline and its effects, and the render pass on the
+// null display, all through Engine::step. Levels of 1,000, 10,000 and 50,000
+// floors, without and with 5,000 timed effects.
+//
+// Goals, printed as "x_goal" (at most 1 meets it): a frame of 10,000 floors with
+// 5,000 effects within 0.2 ms; the 50,000-floor frames within 1.5 times the
+// 1,000-floor frame of the same run.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <chrono>
+#include <map>
 
-#include "core/ffx_base.h"
-#include "core/play_setup.h"
-#include "core/press_script.h"
-#include "core/scr_conductor.h"
-#include "core/scr_controller.h"
-#include "core/scr_level_maker.h"
-#include "core/scr_vfx.h"
-#include "foundation/calibration_preset.h"
-#include "foundation/gcs.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/audio/audio_source.h"
-#include "platform/core/engine.h"
-#include "platform/core/gameobject.h"
-#include "platform/core/log.h"
-#include "platform/core/scene.h"
-#include "platform/input/input.h"
-#include "platform/render/camera.h"
-#include "platform/tween/tween.h"
-#include "scenes/install_game.h"
+#include "bench_levels.h"
 
 using namespace zt;
-using namespace zt::platform;
+using namespace zt::bench;
 
 namespace {
 
-std::string longPath(int n) {
-    const char* pattern = "RRUURRDDRR>RRUU<RRRRLLDDLLRR";
-    std::string s;
-    while (int(s.size()) < n) s += pattern;
-    s.resize(size_t(n));
-    return s;
+// The levels play at 100 bpm: the shortest lasts ten minutes, longer than the
+// frames a run measures even at a few microseconds a frame.
+constexpr int kBpm = 100;
+constexpr double kGoal10000WithEffectsMs = 0.2;
+constexpr double kLengthRatioGoal = 1.5;
+
+std::map<std::string, double>& msPerFrame() {
+    static std::map<std::string, double> m;
+    return m;
 }
 
-constexpr double kStep = 1.0 / 60.0;
+// Google Benchmark reports the time; the ratio needs it in the body, so each
+// run also measures its own mean from the wall clock around the loop. Setting
+// up the game and loading the level are outside the measured loop.
+template <int Floors, int Effects> void BM_Frame(benchmark::State& state) {
+    const std::string name = std::to_string(Floors) + "-" + std::to_string(Effects) + ".qorvan";
+    HeadlessGame game(writeLevel(name, levelText(Floors, Effects, EffectMix::Mixed, kBpm)));
+    if (!game.startPlay()) {
+        state.SkipWithError("the level did not start");
+        return;
+    }
+    const int floorBefore = HeadlessGame::controller()->currentSeqID;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) HeadlessGame::step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+                      double(std::max<int64_t>(1, int64_t(state.iterations())));
+    scrController* ctl = HeadlessGame::controller();
+    state.counters["floors_played"] = double(ctl->currentSeqID - floorBefore);
+    if (ctl->GetState() != States::PlayerControl) state.SkipWithError("play did not last through the frames");
 
-void step() {
-    AudioEngine::advance(kStep);
-    Engine::step(float(kStep));
+    msPerFrame()[std::to_string(Floors) + "/" + std::to_string(Effects)] = ms;
+    if (Floors == 10000 && Effects > 0) state.counters["x_goal"] = ms / kGoal10000WithEffectsMs;
+    if (Floors == 50000) {
+        const auto base = msPerFrame().find("1000/0");
+        if (base != msPerFrame().end()) state.counters["x_goal"] = ms / (kLengthRatioGoal * base->second);
+    }
 }
-
-void BM_PlayFrame10000Floors(benchmark::State& state) {
-    Log::setQuiet(true);
-    Engine::reset();
-    Tweens::reset();
-    GCS::setCheckpointNum(0);
-    AudioEngine::init({AudioDeviceKind::Null, 48000, 512});
-    AudioEngine::followFrameLoop(false);
-    Input::install();
-    installTweenUpdates();
-    installGame();
-    scrController* ctl = nullptr;
-    SceneManager::registerScene("benchPlay", [&](zt::platform::Scene&) {
-        auto* camObj = GameObject::create("Main Camera");
-        camObj->setTag("MainCamera");
-        auto* cam = camObj->addComponent<Camera>();
-        auto* go = GameObject::create("Conductor");
-        go->addComponent<AudioSource>();
-        go->addComponent<scrConductor>()->SetBpm(150);
-        GameObject::create("LevelMaker")->addComponent<scrLevelMaker>()->leveldata = longPath(10000);
-        GameObject::create("Vfx")->addComponent<scrVfxPlus>();
-        GameObject::create("Look")->addComponent<scrVfx>();
-        PlayRigOptions o;
-        o.camera = cam;
-        ctl = buildPlayRig(o).controller;
-    });
-    SceneManager::loadSceneNow("benchPlay");
-    CalibrationPresets::currentPreset = CalibrationPreset{};
-    auto script = std::make_unique<PressScript>(PressScript::Config{true, {}, std::nullopt, true});
-    for (int i = 0; i < 2000 && ctl->GetState() != States::PlayerControl; ++i) step();
-    if (ctl->GetState() != States::PlayerControl) state.SkipWithError("the level did not start");
-
-    for (auto _ : state) step();
-    state.counters["floor"] = double(ctl->currentSeqID);
-
-    script.reset();
-    Engine::reset();
-    AudioEngine::shutdown();
-}
-BENCHMARK(BM_PlayFrame10000Floors)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
+
+BENCHMARK(BM_Frame<1000, 0>)->Name("PlayFrame/1000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<10000, 0>)->Name("PlayFrame/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<50000, 0>)->Name("PlayFrame/50000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<10000, 5000>)->Name("PlayFrameWithEffects/10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame<50000, 5000>)->Name("PlayFrameWithEffects/50000")->Unit(benchmark::kMicrosecond);

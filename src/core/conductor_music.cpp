@@ -89,23 +89,11 @@ void scrConductor::PlayHitTimes() {
     const int n = lm->floorCount();
     const double p = pitch();
     const int cp = GCS::checkpointNum();
-    const int first = (GCS::usingCheckpoints && cp < n) ? cp + 1 : 1;
-    HitSound sound = hitSound;
-    float volume = hitSoundVolume;
     hitSoundsData.clear();
     nextHitSoundToSchedule = 0;
-    for (int k = 1; k < n; ++k) {
-        scrFloor* f = lm->floorAt(k);
-        if (!f) continue;
-        if (auto* change = f->getComponent<ffxSetHitsound>()) {
-            sound = change->hitSound;
-            volume = change->volume;
-        }
-        const double lead = (sound == HitSound::Shaker || sound == HitSound::ShakerLoud) ? 0.015 : 0.0;
-        const double t = dspTimeSong + f->entryTimePitchAdj - lead + addoffset / p;
-        if (k < first || t <= dspTime_ || f->midSpin || sound == HitSound::None) continue;
-        hitSoundsData.push_back({"snd" + enumName(sound), t, volume});
-    }
+    hitQueue_ = HitSoundQueue{true, 1, (GCS::usingCheckpoints && cp < n) ? cp + 1 : 1, hitSound, hitSoundVolume,
+                              dspTimeSong + addoffset / p, dspTime_};
+    queueHitSounds(dspTime_ + kHitSoundsQueuedAhead);
 
     if (!playCountdownHihats) return;
     if (!fastTakeoff) {
@@ -123,10 +111,37 @@ void scrConductor::PlayHitTimes() {
                          hitSoundVolume, 128);
 }
 
+void scrConductor::queueHitSounds(double until) {
+    HitSoundQueue& q = hitQueue_;
+    if (!q.active) return;
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    const int n = lm ? lm->floorCount() : 0;
+    while (q.nextFloor < n) {
+        scrFloor* f = lm->floorAt(q.nextFloor);
+        if (!f) {
+            ++q.nextFloor;
+            continue;
+        }
+        // A change holds from its floor on; met again after a stop, it gives the same.
+        if (auto* change = f->getComponent<ffxSetHitsound>()) {
+            q.sound = change->hitSound;
+            q.volume = change->volume;
+        }
+        const double lead = (q.sound == HitSound::Shaker || q.sound == HitSound::ShakerLoud) ? 0.015 : 0.0;
+        const double t = q.base + f->entryTimePitchAdj - lead;
+        if (q.nextFloor >= q.firstFloor && t >= until) return;
+        const int k = q.nextFloor++;
+        if (k < q.firstFloor || t <= q.pastUpTo || f->midSpin || q.sound == HitSound::None) continue;
+        hitSoundsData.push_back({"snd" + enumName(q.sound), t, q.volume});
+    }
+    q.active = false;
+}
+
 void scrConductor::dispatchHitSounds() {
+    queueHitSounds(dspTime_ + kHitSoundsQueuedAhead);
     while (nextHitSoundToSchedule < int(hitSoundsData.size())) {
         const HitSoundsData& h = hitSoundsData[size_t(nextHitSoundToSchedule)];
-        if (h.time >= dspTime_ + 5.0) break;
+        if (h.time >= dspTime_ + kHitSoundsHandedAhead) break;
         CoreSounds::Play(h.name, h.time, h.volume, 128);
         ++nextHitSoundToSchedule;
     }

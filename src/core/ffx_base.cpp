@@ -5,6 +5,7 @@
 #include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/persistence.h"
+#include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
 
@@ -66,6 +67,20 @@ void ffxPlusBase::setTimePos(float t) {
 scrVfxPlus* scrVfxPlus::instance() { return Registered<scrVfxPlus>::get(); }
 
 void scrVfxPlus::awake() { Registered<scrVfxPlus>::set(this); }
+
+GameObject* scrVfxPlus::SceneObject(const std::string& name, const std::function<GameObject*()>& make) {
+    auto kept = std::find_if(sceneObjects_.begin(), sceneObjects_.end(), [&](const auto& e) { return e.first == name; });
+    if (kept != sceneObjects_.end()) {
+        GameObject* go = kept->second.get();
+        if (go && !go->isDestroying() && go->name() == name) return go;
+    }
+    GameObject* go = GameObject::find(name);
+    if (!go && make) go = make();
+    if (!go) return nullptr;
+    if (kept != sceneObjects_.end()) kept->second = go;
+    else sceneObjects_.emplace_back(name, go);
+    return go;
+}
 
 void scrVfxPlus::Reset() {
     effects.clear();

@@ -3,7 +3,9 @@
 // scrVfxPlus is the scene's timeline of the timed ones.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/scr_conductor.h"
@@ -115,7 +117,16 @@ public:
     // between the old index and the new time is skipped.
     void RestartWalk() { currentVfxIndex = 0; }
 
+    // The scene object named `name` that timed effects drive (the "FlashPlus"
+    // overlay, say), found on first use and kept while it lives and keeps its
+    // name; `make` builds one when the scene has none. A level holds thousands
+    // of such effects, and a search of the whole scene for each one is what
+    // made long levels slow to load.
+    platform::GameObject* SceneObject(const std::string& name,
+                                      const std::function<platform::GameObject*()>& make = {});
+
 private:
+    std::vector<std::pair<std::string, platform::Handle<platform::GameObject>>> sceneObjects_;
     double lastPosition_ = 0;
     bool hasLastPosition_ = false;
 };

@@ -78,7 +78,7 @@ void scrLevelMaker::CalculateFloorEntryTimes() {
         g.entryTime = t;
         g.entryTimePitchAdj = t / pitch;
         if (platform::SpriteRenderer* icon = f.iconsprite.get(); icon && !icon->sprite())
-            if (auto* orient = icon->getComponent<scrIconOrient>()) orient->setEnabled(false);
+            if (scrIconOrient* orient = f.iconOrient()) orient->setEnabled(false);
         highestBPM = std::max(highestBPM, float(f.speed * float(bpm)));
     }
 }

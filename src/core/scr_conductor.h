@@ -70,8 +70,13 @@ public:
     bool forceHitSounds = false;
     bool playCountdownHihats = true;
     bool playEndingCymbal = true;
+    // The hit sounds ahead, in floor order: filled floor by floor as the song
+    // nears them (at least kHitSoundsQueuedAhead seconds ahead), handed to the
+    // mixer kHitSoundsHandedAhead seconds ahead.
     std::vector<HitSoundsData> hitSoundsData;
     int nextHitSoundToSchedule = 0;
+    static constexpr double kHitSoundsQueuedAhead = 10.0;
+    static constexpr double kHitSoundsHandedAhead = 5.0;
     bool playedHitSounds = false;
     DuckState _duckState = DuckState::None;
     float songPreduckVolume = 0, song2PreduckVolume = 0;
@@ -137,6 +142,19 @@ private:
     platform::Routine startWatch(double startTime);
     platform::Routine desyncFix();
     void dispatchHitSounds();
+    // Queues the hit sounds of the floors due before `until` (audio seconds),
+    // carrying the hit-sound changes floor by floor; a long path costs its
+    // floors as the song reaches them, not all at the start of play.
+    void queueHitSounds(double until);
+    struct HitSoundQueue {
+        bool active = false;
+        int nextFloor = 1;    // the next floor to look at
+        int firstFloor = 1;   // floors before it (a checkpoint start) carry changes only
+        HitSound sound = HitSound::Kick;
+        float volume = 1.0f;
+        double base = 0;      // audio time of song position 0, level offset included
+        double pastUpTo = 0;  // floors due by then (the start of play) are not queued
+    } hitQueue_;
     void fadeSongs(float songTo, float song2To, float duration, std::function<void()> done);
 
     double songposition_ = 0;

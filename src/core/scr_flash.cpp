@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "foundation/gcs.h"
 #include "platform/core/gameobject.h"
@@ -152,15 +153,17 @@ void scrFlash::apply() {
     if (auto* quad = gameObject()->getComponent<FlashQuad>()) quad->setColor(CurrentColor());
 }
 
-GameObject* FindOrMakeFlashPlusObject() {
-    if (GameObject* go = GameObject::find("FlashPlus")) {
-        if (!go->getComponent<Renderer>()) go->addComponent<FlashQuad>();
+GameObject* FindOrMakeFlashPlusObject(scrVfxPlus* timeline) {
+    auto make = [] {
+        GameObject* go = GameObject::create("FlashPlus");
+        auto* quad = go->addComponent<FlashQuad>();
+        quad->setSortingOrder(kBgFlashOrder);
+        go->setLayer(10);
         return go;
-    }
-    GameObject* go = GameObject::create("FlashPlus");
-    auto* quad = go->addComponent<FlashQuad>();
-    quad->setSortingOrder(kBgFlashOrder);
-    go->setLayer(10);
+    };
+    GameObject* go = timeline ? timeline->SceneObject("FlashPlus", make) : GameObject::find("FlashPlus");
+    if (!go) return make();
+    if (!go->getComponent<Renderer>()) go->addComponent<FlashQuad>();
     return go;
 }
 

@@ -12,6 +12,8 @@ namespace zt::platform { class GameObject; }
 
 namespace zt {
 
+class scrVfxPlus;
+
 class FlashQuad : public platform::Renderer {
 public:
     FlashQuad();
@@ -59,7 +61,8 @@ private:
 
 // The plane objects of the overlays, made on demand: "Flash" on sorting layer
 // "FgFlash" above everything of the level, and "FlashPlus" with one material
-// shared by every flash event of the scene.
-platform::GameObject* FindOrMakeFlashPlusObject();
+// shared by every flash event of the scene. With the scene's timeline the
+// object is looked up once and kept there for every later flash event.
+platform::GameObject* FindOrMakeFlashPlusObject(scrVfxPlus* timeline = nullptr);
 
 }  // namespace zt

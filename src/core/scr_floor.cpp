@@ -61,7 +61,7 @@ GameObject* scrFloor::MakeTemplateObject(Transform* parent) {
     auto* bottom = child("BottomGlow", &go->transform());
     auto* top = child("TopGlow", &go->transform());
     auto* icon = child("Icon", &go->transform());
-    icon->gameObject()->addComponent<scrIconOrient>();
+    auto* orient = icon->gameObject()->addComponent<scrIconOrient>();
     auto* outline = child("Outline", &icon->transform());
     auto* f = go->addComponent<scrFloor>();
     f->floorsprite = tile;
@@ -69,6 +69,7 @@ GameObject* scrFloor::MakeTemplateObject(Transform* parent) {
     f->topglow = top;
     f->iconsprite = icon;
     f->outlineSprite = outline;
+    f->iconOrient_ = orient;
     bottom->gameObject()->setActive(false);
     top->gameObject()->setActive(false);
     return go;
@@ -87,7 +88,36 @@ bool scrFloor::SetSpeed(float value) {
 void scrFloor::awake() {
     startPos = transform().position();
     startRot = tweenRot = transform().eulerAngles();
-    setUpdating(false);
+    updateWork();
+}
+
+void scrFloor::updateWork() { setUpdating(animating_ && !sleeping_); }
+
+void scrFloor::SetSleeping(bool on) {
+    if (sleeping_ == on) return;
+    sleeping_ = on;
+    updateWork();
+    if (scrIconOrient* orient = iconOrient()) {
+        orient->setUpdating(!on);
+        if (!on && orient->enabled()) KeepIconUpright();
+    }
+}
+
+scrIconOrient* scrFloor::iconOrient() {
+    SpriteRenderer* icon = iconsprite.get();
+    if (!icon) return nullptr;
+    if (scrIconOrient* o = iconOrient_.get(); o && o->gameObject() == icon->gameObject()) return o;
+    scrIconOrient* o = icon->getComponent<scrIconOrient>();
+    iconOrient_ = o;
+    return o;
+}
+
+void scrFloor::KeepIconUpright() {
+    // An icon that shows nothing needs no turning; UpdateIconSprite turns it
+    // once it shows something.
+    SpriteRenderer* icon = iconsprite.get();
+    if (!icon || !icon->sprite()) return;
+    if (scrIconOrient* orient = iconOrient(); orient && orient->enabled()) orient->KeepUpright();
 }
 
 void scrFloor::start() {
@@ -273,6 +303,7 @@ void scrFloor::SetSpriteFromChar(bool rotate) {
         const double base = baseAngleOf(entryangle, exitangle);
         float z = -float(base - kHalfPi) * kRad2DegF;
         transform().setLocalEulerAngles({0, 0, z});
+        KeepIconUpright();
     }
 }
 
@@ -288,6 +319,7 @@ void scrFloor::UpdateIconSprite() {
     };
     if (ctx.gameworld && !nextfloor) {
         icon->setSprite(spr.sprPortal);
+        KeepIconUpright();
         return;
     }
     if (outline) outline->transform().setLocalScale({1, 1, outline->transform().localScale().z});
@@ -328,7 +360,7 @@ void scrFloor::UpdateIconSprite() {
             const double base = baseAngleOf(entryangle, exitangle);
             float z = float(-(entryangle + c / 2.0f * dir) + (base - kHalfPi)) * kRad2DegF;
             icon->transform().setLocalEulerAngles({0, 0, z});
-            if (auto* o = icon->getComponent<scrIconOrient>()) o->setEnabled(false);
+            if (scrIconOrient* o = iconOrient()) o->setEnabled(false);
             if (outline) {
                 outline->setSprite(spr.sprOutlineSwirl);
                 outline->setFlipX(isCCW);
@@ -339,6 +371,7 @@ void scrFloor::UpdateIconSprite() {
     }
     if (outline)
         outline->transform().setLocalScale(ctx.usingOutlines ? Vec3{1, 1, 1} : Vec3{0, 0, 0});
+    KeepIconUpright();
 }
 
 void scrFloor::CheckPortalSprite() {
@@ -380,7 +413,8 @@ void scrFloor::ColorFloor(TrackColorType colorType, Color color1, Color color2, 
         }
         default: SetTileColor(color1); break;
     }
-    setUpdating(colorType != TrackColorType::Single && colorType != TrackColorType::Stripes);
+    animating_ = colorType != TrackColorType::Single && colorType != TrackColorType::Stripes;
+    updateWork();
     float p = pulseLength > 0 ? std::fmod(float(seqID), pulseLength) / pulseLength : 0.0f;
     switch (pulseType) {
         case TrackColorPulse::Forward: specialTimeOffset = (1.0f - p) * animDuration; break;
@@ -402,6 +436,7 @@ Tween scrFloor::TweenRotation(float angle, float duration, Ease ease) {
                if (scrFloor* f = self.get()) {
                    f->tweenRot.z = z;
                    f->transform().setEulerAngles(f->tweenRot);
+                   f->KeepIconUpright();
                }
            })
         .setEase(Ease::OutSine)
@@ -448,7 +483,7 @@ void scrFloor::MoveBackBy(int layers) {
     if (SpriteRenderer* g = topglow.get()) g->setSortingOrder(base + 2);
 }
 
-void scrIconOrient::lateUpdate() {
+void scrIconOrient::KeepUpright() {
     Vec3 e = transform().eulerAngles();
     if (e.z != 0) transform().setEulerAngles({e.x, e.y, 0});
 }

@@ -21,6 +21,8 @@ namespace zt {
 
 class scrLevelMaker2;
 class scrVfx;
+class scrIconOrient;
+class ffxBase;
 class ffxPlusBase;
 
 enum class FloorIcon {
@@ -81,6 +83,9 @@ public:
     std::vector<platform::Handle<ffxPlusBase>> plusEffects;
     std::vector<platform::Handle<ffxPlusBase>> perfectEffects, hitEffects, barelyEffects, missEffects, lossEffects;
     bool hasConditionalChange = false;
+    // The floor's track settings component (an ffxChangeTrack), kept by the
+    // level player when it adds one so the timeline build need not search.
+    platform::Handle<ffxBase> trackSettings;
     std::vector<platform::Tween> moveTweens;
     std::shared_ptr<platform::Sprite> sprStartingSprite;
 
@@ -102,6 +107,18 @@ public:
     std::vector<platform::Tween> TweenOpacity(float opacity, float duration, platform::Ease ease);
     void MoveToBack();
     void MoveBackBy(int layers);
+
+    // The path maker puts floors far from the play head to sleep: a sleeping
+    // floor does no per-frame work (colour animation, keeping its icon
+    // upright) and gets no per-beat call; waking takes it up again where the
+    // time says it should be. Floors start awake.
+    void SetSleeping(bool on);
+    bool sleeping() const { return sleeping_; }
+    // Turns the icon upright now, when its orientation is on; called wherever
+    // the floor itself turns, so a sleeping floor's icon stays upright too.
+    void KeepIconUpright();
+    // The icon's upright keeper, when the icon has one (found once, then kept).
+    scrIconOrient* iconOrient();
     // The turn the planet makes here, clockwise as the floor turns (0..2pi).
     double turn() const;
 
@@ -115,12 +132,17 @@ public:
 
 private:
     void showGlows(bool on);
+    void updateWork();
+    platform::Handle<scrIconOrient> iconOrient_;
+    bool sleeping_ = false;
+    bool animating_ = false;  // the colour animation needs the per-frame call
 };
 
 // Keeps an icon upright however its floor turns.
 class scrIconOrient : public QorBase {
 public:
-    void lateUpdate() override;
+    void KeepUpright();
+    void lateUpdate() override { KeepUpright(); }
 };
 
 }  // namespace zt

@@ -1,10 +1,11 @@
+#include "core/scr_level_maker.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
-#include "core/scr_level_maker.h"
-#include <cmath>
-#include <cstring>
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -59,6 +60,70 @@ constexpr double k60 = 1.0471975803375244;
 scrLevelMaker* scrLevelMaker::instance() { return Registered<scrLevelMaker>::get(); }
 
 void scrLevelMaker::awake() { Registered<scrLevelMaker>::set(this); }
+
+void scrLevelMaker::update() {
+    if (listFloors.empty()) return;
+    const scrController::PlayState ctx = scrController::State();
+    scrController* ctl = ctx.exists ? scrController::instance() : nullptr;
+    if (!ctl || (ctx.paused && isEditingLevel())) WakeAllFloors();
+    else SetPlayWindow(ctl->currentSeqID);
+}
+
+void scrLevelMaker::WakeAllFloors() {
+    if (allAwake_ && windowKnown_) return;
+    for (auto& h : listFloors)
+        if (scrFloor* f = h.get()) f->SetSleeping(false);
+    allAwake_ = true;
+    windowKnown_ = true;
+    awakeFirst_ = 0;
+    awakeLast_ = floorCount() - 1;
+    publishBeatReceivers();
+}
+
+void scrLevelMaker::SetPlayWindow(int seqID) {
+    const int n = floorCount();
+    if (n == 0) return;
+    const int first = std::clamp(seqID - floorsAwakeBehind, 0, n - 1);
+    const int last = std::clamp(seqID + floorsAwakeAhead, 0, n - 1);
+    if (windowKnown_ && !allAwake_ && first == awakeFirst_ && last == awakeLast_) return;
+    auto set = [&](int k, bool asleep) {
+        if (scrFloor* f = listFloors[size_t(k)].get()) f->SetSleeping(asleep);
+    };
+    if (!windowKnown_ || allAwake_) {
+        for (int k = 0; k < n; ++k) set(k, k < first || k > last);
+    } else {
+        // Only the floors that leave or join the window change.
+        for (int k = awakeFirst_; k <= awakeLast_; ++k)
+            if (k < first || k > last) set(k, true);
+        for (int k = first; k <= last; ++k)
+            if (k < awakeFirst_ || k > awakeLast_) set(k, false);
+    }
+    awakeFirst_ = first;
+    awakeLast_ = last;
+    allAwake_ = false;
+    windowKnown_ = true;
+    publishBeatReceivers();
+}
+
+void scrLevelMaker::publishBeatReceivers() {
+    scrConductor* c = scrConductor::instance();
+    if (!c) return;
+    if (!receiversKnown_) {
+        // A list filled by its scene: what the clock's own search finds
+        // besides the floors of the list, once.
+        otherBeatReceivers_.clear();
+        for (const auto& h : c->onBeats()) {
+            auto* f = dynamic_cast<scrFloor*>(h.get());
+            if (h && !(f && f == floorAt(f->seqID))) otherBeatReceivers_.push_back(h);
+        }
+        receiversKnown_ = true;
+    }
+    std::vector<Handle<QorBase>> receivers = otherBeatReceivers_;
+    receivers.reserve(receivers.size() + size_t(std::max(0, awakeLast_ - awakeFirst_ + 1)));
+    for (int k = awakeFirst_; k <= awakeLast_; ++k)
+        if (scrFloor* f = listFloors[size_t(k)].get()) receivers.emplace_back(f);
+    c->setOnBeats(std::move(receivers));
+}
 
 scrFloor* scrLevelMaker::floorAt(int i) const {
     if (i < 0 || i >= int(listFloors.size())) return nullptr;
@@ -133,6 +198,16 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         if (scrConductor* c = scrConductor::instance()) c->clearOnBeats();
     }
     listFloors.clear();
+    // New floors start awake; the window is laid over them below.
+    windowKnown_ = false;
+    // The song clock's other per-beat receivers are searched for now, while
+    // the scene holds no floors of this path: the search is short.
+    receiversKnown_ = false;
+    if (scrConductor* c = scrConductor::instance()) {
+        c->clearOnBeats();
+        otherBeatReceivers_ = c->onBeats();
+        receiversKnown_ = true;
+    }
 
     auto makeFloor = [&](Vec3 pos, const std::string& name) -> scrFloor* {
         GameObject* go = Templates::instantiate(floorTemplate, &container->transform());
@@ -250,6 +325,9 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         f->startRot = f->tweenRot = f->transform().eulerAngles();
         f->offsetPos = {0, 0, 0};
     }
+    // Play starts on floor 0 (a checkpoint start moves the window on its
+    // first frame); floors beyond the window sleep from the start.
+    SetPlayWindow(0);
     return listFloors;
 }
 

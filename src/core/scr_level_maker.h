@@ -69,7 +69,36 @@ public:
     // uses them; false for every other character.
     static bool AbsoluteLetterRadians(char letter, double& radians);
 
+    // Floors near the play head do their per-frame and per-beat work and the
+    // rest sleep (scrFloor::SetSleeping), so a frame costs the same on a level
+    // of any length. The window reaches this many floors behind and ahead of
+    // the floor the planets are on; it is wide enough for what a zoomed-out
+    // camera shows of a winding path.
+    int floorsAwakeBehind = 64;
+    int floorsAwakeAhead = 96;
+    // Wakes the floors around `seqID` and puts the rest to sleep, touching
+    // only the floors that change state. The path maker follows the play
+    // controller's floor every frame; the editor may call it after a scrub.
+    void SetPlayWindow(int seqID);
+    // Every floor awake: edit mode and scenes without a play controller.
+    void WakeAllFloors();
+    // The floors awake now, first and last index (the whole list while all are).
+    int firstAwakeFloor() const { return awakeFirst_; }
+    int lastAwakeFloor() const { return awakeLast_; }
+
     void awake() override;
+    void update() override;
+
+private:
+    // Hands the song clock the scene's other per-beat receivers and the awake
+    // floors, so a beat visits only those.
+    void publishBeatReceivers();
+
+    int awakeFirst_ = 0, awakeLast_ = -1;
+    bool allAwake_ = true;
+    bool windowKnown_ = false;  // false: the floors' states are not known (a new list)
+    std::vector<platform::Handle<QorBase>> otherBeatReceivers_;
+    bool receiversKnown_ = false;
 };
 
 }  // namespace zt

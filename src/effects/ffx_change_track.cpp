@@ -95,6 +95,7 @@ void ffxFloorAppearPlus::FloorSetup() {
                                    Vec3{track::RandRange(-range, range), track::RandRange(-range, range), 0});
         f->tweenRot = f->startRot + Vec3{0, 0, track::RandRange(-75, 75)};
         f->transform().setEulerAngles(f->tweenRot);
+        f->KeepIconUpright();
     };
     switch (animType) {
         case TrackAnimationType::Assemble: scatter(4); break;
@@ -105,6 +106,7 @@ void ffxFloorAppearPlus::FloorSetup() {
             track::SetScaleXY(*f, 0);
             f->tweenRot = f->startRot - Vec3{0, 0, 180};
             f->transform().setEulerAngles(f->tweenRot);
+            f->KeepIconUpright();
             break;
         case TrackAnimationType::Fade:
             track::SetTileAlpha(*f, 0);
@@ -134,6 +136,7 @@ void ffxFloorAppearPlus::StartEffect() {
             if (scrFloor* p = prevFloor.get()) f->transform().setPosition(p->transform().position());
             f->tweenRot = f->startRot;
             f->transform().setEulerAngles(f->tweenRot);
+            f->KeepIconUpright();
             track::SetScaleXY(*f, 0.5f);
             Keep(*f, track::ScaleTo(*f, {1, 1, 1}, d, Ease::OutSine));
             break;

@@ -44,7 +44,7 @@ void ffxFlash::doEffect() {
 
 void ffxFlashPlus::BindReferences() {
     ffxPlusBase::BindReferences();
-    GameObject* go = FindOrMakeFlashPlusObject();
+    GameObject* go = FindOrMakeFlashPlusObject(vfx.get());
     flash = go;
     Renderer* r = go->getComponent<Renderer>();
     flashRenderer = r;

@@ -45,6 +45,7 @@ void SetScaleXY(scrFloor& f, float xy) {
 void SetRotZ(scrFloor& f, float z) {
     f.tweenRot.z = z;
     f.transform().setEulerAngles(f.tweenRot);
+    f.KeepIconUpright();
 }
 
 Tween MoveTo(scrFloor& f, Vec3 to, float duration, Ease ease) {

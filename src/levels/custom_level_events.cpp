@@ -53,47 +53,69 @@ std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, con
 
 bool playPaused() { return scrController::State().paused; }
 
+// Every landing and timed effect on a floor's object goes at once; a floor
+// without any (a new path) costs one look at its few components.
+void removeFloorEffects(GameObject& go) {
+    std::vector<Component*> doomed;
+    for (const auto& c : go.components())
+        if (dynamic_cast<ffxBase*>(c.get()) || dynamic_cast<ffxPlusBase*>(c.get())) doomed.push_back(c.get());
+    for (Component* c : doomed) GameObject::destroyImmediate(c);
+}
+
 // Beyond this a repeat would stall the set-up rather than play.
 constexpr int kMaxRepetitions = 10000;
 
-// The image backgrounds of a floor's CustomBackground events, with the copies
-// its RepeatEvents asks for; on a conditional floor they fire with a grade.
-void addImageBackgrounds(scrFloor& f, const std::vector<LevelEventPtr>& events) {
+// What every image background of one pass reads: the tempo and whether the
+// schema's parallax control is on.
+struct BackgroundContext {
+    float bpm = 100.0f;
+    bool parallaxOn = true;
+};
+
+BackgroundContext backgroundContext() {
+    BackgroundContext c;
+    if (auto info = FindInfo(GCS::levelEventsInfo, "CustomBackground"))
+        for (const auto& [n, p] : info->propertiesInfo)
+            if (n == "parallax" && p) c.parallaxOn = p->isEnabled;
+    if (scrConductor* cond = scrConductor::instance()) c.bpm = cond->bpm;
+    return c;
+}
+
+// The image backgrounds of a floor's CustomBackground events (`events` are the
+// floor's own), with the copies its RepeatEvents asks for; on a conditional
+// floor they fire with a grade.
+void addImageBackgrounds(scrFloor& f, const std::vector<LevelEvent*>& events, const BackgroundContext& ctx) {
     int reps = 0;
     float interval = 0;
     std::string repeatTag;
     const LevelEvent* conditional = nullptr;
-    for (const auto& e : events) {
-        if (!e || e->floor != f.seqID) continue;
+    bool anyImage = false;
+    for (const LevelEvent* e : events) {
         if (e->eventType == LevelEventType::RepeatEvents) {
             reps = e->GetInt(P::RepeatEvents_repetitions);
             interval = e->GetFloat(P::RepeatEvents_interval);
             repeatTag = e->GetString(P::RepeatEvents_tag);
         } else if (e->eventType == LevelEventType::SetConditionalEvents) {
-            conditional = e.get();
+            conditional = e;
+        } else if (e->Has("bgImage")) {
+            anyImage = true;
         }
     }
-    if (reps < 0) return;
+    if (!anyImage || reps < 0) return;
     reps = std::min(reps, kMaxRepetitions);
-    bool parallaxOn = true;
-    if (auto info = FindInfo(GCS::levelEventsInfo, "CustomBackground"))
-        for (const auto& [n, p] : info->propertiesInfo)
-            if (n == "parallax" && p) parallaxOn = p->isEnabled;
-    scrConductor* cond = scrConductor::instance();
-    const float bpm = cond ? cond->bpm : 100.0f;
-    for (const auto& ep : events) {
-        if (!ep || ep->floor != f.seqID || !ep->Has("bgImage")) continue;
+    for (const LevelEvent* ep : events) {
+        if (!ep->Has("bgImage")) continue;
         const LevelEvent& e = *ep;
         const std::string image = e.GetString("bgImage");
         if (image.empty()) continue;
         const std::string tag = e.Has("eventTag") ? e.GetString("eventTag") : std::string();
         for (int i = 0;;) {
             auto* fx = f.gameObject()->addComponent<ffxCustomBackgroundPlus>();
-            fx->SetStartTime(bpm, e.GetFloat(P::CustomBackground_angleOffset) + interval * float(i) * 180.0f);
+            fx->SetStartTime(ctx.bpm, e.GetFloat(P::CustomBackground_angleOffset) + interval * float(i) * 180.0f);
             fx->color = e.GetColor(P::CustomBackground_color);
             fx->filePath = image;
             fx->imageColor = e.GetColor(P::CustomBackground_imageColor);
-            fx->parallax = parallaxOn ? e.GetVector2(P::CustomBackground_parallax) / 100.0f : Vec2{1, 1};
+            fx->parallax = ctx.parallaxOn ? e.GetVector2(P::CustomBackground_parallax) / 100.0f : Vec2{1, 1};
             const auto mode = e.GetEnum<BgDisplayMode>(P::CustomBackground_bgDisplayMode);
             fx->tiled = mode == BgDisplayMode::Tiled;
             fx->fitScreen = mode != BgDisplayMode::Unscaled;
@@ -147,8 +169,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
     for (auto& h : floors) {
         scrFloor* f = h.get();
         if (!f) continue;
-        for (ffxBase* fx : f->gameObject()->getComponents<ffxBase>()) GameObject::destroyImmediate(fx);
-        for (ffxPlusBase* fx : f->gameObject()->getComponents<ffxPlusBase>()) GameObject::destroyImmediate(fx);
+        removeFloorEffects(*f->gameObject());
         f->plusEffects.clear();
         f->perfectEffects.clear();
         f->hitEffects.clear();
@@ -356,7 +377,9 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->planetEase = t.ease;
         f->planetEaseParts = t.easeParts;
         const Vec3 off{t.offset.x, t.offset.y, 0};
-        f->transform().setPosition(f->startPos + off);
+        // Most floors stay where they are; moving one costs its subtree's poses.
+        const Vec3 at = f->startPos + off;
+        if (!(f->transform().position() == at)) f->transform().setPosition(at);
         f->offsetPos = off;
         switch (t.colorType) {
             case TrackColorType::Single:
@@ -377,6 +400,7 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialColorPulse = t.pulse;
         // The floor's track settings, read when the timeline is built.
         auto* ct = f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        f->trackSettings = ct;
         ct->color1 = t.color1;
         ct->color2 = t.color2;
         ct->colorType = t.colorType;
@@ -626,12 +650,18 @@ void CustomLevel::PrepVfx(bool floorZero) {
 void CustomLevel::PrepVfx(FloorList& floors, bool floorZero, const std::vector<LevelEventPtr>* events) {
     scrVfxPlus* vfx = scrVfxPlus::instance();
     if (vfx) vfx->Reset();
-    for (auto& h : floors) {
-        scrFloor* f = h.get();
+    // The events of each floor, gathered once: a walk of the whole event list
+    // per floor made long levels slow to start.
+    const auto byFloor = events ? eventsByFloor(floors, *events) : std::vector<std::vector<LevelEvent*>>{};
+    const BackgroundContext bg = backgroundContext();
+    for (size_t k = 0; k < floors.size(); ++k) {
+        scrFloor* f = floors[k].get();
         if (!f) continue;
-        if (auto* ct = f->gameObject()->getComponent<ffxChangeTrack>()) ct->PrepFloor();
+        auto* ct = dynamic_cast<ffxChangeTrack*>(f->trackSettings.get());
+        if (!ct) ct = f->gameObject()->getComponent<ffxChangeTrack>();
+        if (ct) ct->PrepFloor();
         f->startPos = f->transform().position();
-        if (events) addImageBackgrounds(*f, *events);
+        if (events) addImageBackgrounds(*f, byFloor[k], bg);
         for (auto& fh : f->plusEffects) {
             ffxPlusBase* fx = fh.get();
             if (!fx) continue;

@@ -40,6 +40,29 @@ TEST_F(FlashPlus, EveryFlashOfTheSceneSharesOneOverlayAndMaterial) {
     EXPECT_EQ(platform::GameObject::findObjectsOfType<FlashQuad>().size(), 1u);
 }
 
+// The overlay is looked up once per scene through the timeline; a replaced or
+// renamed overlay is found again, never a dead one used.
+TEST_F(FlashPlus, TheOverlayIsKeptUntilItIsReplaced) {
+    auto* a = flash(1, 0, 1, red, Color::clear(), true);
+    platform::GameObject* first = a->flash.get();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(vfx->SceneObject("FlashPlus"), first);
+
+    platform::GameObject::destroyImmediate(first);
+    auto* b = flash(2, 0, 1, red, Color::clear(), true);
+    ASSERT_TRUE(b->flash.get());
+    EXPECT_EQ(b->flash->name(), "FlashPlus");
+    ASSERT_TRUE(b->flash->getComponent<platform::Renderer>());
+
+    // A scene object renamed away no longer stands for the overlay; one the
+    // scene adds under the name is the one taken.
+    b->flash->setName("Old overlay");
+    auto* placed = platform::GameObject::create("FlashPlus");
+    auto* c = flash(3, 0, 1, red, Color::clear(), true);
+    EXPECT_EQ(c->flash.get(), placed);
+    EXPECT_TRUE(placed->getComponent<platform::Renderer>()) << "the overlay gets its quad";
+}
+
 TEST_F(FlashPlus, StartFadesFromStartToEndOnItsPlane) {
     for (bool fg : {true, false}) {
         SCOPED_TRACE(fg);

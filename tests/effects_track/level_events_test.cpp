@@ -6,6 +6,7 @@
 
 #include "effects/ffx_change_track.h"
 #include "effects/ffx_checkpoint.h"
+#include "effects/ffx_custom_background_plus.h"
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
 #include "levels_play/player_fixture.h"
@@ -84,6 +85,39 @@ TEST_F(TrackEventsTest, RecolorAndMoveTrackFieldsFromTheEvent) {
 
     EXPECT_TRUE(on<ffxCheckpoint>(5));
     EXPECT_EQ(floor(5).floorIcon, FloorIcon::Checkpoint);
+}
+
+}  // namespace
+}  // namespace zt::test
+
+namespace zt::test {
+namespace {
+
+// Image backgrounds are made when the timeline is built, with the copies the
+// floor's RepeatEvents asks for, and only from that floor's own events.
+TEST_F(TrackEventsTest, ImageBackgroundsRepeatOnTheirOwnFloorOnly) {
+    load({R"({ "floor": 2, "eventType": "RepeatEvents", "repetitions": 1, "interval": 2, "tag": "x" })",
+          R"({ "floor": 2, "eventType": "CustomBackground", "bgImage": "sky.png", "eventTag": "x" })",
+          R"({ "floor": 2, "eventType": "CustomBackground", "bgImage": "sea.png", "eventTag": "y" })",
+          R"({ "floor": 5, "eventType": "CustomBackground", "bgImage": "sky.png", "eventTag": "x" })",
+          R"({ "floor": 6, "eventType": "CustomBackground", "bgImage": "" })"});
+    player->PrepVfx(true);
+    struct Row {
+        int floor;
+        std::vector<std::pair<std::string, double>> images;  // file, beats after the floor's entry
+    };
+    for (const Row& row : {Row{2, {{"sky.png", 0}, {"sky.png", 2}, {"sea.png", 0}}}, Row{5, {{"sky.png", 0}}},
+                           Row{6, {}}, Row{3, {}}}) {
+        SCOPED_TRACE(row.floor);
+        std::vector<ffxCustomBackgroundPlus*> made;
+        for (auto* fx : floor(row.floor).gameObject()->getComponents<ffxCustomBackgroundPlus>())
+            if (!fx->filePath.empty()) made.push_back(fx);
+        ASSERT_EQ(made.size(), row.images.size());
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i]->filePath, row.images[i].first);
+            EXPECT_NEAR(made[i]->startTime, floor(row.floor).entryTime + row.images[i].second * 0.6, 1e-5);
+        }
+    }
 }
 
 }  // namespace

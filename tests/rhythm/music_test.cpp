@@ -200,3 +200,39 @@ TEST_F(MusicSchedule, HitSoundsAreHandedOverAtMostFiveSecondsAhead) {
     EXPECT_LT(cond->hitSoundsData[size_t(handed - 1)].time, limit);
     EXPECT_GE(cond->hitSoundsData[size_t(handed)].time, limit);
 }
+
+// A long path's hit sounds are queued as the song nears them, never all at the
+// start of play: the queue reaches at most a little past ten seconds ahead,
+// keeps its floor order and timing, and ends with every floor queued once. A
+// change before a checkpoint start still sets the sound of the floors after it.
+TEST_F(MusicSchedule, ALongPathIsQueuedAsTheSongNearsIt) {
+    path = std::string(200, 'R');  // 100 s of floors at 120 bpm
+    build();
+    frame();
+    makePath();
+    auto* change = lm->listFloors[3]->gameObject()->addComponent<ffxSetHitsound>();
+    change->hitSound = HitSound::Hat;
+    change->volume = 0.5f;
+    GCS::setCheckpointNum(10);
+    cond->StartMusic({}, [&] {
+        cond->hasSongStarted = true;
+        cond->ScrubMusicToTile(6);
+    });
+    frames(10);
+    ASSERT_TRUE(cond->hasSongStarted);
+    const auto latest = [&] { return cond->hitSoundsData.empty() ? 0.0 : cond->hitSoundsData.back().time; };
+    EXPECT_LT(cond->hitSoundsData.size(), 30u) << "queued far ahead of the song";
+    const double end = cond->dspTimeSong + lm->listFloors.back()->entryTimePitchAdj;
+    while (cond->dspTime() < end) {
+        frame();
+        ASSERT_LE(latest(), cond->dspTime() + scrConductor::kHitSoundsQueuedAhead + 0.5 + 1e-6);
+    }
+    ASSERT_EQ(int(cond->hitSoundsData.size()), lm->floorCount() - 11);  // floors 11 to the last
+    const double base = cond->dspTimeSong;
+    for (size_t k = 0; k < cond->hitSoundsData.size(); ++k) {
+        const auto& h = cond->hitSoundsData[k];
+        EXPECT_EQ(h.name, "sndHat");
+        EXPECT_EQ(h.volume, 0.5f);
+        EXPECT_NEAR(h.time, base + lm->listFloors[k + 11]->entryTimePitchAdj, 1e-6) << k;
+    }
+}

@@ -1,0 +1,61 @@
+// Loading a long level as the game does when it plays a file: the file read
+// and decoded, the song clock set up, the floors built with their entry times,
+// the events applied to them and turned into timed effects, the timeline built
+// and play made ready for the first press, in a fresh play-and-edit scene.
+//
+// Goals, printed as "x_goal" (at most 1 meets it): 10,000 floors with 5,000
+// timed effects within 0.1 s; 50,000 floors with 5,000 Flash events within 0.5 s.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_levels.h"
+#include "core/ffx_base.h"
+#include "core/scr_level_maker.h"
+
+using namespace zt;
+using namespace zt::bench;
+
+namespace {
+
+template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State& state, double goalSeconds) {
+    const std::string name = "load-" + std::to_string(Floors) + "-" + std::to_string(Effects) +
+                             (Mix == EffectMix::FlashOnly ? "-flash" : "") + ".qorvan";
+    const std::string path = writeLevel(name, levelText(Floors, Effects, Mix));
+    HeadlessGame game(path);
+    // The scene loads the file by itself three frames in; the timed loads below
+    // go into fresh scenes that wait for a file.
+    GCS::customLevelPaths.clear();
+    double total = 0;
+    int64_t runs = 0;
+    size_t effects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::SceneManager::loadSceneNow(GCNS::sceneEditor);
+        HeadlessGame::step();
+        CustomLevel* player = CustomLevel::instance();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = player->LoadAndPlayLevel(path);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++runs;
+        if (!ok) {
+            state.SkipWithError("the level did not load");
+            return;
+        }
+        state.PauseTiming();
+        if (scrVfxPlus* v = scrVfxPlus::instance()) effects = v->effects.size();
+        state.ResumeTiming();
+    }
+    state.counters["floors"] = Floors;
+    state.counters["timeline"] = double(effects);
+    state.counters["x_goal"] = total / double(runs) / goalSeconds;
+}
+
+void BM_Load10000With5000Effects(benchmark::State& s) { BM_Load<10000, 5000, EffectMix::Mixed>(s, 0.1); }
+void BM_Load50000With5000Flashes(benchmark::State& s) { BM_Load<50000, 5000, EffectMix::FlashOnly>(s, 0.5); }
+
+}  // namespace
+
+BENCHMARK(BM_Load10000With5000Effects)->Name("LevelLoad/10000/effects:5000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load50000With5000Flashes)->Name("LevelLoad/50000/flashes:5000")->Unit(benchmark::kMillisecond);
