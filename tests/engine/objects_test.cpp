@@ -237,3 +237,29 @@ TEST(Transform, CachedWorldPoseFollowsEveryChangeAbove) {
     c->transform().removeWatcher(&w);
     Engine::reset();
 }
+
+// Destroys leave gaps that the scene's list later closes: what remains keeps
+// its order for lookups, root lists and sibling indices, and moving an object
+// between scenes still works after many destroys.
+TEST_F(Fixture, ManyDestroysKeepTheOrderOfWhatRemains) {
+    SceneManager::loadSceneNow("A");
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 300; ++i) made.push_back(GameObject::create("o" + std::to_string(i)));
+    GameObject::create("dup");
+    GameObject* laterDup = GameObject::create("dup");
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0) GameObject::destroyImmediate(made[i]);  // 200 gaps: the list closes up
+    for (int i = 0; i < 300; i += 3) GameObject::destroy(made[i]);
+    Engine::step(0.016f);
+    GameObject* keep = GameObject::create("last");
+
+    std::vector<std::string> roots;
+    for (GameObject* g : SceneManager::activeScene()->rootObjects()) roots.push_back(g->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"a", "dup", "dup", "last"}));
+    EXPECT_NE(GameObject::find("dup"), laterDup) << "the first of two names is found";
+    EXPECT_EQ(keep->transform().siblingIndex(), 3);
+    keep->dontDestroyOnLoad();
+    SceneManager::loadSceneNow("B");
+    EXPECT_EQ(GameObject::find("last"), keep);
+    EXPECT_EQ(GameObject::find("dup"), nullptr);
+}

@@ -33,8 +33,9 @@ int nextHookId = 1;
 std::vector<Component*> everyComponent() {
     std::vector<Component*> out;
     auto add = [&](Scene* s) {
-        for (auto& o : s->objects())
+        s->forEachObject([&](GameObject* o) {
             for (auto& c : o->components()) out.push_back(c.get());
+        });
     };
     for (auto& s : core().scenes) add(s.get());
     add(&persistentSceneRef());
@@ -259,16 +260,9 @@ void destroyObjectNow(GameObject* go) {
         sib.erase(std::remove(sib.begin(), sib.end(), &go->transform()), sib.end());
         go->transform_.parent_ = nullptr;
     }
-    // One pass over each scene's list, so a large subtree costs linear time.
-    std::vector<Scene*> scenes;
     for (GameObject* g : all)
-        if (std::find(scenes.begin(), scenes.end(), g->scene_) == scenes.end()) scenes.push_back(g->scene_);
-    for (Scene* sc : scenes) {
-        auto& list = sc->objects_;
-        auto keep = std::stable_partition(list.begin(), list.end(), [](auto& p) { return !p->gone_; });
-        for (auto it = keep; it != list.end(); ++it) st.graveyard.push_back(std::move(*it));
-        list.erase(keep, list.end());
-    }
+        if (g->gone_)
+            if (auto owned = g->scene_->takeObject(g)) st.graveyard.push_back(std::move(owned));
     if (!st.inStep) st.graveyard.clear();
 }
 
@@ -311,12 +305,14 @@ void teardownObjects(Scene* s) {
     CoreState& st = core();
     std::vector<GameObject*> all;
     all.reserve(s->objects_.size());
-    for (auto& o : s->objects_) all.push_back(o.get());
+    s->forEachObject([&](GameObject* o) { all.push_back(o); });
     retire(all, nullptr);
     auto dead = std::move(s->objects_);
     s->objects_.clear();
+    s->holes_ = 0;
     if (st.inStep)
-        for (auto& o : dead) st.graveyard.push_back(std::move(o));
+        for (auto& o : dead)
+            if (o) st.graveyard.push_back(std::move(o));
 }
 
 }  // namespace zt::platform

@@ -126,7 +126,8 @@ int Transform::siblingIndex() const {
         return int(std::find(s.begin(), s.end(), this) - s.begin());
     }
     int i = 0;
-    for (auto& o : go_->scene_->objects()) {
+    for (auto& o : go_->scene_->objects_) {
+        if (!o) continue;
         if (o.get() == go_) return i;
         if (!o->transform_.parent_) ++i;
     }
@@ -165,7 +166,7 @@ GameObject* GameObject::create(const std::string& name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject(name, scene));
     GameObject* raw = go.get();
     raw->placeSerial_ = st.nextPlace++;
-    scene->objects_.push_back(std::move(go));
+    scene->addObject(std::move(go));
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
@@ -254,8 +255,9 @@ void GameObject::destroyImmediate(Component* c) {
 std::vector<GameObject*> GameObject::allObjects(bool includeInactive) {
     std::vector<GameObject*> out;
     auto add = [&](Scene* s) {
-        for (auto& o : s->objects_)
-            if (!o->destroying_ && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
+        s->forEachObject([&](GameObject* o) {
+            if (!o->destroying_ && (includeInactive || o->activeInHierarchy())) out.push_back(o);
+        });
     };
     for (auto& s : core().scenes) add(s.get());
     add(&persistentSceneRef());

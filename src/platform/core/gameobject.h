@@ -233,6 +233,7 @@ private:
     bool gone_ = false;  // removed from its scene (memory may wait for the frame's end)
     Scene* scene_ = nullptr;
     uint64_t placeSerial_ = 0;  // when it joined its scene's list: that list's order
+    size_t sceneSlot_ = 0;      // its place in that list
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -24,9 +24,39 @@ Scene& persistentSceneRef() {
 
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->transform().parent() && !o->isDestroying()) out.push_back(o.get());
+    forEachObject([&](GameObject* o) {
+        if (!o->transform().parent() && !o->isDestroying()) out.push_back(o);
+    });
     return out;
+}
+
+void Scene::addObject(std::unique_ptr<GameObject> go) {
+    go->sceneSlot_ = objects_.size();
+    objects_.push_back(std::move(go));
+}
+
+std::unique_ptr<GameObject> Scene::takeObject(GameObject* go) {
+    size_t i = go->sceneSlot_;
+    if (i >= objects_.size() || objects_[i].get() != go) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(objects_[i]);
+    if (i + 1 == objects_.size()) {
+        objects_.pop_back();
+    } else {
+        ++holes_;
+        if (holes_ > 64 && holes_ * 2 > objects_.size()) closeUp();
+    }
+    return out;
+}
+
+void Scene::closeUp() {
+    size_t n = 0;
+    for (auto& o : objects_) {
+        if (!o) continue;
+        o->sceneSlot_ = n;
+        objects_[n++] = std::move(o);
+    }
+    objects_.resize(n);
+    holes_ = 0;
 }
 
 void moveToScene(GameObject* go, Scene* to) {
@@ -37,11 +67,9 @@ void moveToScene(GameObject* go, Scene* to) {
     for (GameObject* g : all) {
         Scene* from = g->scene_;
         if (from == to) continue;
-        auto& list = from->objects_;
-        auto it = std::find_if(list.begin(), list.end(), [g](auto& p) { return p.get() == g; });
-        if (it == list.end()) continue;
-        to->objects_.push_back(std::move(*it));
-        list.erase(it);
+        std::unique_ptr<GameObject> owned = from->takeObject(g);
+        if (!owned) continue;
+        to->addObject(std::move(owned));
         g->scene_ = to;
         g->placeSerial_ = core().nextPlace++;
         // Its place in the frame passes moved with it.

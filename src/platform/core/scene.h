@@ -17,7 +17,11 @@ public:
     bool isLoaded() const { return loaded_; }
     // Root objects in creation order.
     std::vector<GameObject*> rootObjects() const;
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Every object of the scene, in the order they joined it.
+    template <class F> void forEachObject(F&& f) const {
+        for (auto& o : objects_)
+            if (o) f(o.get());
+    }
     // Rises with each scene made, so it gives their order; the persistent scene is last.
     uint64_t serial() const { return serial_; }
 
@@ -28,6 +32,7 @@ private:
     friend void destroyObjectNow(GameObject*);
     friend void moveToScene(GameObject*, Scene*);
     friend void teardownObjects(Scene*);
+    friend class Transform;
     friend Scene& persistentSceneRef();
     std::string name_;
     int buildIndex_ = -1;
@@ -37,7 +42,14 @@ private:
         static uint64_t n = 0;
         return ++n;
     }
-    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, flat
+    // Every object, flat, in joining order. A leaving object leaves an empty
+    // slot, so one destroy costs its own subtree, not the scene's length; the
+    // list closes up once half of it is empty.
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t holes_ = 0;
+    void addObject(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> takeObject(GameObject* go);
+    void closeUp();
 };
 
 enum class LoadMode { Single, Additive };
