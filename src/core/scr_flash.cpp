@@ -6,6 +6,7 @@
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "foundation/gcs.h"
+#include "foundation/services.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/time.h"
 #include "platform/render/material.h"
@@ -117,7 +118,8 @@ Color scrFlash::CurrentColor() {
 }
 
 scrFlash* scrFlash::EnsureInScene() {
-    if (auto* f = GameObject::findObjectOfType<scrFlash>()) return f;
+    // Registered when it wakes, so a flash never searches the scene.
+    if (auto* f = Registered<scrFlash>::get(); f && !f->gameObject()->isDestroying()) return f;
     GameObject* go = GameObject::create("Flash");
     // The fade asked for is set after this returns: awake's reset comes first.
     const Color s = colorStart, e = colorEnd;
@@ -131,6 +133,7 @@ scrFlash* scrFlash::EnsureInScene() {
 }
 
 void scrFlash::awake() {
+    Registered<scrFlash>::set(this);
     auto* quad = gameObject()->getComponent<FlashQuad>();
     if (!quad) quad = gameObject()->addComponent<FlashQuad>();
     quad->setSortingLayerName("FgFlash");
