@@ -18,6 +18,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
@@ -108,6 +109,7 @@ inline constexpr double kFrame = 1.0 / 60.0;
 class HeadlessGame {
 public:
     explicit HeadlessGame(const std::string& levelPath) {
+        platform::keepFreedMemoryForReuse();  // as the app does
         platform::Log::setQuiet(true);
         scratchDir();
         platform::Engine::reset();

@@ -14,6 +14,7 @@
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/memory.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/desktop/file_dialog.h"
@@ -89,6 +90,7 @@ constexpr int kDefaultAudioBufferFrames = 256;
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
+    keepFreedMemoryForReuse();
     std::string error;
     auto parsed = parseOptions(args, error);
     if (!parsed) {
