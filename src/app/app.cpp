@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "core/play_result.h"
 #include "core/press_script.h"
+#include "core/scr_controller.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
@@ -86,6 +87,12 @@ struct SceneLines {
 // machine whose sound stutters.
 constexpr const char* kAudioBufferPref = "audioBufferFrames";
 constexpr int kDefaultAudioBufferFrames = 256;
+
+// A press in the Won state has set off travel to the next scene.
+bool travelling() {
+    scrController* c = scrController::instance();
+    return c && c->transitioningLevel;
+}
 
 }  // namespace
 
@@ -182,6 +189,12 @@ int run(const std::vector<std::string>& args) {
             }
         }
     }
+    if (o.speedTrial > 0) {
+        // As the level select starts a speed trial (a world's boss level, or a
+        // level file on its own), at the given multiplier.
+        GCS::speedTrialMode = true;
+        GCS::nextSpeedRun = float(o.speedTrial);
+    }
     if (!SceneManager::hasScene(first)) {
         std::fprintf(stderr, "zentorra: there is no scene named '%s'\n", first.c_str());
         Engine::reset();
@@ -216,7 +229,9 @@ int run(const std::vector<std::string>& args) {
             input->applyDue(elapsed, Screen::width(), Screen::height(), handleWindowEvent, desktop::queueAnswer);
         Engine::step(dt);
         ++frame;
-        if (script && script->ended()) {
+        // With an input script the run goes on past a level's end until the
+        // script has played out (a press after a win travels on).
+        if (script && script->ended() && (!input || (input->finished() && !travelling()))) {
             levelEnded = true;
             break;
         }

@@ -39,6 +39,7 @@ std::string usage() {
            "  --frames N            quit after N frames\n"
            "  --fixed-step SECONDS  advance time by a fixed step per frame, audio clock included\n"
            "  --scene NAME          start in this scene\n"
+           "  --speed-trial X       play the level as a speed trial at multiplier X (0.5 to 3)\n"
            "  --screenshot FILE     write the last frame as a PNG\n"
            "  --audio-out FILE      write everything the null audio device mixed as a WAV\n"
            "  --autoplay            let the game press for you\n"
@@ -48,7 +49,8 @@ std::string usage() {
            "                        result at the end\n"
            "  --input FILE          play this script of timed input, one event a line: SECONDS key NAME,\n"
            "                        SECONDS down NAME, SECONDS up NAME, SECONDS click X Y, SECONDS text \"...\",\n"
-           "                        SECONDS wheel DY, SECONDS answer PATH, SECONDS quit\n"
+           "                        SECONDS wheel DY, SECONDS answer PATH, SECONDS quit; with --autoplay or\n"
+           "                        --presses, play goes on past a level's end until the script has played out\n"
            "  --size WxH            window size (default 1280x720)\n"
            "  --help                show this text\n";
 }
@@ -94,6 +96,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!toDouble(v, o.fixedStep) || !(o.fixedStep > 0) || o.fixedStep > 1) {
                 error = "--fixed-step needs a number of seconds above 0 and at most 1, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--speed-trial") {
+            if (!value(v)) return std::nullopt;
+            if (!toDouble(v, o.speedTrial) || !(o.speedTrial >= 0.5) || o.speedTrial > 3) {
+                error = "--speed-trial needs a multiplier from 0.5 to 3, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--scene") {

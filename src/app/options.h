@@ -11,6 +11,7 @@ struct Options {
     long frames = -1;             // quit after this many frames; -1 runs until quit
     double fixedStep = 0;         // seconds per frame (audio clock included); 0 = real time
     std::string scene;            // start in this scene
+    double speedTrial = 0;        // play the scene's level as a speed trial at this multiplier; 0 = not
     std::string screenshot;       // write the last frame here (PNG)
     std::string audioOut;         // write what the null audio device mixed here (WAV)
     std::string levelFile;

@@ -27,50 +27,58 @@ namespace zt::scenes {
 
 using namespace zt::platform;
 
+LevelSceneParts buildLevelScene(bool isbosslevel) {
+    FloorSprites::reload();
+    // Rich presence, kept across scene loads; a later one stays unregistered.
+    GameObject::create("DiscordController")->addComponent<DiscordController>();
+
+    LevelSceneParts parts;
+    GameObject* camParent = GameObject::create("CamParent");
+    GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->addComponent<Camera>();
+    cam->setBackgroundColor(Color::fromBytes(22, 26, 44));
+    // Every camera filter, bloom and the mirror pass, switched off until an event turns them on.
+    addCameraFilters(camObj);
+
+    GameObject::create("Look")->addComponent<scrVfx>();
+    GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
+
+    // The numbered sound effects (scrConductor::PlaySfx).
+    GameObject::create("Sfx")->addComponent<scrSfx>();
+    GameObject* condObj = GameObject::create("Conductor");
+    condObj->addComponent<AudioSource>();
+    condObj->addComponent<scrConductor>();
+    GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
+
+    PlayRigOptions rigOptions;
+    rigOptions.camera = cam;
+    rigOptions.isbosslevel = isbosslevel;
+    buildPlayRig(rigOptions);
+    // HUD texts, the countdown and the wipes that open and close the scene.
+    BuildInLevelInterface();
+
+    parts.camera = cam;
+    parts.camParent = camParent;
+    parts.decHolder = GameObject::create("DecorationHolder");
+    parts.editorBG = GameObject::create("EditorBG");
+    parts.videoBG = GameObject::create("VideoBG");
+    parts.videoBG->setActive(false);
+    return parts;
+}
+
 void registerEditorScene() {
     SceneManager::registerScene(GCNS::sceneEditor, [](Scene&) {
-        FloorSprites::reload();
         // Each load of a world's next file or a faster speed-trial run starts here.
         if (GCS::standaloneLevelMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
         // First, so every controller that wakes after it knows it is in the editor scene.
         GameObject::create("Editor")->addComponent<scnEditor>();
-        // Rich presence, kept across scene loads; a later one stays unregistered.
-        GameObject::create("DiscordController")->addComponent<DiscordController>();
-
-        GameObject* camParent = GameObject::create("CamParent");
-        GameObject* camObj = GameObject::create("Main Camera", &camParent->transform());
-        camObj->setTag("MainCamera");
-        auto* cam = camObj->addComponent<Camera>();
-        cam->setBackgroundColor(Color::fromBytes(22, 26, 44));
-        // Every camera filter, bloom and the mirror pass, switched off until an event turns them on.
-        addCameraFilters(camObj);
-
-        GameObject::create("Look")->addComponent<scrVfx>();
-        GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
-
-        // The numbered sound effects (scrConductor::PlaySfx).
-        GameObject::create("Sfx")->addComponent<scrSfx>();
-        GameObject* condObj = GameObject::create("Conductor");
-        condObj->addComponent<AudioSource>();
-        condObj->addComponent<scrConductor>();
-        GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
-
-        PlayRigOptions rigOptions;
-        rigOptions.camera = cam;
-        buildPlayRig(rigOptions);
-        // HUD texts, the countdown and the wipes that open and close the scene.
-        BuildInLevelInterface();
-
-        GameObject* decHolder = GameObject::create("DecorationHolder");
-        GameObject* editorBG = GameObject::create("EditorBG");
-        GameObject* videoBG = GameObject::create("VideoBG");
-        videoBG->setActive(false);
-
+        const LevelSceneParts parts = buildLevelScene(false);
         auto* player = GameObject::create("CustomLevel")->addComponent<CustomLevel>();
-        player->decHolder = decHolder;
-        player->editorBG = editorBG;
-        player->videoBG = videoBG;
-        player->camParent = camParent;
+        player->decHolder = parts.decHolder;
+        player->editorBG = parts.editorBG;
+        player->videoBG = parts.videoBG;
+        player->camParent = parts.camParent;
     });
 }
 

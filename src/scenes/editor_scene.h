@@ -16,7 +16,25 @@ public:
 
 }  // namespace zt
 
+namespace zt::platform {
+class Camera;
+class GameObject;
+}  // namespace zt::platform
+
 namespace zt::scenes {
+
+// What every level scene holds: the camera and its filters, the look, the
+// song clock, the path maker, the planets and controller, and the in-level
+// interface. The play-and-edit scene and the built-in levels add their own
+// player to it.
+struct LevelSceneParts {
+    platform::Camera* camera = nullptr;
+    platform::GameObject* camParent = nullptr;
+    platform::GameObject* decHolder = nullptr;
+    platform::GameObject* editorBG = nullptr;
+    platform::GameObject* videoBG = nullptr;
+};
+LevelSceneParts buildLevelScene(bool isbosslevel);
 
 void registerEditorScene();
 

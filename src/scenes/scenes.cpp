@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "foundation/gcs.h"
+#include "scenes/builtin_levels.h"
 #include "scenes/editor_scene.h"
 
 namespace zt::scenes {
@@ -28,6 +29,7 @@ void registerAll() {
     registerSplash();
     registerLoading();
     registerCalibration();
+    registerBuiltinLevels();
     // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
     registerPlaceholders();
 }

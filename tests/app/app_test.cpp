@@ -34,6 +34,8 @@ TEST(Options, BadCommandLinesAreRefusedWithAReason) {
         {{"a.qorvan", "b.qorvan"}, "only one level file"},
         {{"--press-offset-ms", "soon"}, "milliseconds"},
         {{"--presses", "p.txt", "--press-offset-ms", "5"}, "together"},
+        {{"--speed-trial", "fast"}, "multiplier"},
+        {{"--speed-trial", "0.2"}, "0.5 to 3"},
     };
     for (auto& c : cases) {
         std::string err;

@@ -179,7 +179,8 @@ TEST(ExampleLevels, ThreeOrMoreLevelsOfRisingDifficulty) {
 TEST(ExampleLevels, EveryLevelOfAWorldIsPlayedInOrder) {
     std::error_code ec;
     for (const auto& dir : fs::directory_iterator(kLevels, ec)) {
-        if (!dir.is_directory()) continue;
+        // The built-in worlds are a folder per level, tested in tests/worlds.
+        if (!dir.is_directory() || dir.path().filename() == "worlds") continue;
         std::vector<std::string> files;
         for (const auto& f : fs::directory_iterator(dir.path(), ec))
             if (f.path().extension() == ".qorvan") files.push_back(f.path().filename().string());

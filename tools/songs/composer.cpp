@@ -210,7 +210,7 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
     int lastBar = -1;
     for (const FloorNote& f : floors) {
         if (f.bar >= endingBar) {
-            lead(leadT, f.time, 0.5, harmony.scale(harmony.degree(endingBar) + 7), 0.32f);
+            lead(leadT, f.time, 0.5, harmony.scale(harmony.degree(endingBar) + 7), 0.32f, style.timbre);
             continue;
         }
         static const int steps[] = {-2, -1, -1, 0, 1, 1, 2, 1, -1};
@@ -223,7 +223,7 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
         }
         const double beat = beatLength(f.bar * kBeatsPerBar);
         const double len = std::clamp(f.gap * 0.85, 0.05, beat * 1.2);
-        lead(leadT, f.time, len, harmony.scale(index), f.bar < kIntroBars ? 0.22f : 0.28f);
+        lead(leadT, f.time, len, harmony.scale(index), f.bar < kIntroBars ? 0.22f : 0.28f, style.timbre);
     }
 
     song.samples = mixDown({&drums, &bassT, &padT, &leadT}, {0.8f, 0.75f, 0.55f, 0.6f}, 0.89f);

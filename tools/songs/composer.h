@@ -17,6 +17,7 @@ struct SongStyle {
     bool minor = true;
     std::vector<int> progression{0, 5, 2, 6};  // scale degrees, one chord per bar
     int energy = 2;      // 1 gentle, 2 driving, 3 busy
+    int timbre = 0;      // the lead's colour (synth.h)
 };
 
 struct Song {

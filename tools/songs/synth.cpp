@@ -128,19 +128,28 @@ void bass(Track& t, double when, double length, double note, float gain) {
     }
 }
 
-void lead(Track& t, double when, double length, double note, float gain) {
+void lead(Track& t, double when, double length, double note, float gain, int timbre) {
     const int64_t start = t.at(when);
     const double f = midiToHz(note);
     const int n = int((length + 0.06) * t.rate);
-    // Odd harmonics up to a third of the rate: a hollow square with no aliasing.
+    // Harmonics up to a third of the rate: no aliasing at the low song rates.
+    const int step = timbre == 1 ? 1 : 2;  // the saw has every harmonic, the square the odd ones
     int harmonics = 0;
-    for (int h = 1; h <= 9 && f * h < t.rate / 3.0; h += 2) ++harmonics;
+    for (int h = 1; h <= 9 && f * h < t.rate / 3.0; h += step) ++harmonics;
     for (int i = 0; i < n; ++i) {
         const double s = double(i) / t.rate;
         double v = 0;
-        for (int k = 0; k < harmonics; ++k) {
-            const int h = 2 * k + 1;
-            v += std::sin(kTau * f * h * s) / (h * h * 0.6 + 0.4);
+        switch (timbre) {
+            case 1:
+                for (int k = 0; k < harmonics; ++k) v += std::sin(kTau * f * (k + 1) * s) / (k + 1) * 0.8;
+                break;
+            case 2: v = std::sin(kTau * f * s) * 1.1; break;
+            case 3: v = std::sin(kTau * f * s + 1.4 * std::exp(-s * 6.0) * std::sin(kTau * f * 2.0 * s)); break;
+            default:
+                for (int k = 0; k < harmonics; ++k) {
+                    const int h = 2 * k + 1;
+                    v += std::sin(kTau * f * h * s) / (h * h * 0.6 + 0.4);
+                }
         }
         const double env = 0.45 + 0.55 * std::exp(-s * 9.0);
         t.add(start + i, gain * gate(s, length, 0.006, 0.06) * float(env * v));

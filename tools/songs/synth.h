@@ -49,7 +49,8 @@ void hat(Track& t, double when, float gain, bool open, Rng& rng);
 // A plucked saw through a closing low-pass: the bass.
 void bass(Track& t, double when, double length, double note, float gain);
 // A soft pulse with a short attack: the lead that follows the floors.
-void lead(Track& t, double when, double length, double note, float gain);
+// `timbre` picks its colour: 0 hollow square, 1 bright saw, 2 soft sine, 3 bell-like FM.
+void lead(Track& t, double when, double length, double note, float gain, int timbre = 0);
 // Detuned saws with a slow swell, filtered dark: one chord tone of the pad.
 void pad(Track& t, double when, double length, double note, float gain);
 // A bell-like sine pair for the last chord.

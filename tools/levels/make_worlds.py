@@ -1,0 +1,365 @@
+#!/usr/bin/env python3
+"""Writes the built-in worlds: one level file per level of the world table
+under assets/levels/worlds/<level>/main.qorvan, the index of set pieces
+(assets/levels/worlds/worlds.json) and the English texts of every world and
+level (assets/text/TranslationsWorlds.tsv). Then compose the songs to the new
+floors:
+
+    python3 tools/levels/make_worlds.py
+    build/tools/songs/zt_songs assets/levels/worlds
+
+The same script always writes the same files (a fixed seed per level).
+
+Every level is laid out from "cells": a few floors whose turns add up to
+whole beats, so every cell starts on the beat and the song's grid stays with
+the path. A world's cells are those of the worlds before it plus its own new
+idea; the share of the new idea and the tempo rise level by level.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "levels", "worlds")
+TEXT = os.path.join(ROOT, "assets", "text", "TranslationsWorlds.tsv")
+
+# Absolute letters by direction, degrees counter-clockwise from screen-right.
+LETTER_OF = {0: "R", 15: "p", 30: "J", 45: "E", 60: "T", 75: "o", 90: "U", 105: "q", 120: "G", 135: "Q",
+             150: "H", 165: "W", 180: "L", 195: "x", 210: "N", 225: "Z", 240: "F", 255: "V", 270: "D",
+             285: "Y", 300: "B", 315: "C", 330: "M", 345: "A"}
+# Relative letters: the heading change they make (counter-clockwise degrees).
+# A relative letter turns the planet by a fixed angle from its entry, so the
+# heading changes by 180 minus that angle.
+RELATIVE = {"5": 180 - 108, "6": 180 - 252, "7": 180 - 900 / 7, "8": 180 - (360 - 900 / 7),
+            "9": 180 - 210, "h": 180 - 120, "j": 180 - 240, "t": 180 - 60, "y": 180 - 300}
+
+# The world table's worlds in order: key, level count, checkpoints, idea,
+# title of the world, description, tempo, look (background, track, second
+# track colour, track style).
+WORLDS = [
+    ("1", 7, False, "corners", "First Steps", "Straight lines and right-angle corners.", 100,
+     ("16233a", "f2c46d", "ffffff", "Standard")),
+    ("2", 4, False, "diagonals", "Crossroads", "Diagonal turns of 45 and 135 degrees.", 110,
+     ("1d1230", "ff8fab", "ffd6e0", "Standard")),
+    ("3", 7, False, "speed", "Rabbit Run", "The tempo doubles and halves: rabbits and snails.", 96,
+     ("0f2a1d", "8ce99a", "d3f9d8", "Neon")),
+    ("4", 6, False, "twirl", "Turnabout", "Twirls reverse the planet's direction.", 120,
+     ("2b1a0e", "ffa94d", "ffe8cc", "Standard")),
+    ("5", 5, False, "hexagon", "Honeycomb", "Turns of 60 and 120 degrees: triplets in the path.", 105,
+     ("2e2a0a", "ffe066", "fff3bf", "Gems")),
+    ("6", 5, False, "midspin", "Mirror Spin", "Midspins: the planet turns back on the spot.", 128,
+     ("101c33", "74c0fc", "d0ebff", "Neon")),
+    ("7", 6, False, "fine", "Fine Lines", "Gentle bends of 15 and 30 degrees.", 115,
+     ("0b2426", "63e6be", "c3fae8", "Standard")),
+    ("8", 9, False, "pentagon", "Five Points", "Zigzags of 108 degrees, a pentagon's corner.", 124,
+     ("26102a", "e599f7", "f3d9fa", "Gems")),
+    ("9", 6, False, "heptagon", "Seven Seas", "Zigzags of a heptagon's corner.", 132,
+     ("0c1b2e", "4dabf7", "a5d8ff", "Neon")),
+    ("10", 9, False, "quad", "Sprint", "Four times as fast, a quarter as slow.", 90,
+     ("2c0f0f", "ff6b6b", "ffc9c9", "Standard")),
+    ("11", 7, True, "relative", "Switchback", "Turns of 120 and 240 degrees, with checkpoints.", 136,
+     ("14261a", "a9e34b", "e9fac8", "Gems")),
+    ("12", 7, False, "swing", "Swing Time", "Tempo steps of three quarters and three halves.", 118,
+     ("1f1a2e", "b197fc", "e5dbff", "Neon")),
+    ("B", 2, True, "tempo", "Bonus", "The song itself changes tempo.", 140,
+     ("0a0a0a", "ffd43b", "ffffff", "Gems")),
+    ("XF", 4, False, "reflex", "Fold", "Reflex turns of 210 degrees.", 145,
+     ("052a36", "3bc9db", "c5f6fa", "Neon")),
+    ("XO", 3, True, "sharp", "Crown", "Sharp turns of 60 degrees.", 100,
+     ("2e1f00", "fcc419", "fff9db", "Gems")),
+    ("XC", 6, False, "shake", "Quake", "The screen shakes on the strong beats.", 150,
+     ("2a0d1c", "f06595", "ffdeeb", "Standard")),
+    ("XH", 4, True, "triplet", "Triplets", "Three floors to the beat.", 112,
+     ("171b22", "ced4da", "f8f9fa", "Neon")),
+    ("PA", 2, True, "hairpin", "Hairpins", "Hairpin turns of 150 and 165 degrees.", 160,
+     ("0e2433", "66d9e8", "e3fafc", "Gems")),
+    ("XT", 9, True, "oblique", "Oblique", "Oblique turns of 75 and 105 degrees.", 126,
+     ("261f0d", "e8b949", "fff0c2", "Standard")),
+    ("XR", 4, True, "quintuplet", "Five by Four", "Five floors in the time of four.", 138,
+     ("1a0d2e", "9775fa", "e5dbff", "Neon")),
+]
+
+
+# A cell is a list of steps; a step is (move, twirl) where move is a heading
+# change in degrees, a relative letter, or "!" (midspin). `speed` cells set a
+# multiplier on their first floor and run `count` fast cells before going back.
+def base_cells(idea):
+    c = {
+        "corners": [[0], [0, 0], [90, -90], [-90, 90], [90, 0, -90], [-90, 0, 90]],
+        "diagonals": [[45, -45], [-45, 45], [135, -135], [-135, 135], [45, 0, -45]],
+        "hexagon": [[60, -60], [-60, 60], [120, -120], [-120, 120], [60, 0, -60]],
+        "fine": [[30, -30], [-30, 30], [15, -15], [-15, 15], [30, 0, -30]],
+        "midspin": [[0, "!", 90, -90], [0, "!", -90, 90]],
+        "pentagon": [["5", "6"], ["6", "5"], ["5", "6", 0]],
+        "heptagon": [["7", "8"], ["8", "7"], ["7", "8", 0]],
+        "relative": [["h", "j"], ["j", "h"]],
+        "reflex": [["9", 30], [30, "9"]],
+        "sharp": [["t", "y"], ["y", "t"]],
+        "hairpin": [[150, -150], [-150, 150], [165, -165], [-165, 165]],
+        "oblique": [[75, -75], [-75, 75], [105, -105], [-105, 105]],
+    }
+    return c.get(idea, [])
+
+
+SPEED_OF = {"speed": [(2, 2), (0.5, 1)], "quad": [(4, 4), (0.25, 1)], "swing": [(0.75, 3), (1.5, 3)],
+            "triplet": [(3, 3)], "quintuplet": [(1.25, 5)]}
+
+
+class Walk:
+    """The path as it is laid: heading, floor positions, letters and the
+    planet's direction of rotation."""
+
+    def __init__(self):
+        self.heading = 0.0  # degrees counter-clockwise from screen-right
+        self.pos = [(0.0, 0.0)]
+        self.letters = []
+        self.ccw = False
+
+
+def letter_and_heading(move, heading):
+    if move == "!":
+        return "!", (heading + 180) % 360
+    if isinstance(move, str):
+        return move, (heading + RELATIVE[move]) % 360
+    h = (heading + move) % 360
+    hk = round(h) % 360
+    if abs(h - round(h)) > 1e-6 or hk not in LETTER_OF:
+        return None, h
+    return LETTER_OF[hk], h
+
+
+def try_cell(walk, cell, strict=True):
+    """The letters and positions of a cell from where the walk stands, or None
+    when it would cross the path or leave the letter grid."""
+    heading = walk.heading
+    pos = list(walk.pos)
+    letters = []
+    for move in cell:
+        letter, h = letter_and_heading(move, heading)
+        if letter is None:
+            return None
+        x, y = pos[-1]
+        r = math.radians(h)
+        p = (x + math.cos(r), y + math.sin(r))
+        if move != "!" and strict:
+            for q in pos[:-3]:
+                if (p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 < 0.8 ** 2:
+                    return None
+        letters.append(letter)
+        pos.append(p)
+        heading = h
+    # Relative zigzags leave the 15-degree grid in their middle only.
+    if abs(heading - round(heading)) > 1e-6 or round(heading) % 15:
+        return None
+    return letters, pos, heading
+
+
+def build_level(world_i, world, level_i, count, seed):
+    key, _, checkpoints, idea, _, _, bpm0, look = world
+    rng = random.Random(seed)
+    boss = level_i == count - 1
+    # The ideas met so far: this world's and every earlier one's.
+    ideas = [w[3] for w in WORLDS[: world_i + 1]]
+    progress = level_i / max(1, count - 1)
+    bpm = bpm0 + 2 * level_i
+    seconds = (80 + 20 * world_i / len(WORLDS)) if boss else (30 + 30 * progress + 10 * world_i / len(WORLDS))
+    beats_wanted = int(seconds * bpm / 60)
+
+    old_cells = [c for i in ideas[:-1] for c in base_cells(i)]
+    new_cells = base_cells(idea)
+    if not old_cells:
+        old_cells = [[0], [0, 0]]
+    share_new = 0.35 + 0.45 * progress if new_cells else 0.0
+    old_speeds = [s for i in ideas[:-1] for s in SPEED_OF.get(i, [])]
+    new_speeds = SPEED_OF.get(idea, [])
+    twirls = "twirl" in ideas
+    midspins = "midspin" in ideas
+    shakes = "shake" in ideas
+
+    walk = Walk()
+    actions = []
+    state = {"floor": 0, "beats": 0.0}  # the floor the next cell starts from, beats laid
+
+    def add(cell, mult=1.0, strict=True):
+        got = try_cell(walk, cell, strict)
+        if got is None:
+            return False
+        letters, pos, heading = got
+        for move in cell:
+            state["beats"] += move_beats(move, walk.ccw) / mult
+        walk.letters += letters
+        walk.pos = pos
+        walk.heading = heading
+        state["floor"] += len(letters)
+        return True
+
+    # The first bars are plain straight lines, so the player finds the beat.
+    for _ in range(8):
+        add([0])
+    # Chances per step of the ideas that are no cells; a world's own idea comes often.
+    twirl_hi = 0.16 + (0.05 if idea != "twirl" else 0.05 + 0.10 * (0.5 + progress))
+    midspin_hi = twirl_hi + (0.05 if idea != "midspin" else 0.05 + 0.15 * (0.5 + progress))
+    last_check = 0.0
+    last_tempo = 0.0
+    tempo = bpm
+    while state["beats"] < beats_wanted:
+        r = rng.random()
+        speeds = new_speeds if (new_speeds and rng.random() < share_new + 0.2) else old_speeds
+        if speeds and r < 0.12:
+            # A run at another speed, set on its first floor and undone after it.
+            mult, unit = rng.choice(speeds)
+            start = state["floor"]
+            n = unit * (1 + rng.randrange(2 if progress < 0.5 else 4))
+            laid = 0
+            for _ in range(n):
+                if not add([0], mult):
+                    break
+                laid += 1
+            while laid % unit:  # back onto the beat
+                add([0], mult, strict=False)
+                laid += 1
+            if laid == 0:
+                continue
+            actions.append({"floor": start, "eventType": "SetSpeed", "speedType": "Multiplier",
+                            "beatsPerMinute": tempo, "bpmMultiplier": mult})
+            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Multiplier",
+                            "beatsPerMinute": tempo, "bpmMultiplier": 1 / mult})
+        elif "tempo" in ideas and 0.12 <= r < 0.16 and state["beats"] - last_tempo > 24:
+            tempo = bpm + rng.choice([-20, 20, 30]) if tempo == bpm else bpm
+            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Bpm",
+                            "beatsPerMinute": tempo, "bpmMultiplier": 1})
+            last_tempo = state["beats"]
+        elif twirls and 0.16 <= r < twirl_hi:
+            # A twirl turns the planet the other way from this floor on.
+            actions.append({"floor": state["floor"], "eventType": "Twirl"})
+            walk.ccw = not walk.ccw
+        elif midspins and twirl_hi <= r < midspin_hi and add([0, "!", 90, -90]):
+            pass
+        else:
+            pool = new_cells if (new_cells and rng.random() < share_new) else old_cells
+            if not any(add(rng.choice(pool)) for _ in range(6)):
+                # Boxed in: turn out of the corner on whole beats, or at worst cross the path.
+                escapes = [[0], [90, 90], [-90, -90], [90, -90], [-90, 90]]
+                if "hexagon" in ideas:
+                    escapes += [[60, 60, 60], [-60, -60, -60]]
+                if not any(add(c) for c in escapes):
+                    add([0], strict=False)
+        if checkpoints and state["beats"] - last_check > 32 and rng.random() < 0.3:
+            actions.append({"floor": state["floor"], "eventType": "Checkpoint"})
+            last_check = state["beats"]
+        if shakes and rng.random() < 0.06:
+            actions.append({"floor": state["floor"], "eventType": "ShakeScreen", "duration": 1, "strength": 60,
+                            "intensity": 100, "fadeOut": "Enabled", "angleOffset": 0, "eventTag": ""})
+
+    # The end: a straight run onto the portal, turning back the right way first.
+    if walk.ccw:
+        actions.append({"floor": state["floor"], "eventType": "Twirl"})
+        walk.ccw = False
+    for _ in range(3):
+        add([0], strict=False)
+    # Nothing may sit on the portal floor or beyond.
+    last = len(walk.letters)
+    actions = [a for a in actions if a["floor"] < last]
+    return "".join(walk.letters), actions, bpm
+
+
+def move_beats(move, ccw):
+    """Beats the floor before a move spends turning toward it."""
+    if move == "!":
+        return 0.0
+    delta = RELATIVE[move] if isinstance(move, str) else move
+    turn = (180 - delta) % 360
+    if ccw:
+        turn = (360 - turn) % 360
+    if turn < 1e-6 or turn > 360 - 1e-6:
+        return 2.0
+    return turn / 180
+
+
+def level_names(key, count):
+    return [f"{key}-{n}" for n in range(1, count)] + [f"{key}-X"]
+
+
+LEVEL_TITLES = ["Warm-up", "Footing", "Stride", "Current", "Ascent", "Momentum", "Crest", "Summit", "Apex"]
+
+
+def settings_for(world, name, bpm, title):
+    key, _, _, idea, wname, desc, _, look = world
+    bg, track, track2, style = look
+    return {
+        "version": 2, "artist": "Zentorra", "specialArtistType": "AuthorIsArtist", "artistPermission": "",
+        "artistLinks": "", "song": f"{wname}: {title}", "author": "Zentorra", "previewImage": "", "previewIcon": "",
+        "previewIconColor": track, "previewSongStart": 10, "previewSongDuration": 10,
+        "seizureWarning": "Disabled", "levelDesc": desc, "levelTags": f"world {key}, {idea}",
+        "difficulty": 1, "separateCountdownTime": "Enabled", "songFilename": "song.ogg", "bpm": bpm,
+        "volume": 100, "offset": 200, "pitch": 100, "hitsound": "Kick", "hitsoundVolume": 100,
+        "countdownTicks": 4, "trackColorType": "Single", "trackColor": track, "secondaryTrackColor": track2,
+        "trackColorAnimDuration": 2, "trackColorPulse": "None", "trackPulseLength": 10, "trackStyle": style,
+        "trackAnimation": "None", "beatsAhead": 3, "trackDisappearAnimation": "None", "beatsBehind": 4,
+        "backgroundColor": bg, "bgImage": "", "bgImageColor": "ffffff", "parallax": [100, 100],
+        "bgDisplayMode": "FitToScreen", "lockRot": "Disabled", "loopBG": "Disabled", "unscaledSize": 100,
+        "relativeTo": "Player", "position": [0, 0], "rotation": 0, "zoom": 100, "bgVideo": "",
+        "loopVideo": "Disabled", "vidOffset": 0, "floorIconOutlines": "Disabled", "stickToFloors": "Disabled",
+        "planetEase": "Linear", "planetEaseParts": 1,
+    }
+
+
+def write_level(path, path_data, settings, actions):
+    lines = ["{", '\t"pathData": ' + json.dumps(path_data) + ",", '\t"settings":', "\t{"]
+    items = list(settings.items())
+    for i, (k, v) in enumerate(items):
+        lines.append(f"\t\t{json.dumps(k)}: {json.dumps(v)}" + ("," if i + 1 < len(items) else ""))
+    lines += ["\t},", '\t"actions":', "\t["]
+    for i, a in enumerate(actions):
+        lines.append("\t\t" + json.dumps(a) + ("," if i + 1 < len(actions) else ""))
+    lines += ["\t]", "}", ""]
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    os.replace(tmp, path)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    index = {"levels": []}
+    texts = []
+    seen_paths = set()
+    for wi, world in enumerate(WORLDS):
+        key, count = world[0], world[1]
+        texts.append((f"world{key}.name", world[4]))
+        texts.append((f"world{key}.description", world[5]))
+        for li, name in enumerate(level_names(key, count)):
+            title = ("Boss: " + world[4]) if li == count - 1 else f"{world[4]} {LEVEL_TITLES[li]}"
+            seed = 7919 * (wi + 1) + li
+            path_data, actions, bpm = build_level(wi, world, li, count, seed)
+            while path_data in seen_paths:  # never two levels on one path
+                seed += 1000
+                path_data, actions, bpm = build_level(wi, world, li, count, seed)
+            seen_paths.add(path_data)
+            actions.sort(key=lambda a: a["floor"])
+            folder = os.path.join(OUT, name)
+            os.makedirs(folder, exist_ok=True)
+            write_level(os.path.join(folder, "main.qorvan"), path_data, settings_for(world, name, bpm, title),
+                        actions)
+            texts.append((f"{name}.title", title))
+            # Set pieces of a level's scene, by name; filled in as they are built.
+            index["levels"].append({"name": name, "file": f"{name}/main.qorvan", "setPieces": []})
+    tmp = os.path.join(OUT, "worlds.json.tmp")
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(index, f, indent=1)
+        f.write("\n")
+    os.replace(tmp, os.path.join(OUT, "worlds.json"))
+    header = "key\tEnglish\tKorean\tChineseSimplified\tChineseTraditional\tSpanish\tPortuguese\tJapanese\tPolish" \
+             "\tRussian\tRomanian\tVietnamese\tFrench"
+    with open(TEXT + ".tmp", "w", encoding="utf-8") as f:
+        f.write(header + "\n")
+        for k, v in texts:
+            f.write(f"{k}\t{v}" + "\t" * 11 + "\n")
+    os.replace(TEXT + ".tmp", TEXT)
+    print(f"{len(index['levels'])} levels written under {os.path.relpath(OUT, ROOT)}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
