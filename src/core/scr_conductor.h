@@ -137,10 +137,13 @@ private:
     platform::Routine startWatch(double startTime);
     platform::Routine desyncFix();
     void dispatchHitSounds();
+    void followListenerPause();
     void fadeSongs(float songTo, float song2To, float duration, std::function<void()> done);
 
     double songposition_ = 0;
     double dspTime_ = 0;
+    double listenerPausedSeen_ = 0;
+    double pausedShift_ = 0;  // song-start seconds moved by pauses so far
     float noSongPitch_ = 1.0f;
     bool songScheduled_ = false;
     bool focused_ = true;

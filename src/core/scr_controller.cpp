@@ -327,6 +327,7 @@ void scrController::update() {
     if (GCS::d_drumcontroller && boothModeDebounceCounter > 0) boothModeDebounceCounter -= Time::deltaTime();
     UpdateState();
     currentState = GetState();
+    CheckKeys();
 }
 
 void scrController::lateUpdate() {

@@ -8,6 +8,7 @@
 #include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 #include "levels/levels_setup.h"
+#include "menus/menus_setup.h"
 #include "platform/core/log.h"
 #include "platform/desktop/opener.h"
 #include "scenes/editor_scene.h"
@@ -60,6 +61,7 @@ void installGame() {
     installCore();
     // The floor effects fill no slot: their controllers register themselves when they wake.
     installLevels();
+    installMenus();
     installScenes();
 #ifndef NDEBUG
     platform::Log::info("services: " + std::to_string(Services::all().size()) + " slots, " +
