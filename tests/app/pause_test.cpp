@@ -1,0 +1,79 @@
+// Pause through the shipped binary: a paused level is still judged on the
+// beat and silent while paused; the settings page's volume reaches the save.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/game_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLevel = std::string(ZT_ASSET_DIR) + "/levels/01-first-light/main.qorvan";
+
+fs::path scratch(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("zt-pause-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d / name;
+}
+
+fs::path script(const std::string& name, const std::string& text) {
+    fs::path p = scratch(name);
+    std::ofstream(p) << text;
+    return p;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> headless(const fs::path& input, std::vector<std::string> more = {}) {
+    std::vector<std::string> a{"--headless", "--fixed-step", "0.0166666667", "--autoplay", "--input", input.string()};
+    a.insert(a.end(), more.begin(), more.end());
+    a.push_back(kLevel);
+    return a;
+}
+
+const std::vector<std::string> kEnv{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2"};
+
+}  // namespace
+
+TEST(Pause, APausedLevelIsStillWonAllPerfectAndSilentWhilePaused) {
+    fs::path wav = scratch("paused.wav");
+    auto r = zt::test::runGame(scratch("data-pause"),
+                               headless(script("pause.txt", "5 key Escape\n9 key Escape\n"), {"--audio-out", wav.string()}),
+                               kEnv);
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_NE(r.out.find("result: state Won"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Perfect 97, LatePerfect 0, VeryLate 0, TooLate 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TooEarly 0, VeryEarly 0, EarlyPerfect 0"), std::string::npos) << r.out;
+    const std::string bytes = slurp(wav);
+    ASSERT_GT(bytes.size(), 44u + 48000u * 4u * 12u);
+    const auto* s = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+    // Inside the pause (5.2 s to 8.8 s of the mix) nothing sounds.
+    int peak = 0;
+    for (size_t i = size_t(5.2 * 48000) * 2; i < size_t(8.8 * 48000) * 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
+    EXPECT_EQ(peak, 0);
+}
+
+TEST(Pause, VolumeChangedOnTheSettingsPageReachesTheSave) {
+    fs::path data = scratch("data-volume");
+    // Pause, Settings, volume down one, back, resume.
+    auto r = zt::test::runGame(
+        data, headless(script("volume.txt", "5 key Escape\n5.5 key Right\n6 key Return\n6.5 key Left\n7 key Escape\n"
+                                            "7.5 key Escape\n")),
+        kEnv);
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_NE(slurp(data / "data.sav").find("\"globalVolume\":9"), std::string::npos);
+}
