@@ -76,12 +76,19 @@ bool scrController::TogglePauseGame() {
     Time::setTimeScale(paused ? 0.0f : 1.0f);
     if (isLevelEditor() && !GCS::standaloneLevelMode) return paused;
     if (!paused) {
-        if (CalibrationPresets::HasAudioOutputChanged()) CalibrationPresets::UpdateCurrentAudioOutput();
+        // The menu closes first: it saves what its page changed, and a preset
+        // picked for a new audio output is not one of those.
         hidePauseMenu();
+        if (CalibrationPresets::HasAudioOutputChanged()) CalibrationPresets::UpdateCurrentAudioOutput();
     } else {
         showPauseMenu(false);
     }
     return paused;
+}
+
+void scrController::MakeNewFilterDictionary(GameObject* cameraObject) {
+    filterCamera = cameraObject;
+    filterToComp = cameraObject ? makeFilterTable(cameraObject) : FilterSlots{};
 }
 
 void scrController::onApplicationFocus(bool focused) {

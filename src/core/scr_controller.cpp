@@ -121,6 +121,8 @@ void scrController::awake() {
     }
 
     camy = scrCamera::instance();
+    if (gameworld)
+        if (scrCamera* cam = camy.get()) MakeNewFilterDictionary(cam->gameObject());
     if (!failbar) failbar = gameObject()->getComponent<scrFailBar>();
     SaveDataSetup();
     Awake_Rewind();

@@ -194,6 +194,17 @@ public:
             bonusLevel, hiddenWorld, star4th, paradiddle, cheatIsland;
     };
     const CheatCodes& cheatCodes() const { return cheats_; }
+
+    // The level camera's full-screen filter components by Filter value, looked
+    // up (never created) on the camera they were made for; an entry is empty
+    // when that camera has no such component. The effects layer knows the
+    // component kinds and fills the table through makeFilterTable.
+    static constexpr int kFilterKinds = 26;
+    using FilterSlots = std::array<platform::Handle<platform::Component>, kFilterKinds>;
+    FilterSlots filterToComp{};
+    platform::Handle<platform::GameObject> filterCamera;
+    void MakeNewFilterDictionary(platform::GameObject* cameraObject);
+    static inline Service<FilterSlots(platform::GameObject* cameraObject)> makeFilterTable{"effects.makeFilterTable"};
     int numTimesSfxToggled = 0;
     int customCheckpoint = 0;
     platform::Handle<platform::GameObject> background;

@@ -103,7 +103,12 @@ void PauseMenu::buildSettingsPage(Transform* page) {
 }
 
 void PauseMenu::ShowSettingsMenu() {
+    // The preset of the output in use becomes current: its offset is where the
+    // page starts from, not a change of the player's.
+    const int offsetBefore = scrConductor::currentPreset().inputOffset;
     CalibrationPresets::UpdateCurrentAudioOutput();
+    if (scrConductor::currentPreset().inputOffset != offsetBefore)
+        savedSettings.inputOffset = scrConductor::currentPreset().inputOffset;
     pauseMenuContainer->setActive(false);
     settingsMenu->setActive(true);
     currentButtons.clear();
