@@ -250,6 +250,7 @@ void PauseMenu::Show(int selectedItem) {
         previousVisualEffects = Persistence::GetVisualEffects();
         savedSettings = SettingsSnapshot::Read();
         clearData_keyPressedCount = 0;
+        lastFrameVolume = scrController::volume;
     }
     gameObject()->setActive(true);
 

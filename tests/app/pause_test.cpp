@@ -76,4 +76,77 @@ TEST(Pause, VolumeChangedOnTheSettingsPageReachesTheSave) {
         kEnv);
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_NE(slurp(data / "data.sav").find("\"globalVolume\":9"), std::string::npos);
+
+    // The next start plays at 9: the listener's gain goes as the square of
+    // the volume, so the same opening peaks at (9/10)^2 of a fresh start's.
+    auto peakOfOpening = [&](const fs::path& dir, const std::string& name) {
+        fs::path wav = scratch(name);
+        auto run = zt::test::runGame(dir, headless(script(name + ".txt", "# play\n"), {"--frames", "300", "--audio-out",
+                                                                                       wav.string()}),
+                                     kEnv);
+        EXPECT_EQ(run.status, 0) << run.output();
+        const std::string bytes = slurp(wav);
+        const auto* s = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+        int peak = 0;
+        for (size_t i = 0; i < (bytes.size() - 44) / 2; ++i) peak = std::max(peak, std::abs(int(s[i])));
+        return peak;
+    };
+    const int fresh = peakOfOpening(scratch("data-fresh"), "fresh.wav");
+    const int quieter = peakOfOpening(data, "quieter.wav");
+    ASSERT_GT(fresh, 1000);
+    EXPECT_NEAR(double(quieter) / fresh, 0.81, 0.02);
+}
+
+namespace {
+
+// A save with progress to lose: level 3-2 reached.
+const std::string kSeedSave = "\xEF\xBB\xBF{\n\"version\":70,\n\"maxlevel\":5,\n\"currentLevel\":\"3-2\"\n}";
+
+fs::path seeded(const std::string& name) {
+    fs::path d = scratch(name);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::ofstream(d / "data.sav", std::ios::binary) << kSeedSave;
+    return d;
+}
+
+// Pause, open Settings, wrap up to the last row (clear data).
+const std::string kToClearData = "5 key Escape\n5.3 key Right\n5.6 key Return\n6 key Up\n";
+
+}  // namespace
+
+TEST(Pause, ClearDataAfterThreeConfirmationsResetsProgressAndOpensTheLevelSelect) {
+    fs::path data = seeded("data-clear");
+    auto r = zt::test::runGame(
+        data, headless(script("clear.txt", kToClearData + "6.2 key Return\n6.4 key Return\n6.6 key Return\n"),
+                       {"--frames", "900"}),
+        kEnv);
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_NE(r.out.find("scene: scnMobileMenu"), std::string::npos) << r.out;
+    const std::string save = slurp(data / "data.sav");
+    EXPECT_NE(save.find("\"maxlevel\":0"), std::string::npos) << save;
+    EXPECT_NE(save.find("\"currentLevel\":\"1-1\""), std::string::npos) << save;
+}
+
+TEST(Pause, ClearDataCancelledAtAnyStepLeavesTheSaveAsPlayWithoutTheMenu) {
+    // Play itself writes (an attempt is counted): the reference is the same
+    // stretch of play with no menu opened.
+    fs::path plain = seeded("data-plain");
+    ASSERT_EQ(zt::test::runGame(plain, headless(script("plain.txt", "# no menu\n"), {"--frames", "700"}), kEnv).status, 0);
+    const std::string expected = slurp(plain / "data.sav");
+    const std::string cancels[] = {
+        "6.2 key Escape\n6.4 key Escape\n",
+        "6.2 key Return\n6.4 key Escape\n6.6 key Escape\n",
+        "6.2 key Return\n6.4 key Return\n6.6 key Escape\n6.8 key Escape\n",
+        "6.2 key Return\n6.4 key Return\n6.6 key Down\n6.8 key Escape\n7 key Escape\n",
+    };
+    int n = 0;
+    for (const std::string& tail : cancels) {
+        fs::path data = seeded("data-cancel-" + std::to_string(++n));
+        auto r = zt::test::runGame(
+            data, headless(script("cancel" + std::to_string(n) + ".txt", kToClearData + tail), {"--frames", "700"}),
+            kEnv);
+        ASSERT_EQ(r.status, 0) << r.output();
+        EXPECT_EQ(slurp(data / "data.sav"), expected) << tail;
+    }
 }
