@@ -154,8 +154,9 @@ void PauseMenu::UpdateValues() {
     set("volume", std::to_string(scrController::volume));
     set("fullscreen", onOff(Screen::fullScreen()));
     const DisplayMode m = Screen::currentResolution();
-    set("resolution", std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " " +
-                          std::to_string(m.refreshRate) + "hz");
+    // A display that reports no refresh rate (a virtual one) shows the size alone.
+    set("resolution", std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
+                          (m.refreshRate > 0 ? " " + std::to_string(m.refreshRate) + "hz" : std::string()));
     set("vsync", onOff(Time::vSyncCount() >= 1));
     const int fps = std::min(Time::targetFrameRate() <= 0 ? NoLimitFramerateValue : Time::targetFrameRate(),
                              NoLimitFramerateValue);

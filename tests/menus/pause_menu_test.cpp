@@ -190,7 +190,7 @@ TEST_F(PauseTest, OffsetsStopAtASecondEitherWay) {
 TEST_F(PauseTest, ClearDataNeedsThreeConfirmationsInARow) {
     openLevel("1-3");
     startPlay();
-    Persistence::SetGlobalVolume(3);
+    Persistence::SetSavedCurrentLevel("3-2");
     Persistence::Save();
     PauseMenu* m = pause();
     m->ShowSettingsMenu();
@@ -208,7 +208,7 @@ TEST_F(PauseTest, ClearDataNeedsThreeConfirmationsInARow) {
     EXPECT_EQ(m->infoText->text(), KvString::Get("pauseMenu.settings.dataErased"));
     frame();
     frame();
-    EXPECT_NE(Persistence::GetGlobalVolume(), 3) << "progress and settings reset";
+    EXPECT_EQ(Persistence::GetSavedCurrentLevel(), "1-1") << "progress reset";
 }
 
 }  // namespace
