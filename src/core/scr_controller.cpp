@@ -124,6 +124,7 @@ void scrController::awake() {
     if (gameworld)
         if (scrCamera* cam = camy.get()) MakeNewFilterDictionary(cam->gameObject());
     if (!failbar) failbar = gameObject()->getComponent<scrFailBar>();
+    if (!GCS::lofiVersion || isMobile()) setUpPauseMenu();
     SaveDataSetup();
     Awake_Rewind();
 

@@ -214,6 +214,9 @@ public:
     // changed setting) when play resumes.
     static inline Service<void(bool goToSettings)> showPauseMenu{"menus.showPauseMenu"};
     static inline Service<void()> hidePauseMenu{"menus.hidePauseMenu"};
+    // Builds the scene's pause canvas (menu, on-screen pause button) and puts
+    // the backdrop component on the camera; once, as the controller wakes.
+    static inline Service<void()> setUpPauseMenu{"menus.setUpPauseMenu"};
     // The custom-level player is still loading its level (levels layer).
     static inline Service<bool()> customLevelLoading{"levels.customLevelLoading"};
 

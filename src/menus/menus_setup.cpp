@@ -15,6 +15,10 @@ void installMenus() {
         else if (PauseMenu* m = PauseMenu::instance())
             m->Show(0);
     };
+    scrController::setUpPauseMenu = [] {
+        PauseMenu::Ensure();
+        TakeScreenshot::Ensure();
+    };
     scrController::hidePauseMenu = [] {
         if (PauseMenu* m = PauseMenu::instance()) m->Hide();
     };

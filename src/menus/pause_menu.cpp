@@ -66,12 +66,29 @@ SettingsSnapshot SettingsSnapshot::Read() {
 
 PauseMenu* PauseMenu::Ensure() {
     if (PauseMenu* m = instance()) return m;
+    // The menu's buttons take clicks and touches through the scene's event system.
+    if (!EventSystem::current()) controls::eventSystem();
     Canvas* c = controls::canvas("PauseCanvas");
     c->setSortingOrder(kMenuOrder);
     auto* scaler = c->gameObject()->getComponent<CanvasScaler>();
     scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
     scaler->setReferenceResolution({640, 360});
     scaler->setMatchWidthOrHeight(1);
+    // Phones (this build) show a pause button in the corner square that the
+    // press intake leaves to the interface.
+    Button* pauseButton = controls::button(&c->transform(), "PauseButton", "||", {40, 40});
+    RectTransform* pr = pauseButton->rectTransform();
+    pr->setAnchors({1, 1}, {1, 1});
+    pr->setAnchoredPosition({-30, -30});
+    if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({1, 1, 1, 0.18f});
+    if (Text* t = pauseButton->gameObject()->getComponentInChildren<Text>()) {
+        t->setColor(Color::white());
+        t->setFontSize(18);
+    }
+    pauseButton->onClick.addListener([] {
+        if (scrController* ctl = scrController::instance(); ctl && !ctl->paused) ctl->TogglePauseGame();
+    });
+    pauseButton->gameObject()->setActive(scrController::isGameWorld());
     RectTransform* r = controls::element(&c->transform(), "KvPauseMenu");
     r->stretchToParent();
     return r->gameObject()->addComponent<PauseMenu>();
