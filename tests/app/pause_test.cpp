@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/texture.h"
 #include "support/game_run.h"
 
 namespace fs = std::filesystem;
@@ -149,4 +150,58 @@ TEST(Pause, ClearDataCancelledAtAnyStepLeavesTheSaveAsPlayWithoutTheMenu) {
         ASSERT_EQ(r.status, 0) << r.output();
         EXPECT_EQ(slurp(data / "data.sav"), expected) << tail;
     }
+}
+
+namespace {
+
+struct Strip {
+    float brightest = 0, sharpestStep = 0;
+};
+
+// The right edge of the screen, where the menu leaves the level in view:
+// how bright it gets and its largest step between neighbouring rows.
+Strip rightStrip(const zt::platform::Texture2D& t) {
+    Strip s;
+    auto lum = [&](int x, int y) {
+        zt::platform::Color c = t.getPixel(x, y);
+        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    };
+    for (int x = 560; x < 630; x += 5)
+        for (int y = 60; y < 300; ++y) {
+            s.brightest = std::max(s.brightest, lum(x, y));
+            s.sharpestStep = std::max(s.sharpestStep, std::abs(lum(x, y + 1) - lum(x, y)));
+        }
+    return s;
+}
+
+std::shared_ptr<zt::platform::Texture2D> shot(const std::string& name, const std::string& input, int frames) {
+    fs::path png = scratch(name + ".png");
+    auto r = zt::test::runGame(scratch("data-" + name),
+                               headless(script(name + ".txt", input), {"--frames", std::to_string(frames), "--size",
+                                                                       "640x360", "--screenshot", png.string()}),
+                               kEnv);
+    EXPECT_EQ(r.status, 0) << r.output();
+    std::string err;
+    auto t = zt::platform::Texture2D::loadFile(png.string(), {}, &err);
+    EXPECT_TRUE(t) << err;
+    return t;
+}
+
+}  // namespace
+
+TEST(Pause, TheMenuShowsOverABlurredPictureOfTheLevel) {
+    auto playing = shot("playing", "# no menu\n", 300);
+    auto paused = shot("paused", "5 key Escape\n", 330);
+    ASSERT_TRUE(playing && paused);
+    // The focused Continue button (the first of the row) is lit.
+    const zt::platform::Color lit = paused->getPixel(146, 360 - 136);  // inside its border, clear of the glyph
+    EXPECT_GT(lit.r, 0.8f);
+    EXPECT_GT(lit.g, 0.6f);
+    EXPECT_LT(lit.b, 0.4f);
+    // The level shows through, softened: its tiles still lighten the strip,
+    // but no edge is sharp any more.
+    const Strip before = rightStrip(*playing), after = rightStrip(*paused);
+    EXPECT_GT(before.sharpestStep, 0.3f);
+    EXPECT_GT(after.brightest, 0.15f);
+    EXPECT_LT(after.sharpestStep, 0.08f);
 }
