@@ -117,6 +117,35 @@ TEST_F(PauseTest, TheButtonSetFollowsTheLevelsPlaceInItsWorld) {
     }
 }
 
+TEST_F(PauseTest, NextThreeTimesInQuickSuccessionSkipsThreeLevelsWithOneReload) {
+    openLevel("1-3");
+    startPlay();
+    PauseMenu* m = pause();
+    focusRow(m, "Next");
+    for (int i = 0; i < 3; ++i) {
+        m->Choose();
+        seconds(0.1);
+    }
+    EXPECT_TRUE(m->subtitle->gameObject()->activeSelf());
+    EXPECT_EQ(m->subtitle->text(), QorBase::GetLocalizedLevelName("1-6"));
+    EXPECT_TRUE(GCS::sceneToLoad.empty()) << "still waiting for more steps";
+    seconds(0.3);
+    EXPECT_EQ(GCS::sceneToLoad, "1-6");
+}
+
+TEST_F(PauseTest, ContinuingAfterAVisualChangeRestartsTheLevel) {
+    openLevel("1-3");
+    startPlay();
+    PauseMenu* m = pause();
+    m->ShowSettingsMenu();
+    focusRow(m, "visualEffects");
+    m->SelectSettingsMenu(1);
+    std::string restarted;
+    scrController::restartHook = [&](const std::string& level) { restarted = level; };
+    m->Unpause();
+    EXPECT_EQ(restarted, "1-3");
+}
+
 TEST_F(PauseTest, EscapePausesAndEscapeAgainResumes) {
     openLevel("1-3");
     startPlay();
