@@ -10,6 +10,7 @@
 #include "foundation/persistence.h"
 #include "foundation/qor_base.h"
 #include "platform/core/routine.h"
+#include "platform/render/device.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -78,6 +79,8 @@ public:
     std::string currentPauseLevel;
     int currentCustomPauseLevel = 0;
     std::vector<int> framerates;
+    static constexpr int NotYetKnown = -100;
+    int resolutionIndex = NotYetKnown;  // into Screen::resolutions(), once the row is used
     VisualQuality previousVisualQuality{};
     VisualEffects previousVisualEffects{};
     // The values when the menu opened or last saved: the dirty check.
@@ -119,6 +122,7 @@ private:
     void focus(GeneralPauseButton* b, bool on);
     void settingsKeys();
     void selectionChanged();
+    void showResolution(const platform::DisplayMode& m);
     platform::Routine delayed(std::string name);
     platform::Routine levelSkip();
     platform::Routine clearDataStep();

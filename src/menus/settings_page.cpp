@@ -130,6 +130,7 @@ void PauseMenu::ShowSettingsMenu() {
         if (r > 0 && std::find(framerates.begin(), framerates.end(), r) == framerates.end()) framerates.push_back(r);
     std::sort(framerates.begin(), framerates.end());
     selectedIndex = 0;
+    resolutionIndex = NotYetKnown;
     isOnSettingsMenu = true;
     focus(currentButtons[0], true);
     selectionChanged();
@@ -204,6 +205,30 @@ void PauseMenu::SelectSettingsMenu(int dir) {
         if (dir < 0 && scrController::volume >= MinVolumeValue + 1) --scrController::volume;
     } else if (row == "fullscreen") {
         Screen::setFullScreen(!Screen::fullScreen());
+    } else if (row == "resolution") {
+        const std::vector<DisplayMode> modes = Screen::resolutions();
+        if (modes.empty()) return;
+        if (resolutionIndex == NotYetKnown) {
+            // The first use finds the current size; only an exact match steps at once.
+            int best = 0, bestDiff = INT32_MAX;
+            bool exact = false;
+            for (size_t i = 0; i < modes.size(); ++i) {
+                const int d = std::abs(modes[i].width - Screen::width()) + std::abs(modes[i].height - Screen::height());
+                if (d < bestDiff) {
+                    best = int(i);
+                    bestDiff = d;
+                    exact = d == 0;
+                }
+            }
+            resolutionIndex = best;
+            if (!exact) {
+                showResolution(modes[size_t(resolutionIndex)]);
+                return;
+            }
+        }
+        resolutionIndex = std::clamp(resolutionIndex + dir, 0, int(modes.size()) - 1);
+        showResolution(modes[size_t(resolutionIndex)]);
+        return;
     } else if (row == "vsync") {
         Time::setVSyncCount(Time::vSyncCount() < 1 ? 1 : 0);
         Persistence::SetVSync(Time::vSyncCount());
@@ -275,7 +300,21 @@ void PauseMenu::ConfirmSettingsRow() {
         }
     } else if (row == "clearData") {
         ClearDataButtonWasSelected();
+    } else if (row == "resolution" && resolutionIndex != NotYetKnown) {
+        const std::vector<DisplayMode> modes = Screen::resolutions();
+        if (resolutionIndex < int(modes.size())) {
+            const DisplayMode& m = modes[size_t(resolutionIndex)];
+            Screen::setResolution(m.width, m.height, Screen::fullScreen());
+        }
     }
+}
+
+void PauseMenu::showResolution(const DisplayMode& m) {
+    for (auto& r : settingsButtons)
+        if (r.name == "resolution")
+            if (Text* t = r.value.get())
+                t->setText(std::to_string(m.width) + "x" + std::to_string(m.height) +
+                           (m.refreshRate > 0 ? " " + std::to_string(m.refreshRate) + "hz" : std::string()));
 }
 
 void PauseMenu::ClearDataButtonWasSelected() {
