@@ -72,6 +72,7 @@ bool scrController::TogglePauseGame() {
     if (GCS::d_booth && GCS::d_boothDisablePossibleMessUpButtons) PortalTravel::QuitToMainMenu();
 
     paused = !paused;
+    if (!paused) resumedOnFrame_ = Time::frameCount();
     AudioListener::setPause(paused);
     Time::setTimeScale(paused ? 0.0f : 1.0f);
     if (isLevelEditor() && !GCS::standaloneLevelMode) return paused;
@@ -93,12 +94,14 @@ void scrController::MakeNewFilterDictionary(GameObject* cameraObject) {
 
 void scrController::onApplicationFocus(bool focused) {
     // A window that loses the keyboard would leave play running unseen.
-    if (!focused && !paused && gameworld && currentState != States::Won) TogglePauseGame();
+    if (!focused && !paused && playsLevel() && currentState != States::Won) TogglePauseGame();
 }
 
 void scrController::onApplicationPause(bool pausing) {
-    if (pausing && !paused && gameworld) TogglePauseGame();
+    if (pausing && !paused && playsLevel()) TogglePauseGame();
 }
+
+bool scrController::playsLevel() const { return gameworld && (!isLevelEditor() || GCS::standaloneLevelMode); }
 
 void scrController::TransMode() {
     paintPlanets(Color(0.3607843f, 0.7882353f, 0.9294118f), Color::white(), Color(0.9568627f, 0.6431373f, 0.7098039f),
@@ -205,7 +208,8 @@ void scrController::CheckKeys() {
         SceneManager::loadScene("B-X");
     }
 
-    if (!paused && KvInput::cancelPressed()) TogglePauseGame();
+    // The menu may have resumed on this very Escape earlier in the frame.
+    if (!paused && KvInput::cancelPressed() && resumedOnFrame_ != Time::frameCount()) TogglePauseGame();
 
     if (GCS::d_drumcontroller && gameworld) {
         if (Input::getKeyDown(Key::Tab)) {

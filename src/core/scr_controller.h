@@ -241,6 +241,9 @@ private:
     void travel(int destination, const std::string& arguments);
     void paintPlanets(platform::Color red, platform::Color redTail, platform::Color blue, platform::Color blueTail);
     CheatCodes cheats_;
+    int64_t resumedOnFrame_ = -1;
+    // A level is being played (not the editor's own view of it).
+    bool playsLevel() const;
     void defineStates();
     void checkpointReplay(int c);
     void PlayerControl_Update();
