@@ -61,7 +61,7 @@ public:
     platform::Handle<platform::ui::RawImage> background;
     platform::Handle<platform::GameObject> root, pauseMenuContainer, settingsMenu, buttonsContainer;
     platform::Handle<platform::ui::Text> subtitle, infoText;
-    platform::Handle<platform::GameObject> discordButton, qqButton;
+    platform::Handle<platform::GameObject> discordButton, qqButton, inputOffsetReset;
     platform::Handle<platform::ui::RectTransform> settingsContent;
     std::vector<GeneralPauseButton> buttons;          // the eight main buttons
     std::vector<GeneralPauseButton> settingsButtons;  // the rows, in page order
@@ -108,6 +108,8 @@ public:
     void ConfirmSettingsRow();
     void ClearDataButtonWasSelected();
     void UpdateValues();
+    void UpdateInputOffsetResetButtonVisibility();
+    void ResetInputOffsetToDefaultsForDevice();
     static std::string ShowPrettyOffset(double seconds);
     static std::string GetNativeLanguageName(SystemLanguage language);
 

@@ -96,6 +96,15 @@ void PauseMenu::buildSettingsPage(Transform* page) {
     info->setAlignment(TextAnchor::MiddleCenter);
     info->setColor({1, 0.9f, 0.6f, 1});
     infoText = info;
+    Button* reset = controls::button(page, "InputOffsetReset", KvString::Get("pauseMenu.settings.inputOffsetReset"),
+                                     {220, 20});
+    reset->rectTransform()->setAnchoredPosition({0, -146});
+    Handle<PauseMenu> owner(this);
+    reset->onClick.addListener([owner] {
+        if (PauseMenu* m = owner.get()) m->ResetInputOffsetToDefaultsForDevice();
+    });
+    inputOffsetReset = reset->gameObject();
+    inputOffsetReset->setActive(false);
     Text* hint = controls::label(page, "Hints", KvString::Get("pauseMenu.settings.hints"), 10, {600, 16});
     hint->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
     hint->rectTransform()->setAnchoredPosition({0, 14});
@@ -188,11 +197,32 @@ void PauseMenu::selectionChanged() {
     else if (row == "visualEffects") info = KvString::Get("pauseMenu.settings.visualEffectsInfo");
     else if (row == "clearData") info = KvString::Get("pauseMenu.settings.clearDataInfo");
     if (Text* t = infoText.get()) t->setText(info);
+    UpdateInputOffsetResetButtonVisibility();
     // Keep the focused row in view.
     const float rowY = -kRowHeight / 2 - kRowHeight * float(selectedIndex);
     const float contentHeight = kRowHeight * float(currentButtons.size());
     const float target = std::clamp(-(rowY + kViewHeight / 2), 0.0f, std::max(0.0f, contentHeight - kViewHeight));
     settingsContent->setAnchoredPosition({settingsContent->anchoredPosition().x, target});
+}
+
+void PauseMenu::UpdateInputOffsetResetButtonVisibility() {
+    GameObject* b = inputOffsetReset.get();
+    if (!b) return;
+    const bool onRow = isOnSettingsMenu && !currentButtons.empty() &&
+                       currentButtons[size_t(selectedIndex)]->name == "inputOffset";
+    if (!onRow) {
+        b->setActive(false);
+        return;
+    }
+    const CalibrationPreset suitable = CalibrationPresets::GetSuitablePresetForCurrentAudioOutput(true);
+    b->setActive(suitable.confident && suitable.inputOffset != scrConductor::currentPreset().inputOffset);
+}
+
+void PauseMenu::ResetInputOffsetToDefaultsForDevice() {
+    scrConductor::UsePreset(CalibrationPresets::GetSuitablePresetForCurrentAudioOutput(true));
+    CalibrationPresets::SaveCurrentPreset();
+    UpdateValues();
+    UpdateInputOffsetResetButtonVisibility();
 }
 
 void PauseMenu::SelectSettingsMenu(int dir) {
@@ -265,21 +295,30 @@ void PauseMenu::SelectSettingsMenu(int dir) {
     } else if (row == "inputOffset" || row == "visualOffset") {
         const bool input = row == "inputOffset";
         int& ms = input ? scrConductor::currentPreset().inputOffset : scrConductor::visualOffset;
-        const int step = fine ? 1 : InputOffsetUpdateValue;
+        const int step = scrConductor::GetOffsetChange(fine);
         scrConductor* c = scrConductor::instance();
         if (dir > 0 && ms + step >= MaxInputOffsetMilliseconds) {
             ms = MaxInputOffsetMilliseconds;
         } else if (dir < 0 && ms - step <= MinInputOffsetMilliseconds) {
             ms = MinInputOffsetMilliseconds;
+        } else if (c) {
+            // The conductor's own steps store what they change.
+            if (input)
+                dir > 0 ? c->IncreaseInputOffset(fine) : c->ReduceInputOffset(fine);
+            else
+                dir > 0 ? c->IncreaseVisualOffset(fine) : c->ReduceVisualOffset(fine);
+            UpdateValues();
+            UpdateInputOffsetResetButtonVisibility();
+            return;
         } else {
             ms += dir * step;
         }
-        // Stored where the conductor keeps it: the preset list or the visual offset.
+        // A step onto a limit (or without a conductor) is stored the same way.
         if (input)
             CalibrationPresets::SaveCurrentPreset();
         else
             scrConductor::SaveVisualOffset(scrConductor::calibration_v());
-        (void)c;
+        UpdateInputOffsetResetButtonVisibility();
     } else if (row == "perfectsOnlyMode") {
         GCS::perfectOnlyMode = !GCS::perfectOnlyMode;
         Persistence::SetPerfectsOnlyMode(GCS::perfectOnlyMode);

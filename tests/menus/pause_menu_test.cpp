@@ -216,6 +216,25 @@ TEST_F(PauseTest, OffsetsStopAtASecondEitherWay) {
     }
 }
 
+TEST_F(PauseTest, TheInputOffsetResetAppearsOnlyWhereTheDevicesDefaultDiffers) {
+    openLevel("1-3");
+    startPlay();
+    const auto savedDefaults = CalibrationPresets::defaultPresets;
+    CalibrationPresets::defaultPresets = {{AudioOutputType::Speaker, "*", 40, 1, true}};
+    PauseMenu* m = pause();
+    m->ShowSettingsMenu();
+    scrConductor::currentPreset().inputOffset = 120;
+    focusRow(m, "volume");
+    EXPECT_FALSE(m->inputOffsetReset->activeSelf()) << "another row";
+    focusRow(m, "inputOffset");
+    ASSERT_TRUE(m->inputOffsetReset->activeSelf());
+    m->ResetInputOffsetToDefaultsForDevice();
+    EXPECT_EQ(scrConductor::currentPreset().inputOffset, 40);
+    EXPECT_EQ(m->currentButtons[size_t(m->selectedIndex)]->value->text(), "40ms");
+    EXPECT_FALSE(m->inputOffsetReset->activeSelf()) << "nothing left to reset";
+    CalibrationPresets::defaultPresets = savedDefaults;
+}
+
 TEST_F(PauseTest, ClearDataNeedsThreeConfirmationsInARow) {
     openLevel("1-3");
     startPlay();
