@@ -1,6 +1,7 @@
 // The pause menu inside the game: pausing holds the song clock, the button
 // set follows the level, the settings page saves only real changes, and clear
 // data needs three confirmations in a row.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -144,6 +145,57 @@ TEST_F(PauseTest, ContinuingAfterAVisualChangeRestartsTheLevel) {
     scrController::restartHook = [&](const std::string& level) { restarted = level; };
     m->Unpause();
     EXPECT_EQ(restarted, "1-3");
+}
+
+TEST_F(PauseTest, LevelStepsFollowTheCustomLevelListAndTheSpeedTrial) {
+    openLevel("1-3");
+    startPlay();
+    PauseMenu* m = pause();
+    using L = PauseButtonsLayout;
+    struct Case {
+        const char* what;
+        bool standalone, trial;
+        int files, index;
+        float speed;
+        L layout;
+    };
+    const Case cases[] = {
+        {"one level file", true, false, 1, 0, 1, L::HidePreviousAndNextButton},
+        {"first of a world", true, false, 3, 0, 1, L::HidePreviousButton},
+        {"middle of a world", true, false, 3, 1, 1, L::ShowPreviousAndNextButton},
+        {"last of a world", true, false, 3, 2, 1, L::HideNextButton},
+        {"trial at the slowest", false, true, 0, 0, 0.5f, L::HidePreviousButton},
+        {"trial above it", false, true, 0, 0, 0.6f, L::ShowPreviousAndNextButton},
+        {"custom trial at the slowest", true, true, 1, 0, 0.5f, L::HidePreviousButton},
+    };
+    for (const Case& c : cases) {
+        GCS::standaloneLevelMode = c.standalone;
+        GCS::speedTrialMode = c.trial;
+        GCS::customLevelPaths.assign(size_t(c.files), "level.qorvan");
+        m->currentCustomPauseLevel = c.index;
+        GCS::nextSpeedRun = c.speed;
+        EXPECT_EQ(m->GetPauseButtonsLayout(), c.layout) << c.what;
+    }
+    GCS::standaloneLevelMode = GCS::speedTrialMode = false;
+    GCS::customLevelPaths.clear();
+    GCS::nextSpeedRun = 1;
+}
+
+TEST_F(PauseTest, ALanguageChosenWithTheArrowsTakesEffectOnlyWhenConfirmed) {
+    openLevel("1-3");
+    startPlay();
+    PauseMenu* m = pause();
+    m->ShowSettingsMenu();
+    focusRow(m, "language");
+    m->SelectSettingsMenu(1);
+    const auto& all = KvString::AvailableLanguages;
+    const size_t english = size_t(std::find(all.begin(), all.end(), SystemLanguage::English) - all.begin());
+    const SystemLanguage chosen = all[(english + 1) % all.size()];
+    EXPECT_EQ(Persistence::GetLanguage(), enumName(chosen)) << "stored at once";
+    EXPECT_EQ(KvString::language, SystemLanguage::English) << "but not shown yet";
+    m->ConfirmSettingsRow();
+    EXPECT_EQ(KvString::language, chosen);
+    KvString::ChangeLanguage(SystemLanguage::English);
 }
 
 TEST_F(PauseTest, EscapePausesAndEscapeAgainResumes) {
