@@ -88,7 +88,9 @@ PauseMenu* PauseMenu::Ensure() {
     pauseButton->onClick.addListener([] {
         if (scrController* ctl = scrController::instance(); ctl && !ctl->paused) ctl->TogglePauseGame();
     });
-    pauseButton->gameObject()->setActive(scrController::isGameWorld());
+    // The level editor's own view has its own menu.
+    pauseButton->gameObject()->setActive(scrController::isGameWorld() &&
+                                         (!isLevelEditor() || GCS::standaloneLevelMode));
     RectTransform* r = controls::element(&c->transform(), "KvPauseMenu");
     r->stretchToParent();
     return r->gameObject()->addComponent<PauseMenu>();
