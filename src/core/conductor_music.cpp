@@ -58,7 +58,8 @@ Routine scrConductor::startMusicRoutine(std::function<void()> onComplete, std::f
 }
 
 Routine scrConductor::startWatch(double startTime) {
-    while (dspTime_ < startTime) co_await nextFrame();
+    const double shiftAtStart = pausedShift_;
+    while (dspTime_ < startTime + (pausedShift_ - shiftAtStart)) co_await nextFrame();
     hasSongStarted = true;
     Log::dev("Song started forreal!");
 }

@@ -24,9 +24,6 @@ void installCore() {
     ControllerLink::currentWorldString = [] { return scrController::currentWorldString; };
     ControllerLink::getDebugSpeed = [] { return scrController::d_speed; };
     ControllerLink::setDebugSpeed = [](float s) { scrController::d_speed = s; };
-    // The pause menu belongs to the menus, which this build does not have yet:
-    // nothing covers the level, so the mouse always counts as the main button.
-    ControllerLink::pauseMenuShown = [] { return false; };
     ControllerLink::exists = [] { return scrController::instance() != nullptr; };
     ControllerLink::isGameWorld = [] { return scrController::isGameWorld(); };
     ControllerLink::setVolume = [](int v) { scrController::volume = v; };

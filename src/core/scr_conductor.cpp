@@ -91,6 +91,7 @@ void scrConductor::SetupSong() {
     nextBeatTime = nextBarTime = 0;
     if (TextMesh* t = txtOffset.get()) t->setText("");
     lastReportedPlayheadPosition = dspTime_ = AudioEngine::dspTime();
+    listenerPausedSeen_ = AudioEngine::listenerPausedTime();
     previousFrameTime = Time::unscaledTime();
     if (song && song->pitch() == 0) Log::error("Song pitch is zero set to zero?!");
     if (scrController* c = scrController::instance(); c && song) c->startVolume = song->volume();
@@ -124,6 +125,7 @@ void scrConductor::update() {
     previousFrameTime = now;
     double audio = AudioEngine::dspTime();
     if (audio != lastReportedPlayheadPosition) dspTime_ = lastReportedPlayheadPosition = audio;
+    followListenerPause();
 
     if (hasSongStarted && isGameWorld && !scrController::State().failing) dispatchHitSounds();
 
@@ -159,6 +161,25 @@ void scrConductor::update() {
 
     if (getSpectrum_ && !GCS::lofiVersion)
         if (AudioSource* s = song.get()) s->getSpectrumData(spectrum_.data(), 0);
+}
+
+void scrConductor::followListenerPause() {
+    // While the listener is paused the mixer holds the music and every queued
+    // sound where they are and moves their schedules on; the song clock moves
+    // its start by the same span, so play resumes on the very sample it left.
+    const double total = AudioEngine::listenerPausedTime();
+    const double shift = total - listenerPausedSeen_;
+    listenerPausedSeen_ = total;
+    // A new output device starts its count again: nothing to follow.
+    if (shift <= 0) return;
+    pausedShift_ += shift;
+    dspTimeSong += shift;
+    for (size_t i = size_t(nextHitSoundToSchedule); i < hitSoundsData.size(); ++i) hitSoundsData[i].time += shift;
+    // Floors not queued yet are timed from the same start.
+    hitQueue_.base += shift;
+    hitQueue_.pastUpTo += shift;
+    for (double& t : countdownTimes)
+        if (t > 0) t += shift;
 }
 
 void scrConductor::ReduceInputOffset(bool fine) {

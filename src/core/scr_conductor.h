@@ -155,10 +155,13 @@ private:
         double base = 0;      // audio time of song position 0, level offset included
         double pastUpTo = 0;  // floors due by then (the start of play) are not queued
     } hitQueue_;
+    void followListenerPause();
     void fadeSongs(float songTo, float song2To, float duration, std::function<void()> done);
 
     double songposition_ = 0;
     double dspTime_ = 0;
+    double listenerPausedSeen_ = 0;
+    double pausedShift_ = 0;  // song-start seconds moved by pauses so far
     float noSongPitch_ = 1.0f;
     bool songScheduled_ = false;
     bool focused_ = true;

@@ -121,7 +121,10 @@ void scrController::awake() {
     }
 
     camy = scrCamera::instance();
+    if (gameworld)
+        if (scrCamera* cam = camy.get()) MakeNewFilterDictionary(cam->gameObject());
     if (!failbar) failbar = gameObject()->getComponent<scrFailBar>();
+    if (!GCS::lofiVersion || isMobile()) setUpPauseMenu();
     SaveDataSetup();
     Awake_Rewind();
 
@@ -327,6 +330,7 @@ void scrController::update() {
     if (GCS::d_drumcontroller && boothModeDebounceCounter > 0) boothModeDebounceCounter -= Time::deltaTime();
     UpdateState();
     currentState = GetState();
+    CheckKeys();
 }
 
 void scrController::lateUpdate() {

@@ -11,6 +11,7 @@
 #include "core/hit_feedback.h"
 #include "core/scr_misc.h"
 #include "core/state_behaviour.h"
+#include "foundation/kv_input.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/input/keycode.h"
@@ -178,6 +179,47 @@ public:
     // Travel by destination code: PortalTravel::Action (core/portal_travel.h).
     void PortalTravelAction(int destination);
 
+    // Pause, the keys read every frame and the hidden modes (controller_keys.cpp).
+    // Returns the paused state after the call.
+    bool TogglePauseGame();
+    void CheckKeys();
+    void TransMode();
+    void EnbyMode();
+    void RainbowMode();
+    void ScrubAdjacent(bool forward);
+    void ClearAllAchievements() {}
+    struct CheatCodes {
+        CheatCodes();
+        KvCheatCode debugMode, typingMode, practiceMode, trans, nb, rainbow, boothMode, noBoothMode, unlockAll,
+            bonusLevel, hiddenWorld, star4th, paradiddle, cheatIsland;
+    };
+    const CheatCodes& cheatCodes() const { return cheats_; }
+
+    // The level camera's full-screen filter components by Filter value, looked
+    // up (never created) on the camera they were made for; an entry is empty
+    // when that camera has no such component. The effects layer knows the
+    // component kinds and fills the table through makeFilterTable.
+    static constexpr int kFilterKinds = 26;
+    using FilterSlots = std::array<platform::Handle<platform::Component>, kFilterKinds>;
+    FilterSlots filterToComp{};
+    platform::Handle<platform::GameObject> filterCamera;
+    void MakeNewFilterDictionary(platform::GameObject* cameraObject);
+    static inline Service<FilterSlots(platform::GameObject* cameraObject)> makeFilterTable{"effects.makeFilterTable"};
+    int numTimesSfxToggled = 0;
+    int customCheckpoint = 0;
+    platform::Handle<platform::GameObject> background;
+
+    // The pause menu (menus layer): opened over a blurred copy of the next
+    // frame, on its main page or its settings page; closed (saving any
+    // changed setting) when play resumes.
+    static inline Service<void(bool goToSettings)> showPauseMenu{"menus.showPauseMenu"};
+    static inline Service<void()> hidePauseMenu{"menus.hidePauseMenu"};
+    // Builds the scene's pause canvas (menu, on-screen pause button) and puts
+    // the backdrop component on the camera; once, as the controller wakes.
+    static inline Service<void()> setUpPauseMenu{"menus.setUpPauseMenu"};
+    // The custom-level player is still loading its level (levels layer).
+    static inline Service<bool()> customLevelLoading{"levels.customLevelLoading"};
+
     // Where a restart goes: the level reloads, or the play-and-edit scene's
     // custom-level player resets its level (the levels layer fills that in).
     static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
@@ -191,8 +233,17 @@ public:
     void lateUpdate() override;
     void onDestroy() override;
     void onApplicationQuit() override;
+    void onApplicationFocus(bool focused) override;
+    void onApplicationPause(bool pausing) override;
 
 private:
+    void debugKeys();
+    void travel(int destination, const std::string& arguments);
+    void paintPlanets(platform::Color red, platform::Color redTail, platform::Color blue, platform::Color blueTail);
+    CheatCodes cheats_;
+    int64_t resumedOnFrame_ = -1;
+    // A level is being played (not the editor's own view of it).
+    bool playsLevel() const;
     void defineStates();
     void checkpointReplay(int c);
     void PlayerControl_Update();

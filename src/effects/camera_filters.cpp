@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/scr_camera.h"
+#include "core/scr_controller.h"
 #include "effects/bloom.h"
 #include "effects/filter_shaders.h"
 #include "effects/hall_of_mirrors.h"
@@ -169,7 +170,7 @@ void addCameraFilters(GameObject* go) {
     addKinds(go, allKinds(std::make_integer_sequence<int, kFilterCount>{}));
 }
 
-const FilterTable& filterToComp() {
+FilterTable filterToComp() {
     static FilterTable table;
     static Handle<GameObject> cached;
     GameObject* cam = levelCameraObject();
@@ -178,12 +179,27 @@ const FilterTable& filterToComp() {
         cached.reset();
         return table;
     }
+    if (scrController* c = scrController::instance()) {
+        if (c->filterCamera.get() != cam) c->MakeNewFilterDictionary(cam);
+        FilterTable t;
+        for (int i = 0; i < kFilterCount; ++i)
+            t.comps[size_t(i)] = static_cast<CameraFilter*>(c->filterToComp[size_t(i)].get());
+        return t;
+    }
     if (cached.get() != cam) {
         addCameraFilters(cam);
         table = MakeNewFilterDictionary(cam);
         cached = cam;
     }
     return table;
+}
+
+scrController::FilterSlots filterSlotsOf(GameObject* cameraObject) {
+    addCameraFilters(cameraObject);
+    const FilterTable t = MakeNewFilterDictionary(cameraObject);
+    scrController::FilterSlots out{};
+    for (int i = 0; i < kFilterCount; ++i) out[size_t(i)] = t.comps[size_t(i)].get();
+    return out;
 }
 
 }  // namespace zt

@@ -3,6 +3,7 @@
 // (`param`, whose meaning depends on the kind), and the table from kind to the
 // camera's component that the filter effects switch through.
 #pragma once
+#include "core/scr_controller.h"
 #include <array>
 #include <memory>
 #include <optional>
@@ -131,8 +132,14 @@ platform::GameObject* levelCameraObject();
 // then the filters in kind order.
 void addCameraFilters(platform::GameObject* cameraObject);
 
-// The play controller's table for the current level camera, rebuilt when the
-// camera changes. The camera gets its filter pack on first use.
-const FilterTable& filterToComp();
+// The play controller's table (scrController::filterToComp) for the current
+// level camera, rebuilt when the camera changes; a scene without a controller
+// keeps one here. The camera gets its filter pack on first use.
+FilterTable filterToComp();
+
+// What the controller's MakeNewFilterDictionary keeps: the camera gets its
+// filter pack, then its components are looked up by kind.
+scrController::FilterSlots filterSlotsOf(platform::GameObject* cameraObject);
+static_assert(kFilterCount == scrController::kFilterKinds);
 
 }  // namespace zt

@@ -24,7 +24,7 @@ public:
     // Switches one kind and, when switching on, sets its parameter from the
     // intensity. Motion blur is left alone while isMobile holds.
     static void SetFilter(Filter f, bool fEnable, float fIntensity);
-    static const FilterTable& filterToComp() { return zt::filterToComp(); }
+    static FilterTable filterToComp() { return zt::filterToComp(); }
 };
 
 // Switches the follow camera's glitch filter when a planet lands.

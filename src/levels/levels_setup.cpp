@@ -31,6 +31,10 @@ void installLevels() {
         CustomLevel* c = CustomLevel::instance();
         return c ? c->levelPath : std::string();
     };
+    scrController::customLevelLoading = [] {
+        CustomLevel* c = CustomLevel::instance();
+        return c && c->isLoading;
+    };
     scrController::customLevelHash = [] {
         CustomLevel* c = CustomLevel::instance();
         return c ? c->levelData.Hash() : std::string();

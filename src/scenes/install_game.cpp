@@ -3,11 +3,13 @@
 #include <cctype>
 
 #include "core/core_setup.h"
+#include "effects/effects_setup.h"
 #include "foundation/error_canvas.h"
 #include "foundation/foundation_setup.h"
 #include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 #include "levels/levels_setup.h"
+#include "menus/menus_setup.h"
 #include "platform/core/log.h"
 #include "platform/desktop/opener.h"
 #include "scenes/editor_scene.h"
@@ -58,8 +60,9 @@ void installScenes() {
 void installGame() {
     installFoundation();
     installCore();
-    // The floor effects fill no slot: their controllers register themselves when they wake.
+    installEffects();
     installLevels();
+    installMenus();
     installScenes();
 #ifndef NDEBUG
     platform::Log::info("services: " + std::to_string(Services::all().size()) + " slots, " +

@@ -115,8 +115,10 @@ TEST_F(MixerTest, PausedListenerHoldsBackAScheduledStart) {
     null().advance(0.1);
     AudioListener::setPause(false);
     null().advance(0.1);
-    // Missed while paused, it starts with the first buffer after the pause.
-    EXPECT_EQ(firstNonZero(left()), 4800);
+    // Its start waits out the pause: 0.05 s of schedule left when the pause
+    // began, so it sounds 0.05 s after the pause ends.
+    EXPECT_EQ(firstNonZero(left()), 7200);
+    EXPECT_EQ(mixer().listenerPausedFrames(), 4800u);
 }
 
 TEST_F(MixerTest, StopAllSilencesScheduledVoicesThatHaveNotStarted) {

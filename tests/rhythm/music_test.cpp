@@ -106,7 +106,10 @@ TEST_F(MusicSchedule, RestartFromACheckpointLeadsUpToTheFloorAfterIt) {
     });
     frames(360);
     const double DS = cond->dspTimeSong;
-    EXPECT_NEAR(DS, scrubbedAt - 3.5, 1e-6);
+    // The scrub holds the listener paused for two frames; the clock waits
+    // with the music it froze.
+    EXPECT_NEAR(DS, scrubbedAt - 3.5 + platform::AudioEngine::listenerPausedTime(), 1e-6);
+    EXPECT_GT(platform::AudioEngine::listenerPausedTime(), 0.0);
     // Hats end a beat before floor 9; hit sounds start at floor 9 (6.0 s in).
     expectOnsets(onsets(),
                  {{DS + 4.0, Hat}, {DS + 4.5, Hat}, {DS + 5.0, Hat}, {DS + 5.5, Hat}, {DS + 6.0, Kick},

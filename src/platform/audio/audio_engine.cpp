@@ -99,6 +99,7 @@ NullAudioDevice* AudioEngine::nullDevice() {
 }
 
 double AudioEngine::dspTime() { return mixer().dspTime(); }
+double AudioEngine::listenerPausedTime() { return double(mixer().listenerPausedFrames()) / mixer().rate(); }
 uint64_t AudioEngine::dspFrames() { return mixer().framesMixed(); }
 int AudioEngine::outputRate() { return mixer().rate(); }
 int AudioEngine::bufferFrames() { return device().bufferFrames(); }

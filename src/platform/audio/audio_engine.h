@@ -47,6 +47,8 @@ public:
     // Seconds of audio mixed since the device opened (one atomic 64-bit read).
     static double dspTime();
     static uint64_t dspFrames();
+    // Seconds mixed while the listener was paused (the pause's share of dspTime).
+    static double listenerPausedTime();
     static int outputRate();
     static int bufferFrames();
 

@@ -108,6 +108,7 @@ void Mixer::mix(float* out, int n) {
         for (size_t i = 0; i < size_t(n) * size_t(channels_); ++i) out[i] *= lv;
 
     applyLimiter(out, n);
+    if (lpaused) pausedFrames_.fetch_add(uint64_t(n), std::memory_order_acq_rel);
     frames_.store(f0 + uint64_t(n), std::memory_order_release);
 }
 
@@ -147,7 +148,12 @@ void Mixer::mixVoice(Voice& v, uint64_t f0, int n, float* out, bool lpaused, boo
         std::lock_guard lk(v.m_);
         state = v.state_;
         if (state != VoiceState::Playing && state != VoiceState::Scheduled) return;
-        if (lpaused && !v.s_.ignoreListenerPause) return;  // frozen: neither starts nor advances
+        if (lpaused && !v.s_.ignoreListenerPause) {
+            // Frozen: neither starts nor advances, and its schedule waits with it.
+            if (state == VoiceState::Scheduled && v.startFrame_ != Voice::kAsap) v.startFrame_ += n;
+            if (v.endFrame_ != Voice::kNever) v.endFrame_ += n;
+            return;
+        }
         s = v.s_;
         start = v.startFrame_;
         endF = v.endFrame_;

@@ -128,6 +128,10 @@ public:
 
     void setListenerPaused(bool p) { listenerPaused_.store(p, std::memory_order_release); }
     bool listenerPaused() const { return listenerPaused_.load(std::memory_order_acquire); }
+    // Frames mixed while the listener was paused. The voices it froze had their
+    // scheduled starts and ends moved on by as many frames, so a clock that
+    // subtracts this count stays in step with them across a pause.
+    uint64_t listenerPausedFrames() const { return pausedFrames_.load(std::memory_order_acquire); }
     void setListenerVolume(float v) { listenerVolume_.store(v < 0 ? 0 : v, std::memory_order_release); }
     float listenerVolume() const { return listenerVolume_.load(std::memory_order_acquire); }
 
@@ -157,6 +161,7 @@ private:
     const int channels_;
     std::atomic<uint64_t> frames_{0};
     std::atomic<bool> listenerPaused_{false};
+    std::atomic<uint64_t> pausedFrames_{0};
     std::atomic<float> listenerVolume_{1.0f};
     std::atomic<int> maxAudible_{128};
     float limiterGain_ = 1.0f;  // mixing thread only

@@ -1,0 +1,31 @@
+#include "menus/menus_setup.h"
+
+#include "core/scr_controller.h"
+#include "foundation/later_layers.h"
+#include "menus/pause_menu.h"
+#include "menus/take_screenshot.h"
+
+namespace zt {
+
+void installMenus() {
+    scrController::showPauseMenu = [](bool goToSettings) {
+        PauseMenu::Ensure();
+        if (TakeScreenshot* t = TakeScreenshot::Ensure())
+            t->ShowPauseMenu(goToSettings);
+        else if (PauseMenu* m = PauseMenu::instance())
+            m->Show(0);
+    };
+    scrController::setUpPauseMenu = [] {
+        PauseMenu::Ensure();
+        TakeScreenshot::Ensure();
+    };
+    scrController::hidePauseMenu = [] {
+        if (PauseMenu* m = PauseMenu::instance()) m->Hide();
+    };
+    ControllerLink::pauseMenuShown = [] {
+        PauseMenu* m = PauseMenu::instance();
+        return m && m->shown();
+    };
+}
+
+}  // namespace zt
