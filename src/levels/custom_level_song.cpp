@@ -19,6 +19,8 @@
 #include "foundation/kv_enum.h"
 #include "foundation/kv_file.h"
 #include "levels/custom_level.h"
+
+#include "effects/video_background.h"
 #include "levels/level_event_info.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -225,7 +227,10 @@ void CustomLevel::UpdateVideo() {
         return;
     }
     if (!v) return;
-    auto* video = v->getOrAddComponent<VideoPlayerComponent>();
+    auto* bg = v->getOrAddComponent<scrVideoBackground>();
+    bg->editorBG = editorBG;
+    VideoPlayerComponent* video = bg->video.get();
+    bg->Stop();
     video->setUrl(*path);
     if (!video->prepare()) Log::warning("The background video \"" + name + "\" could not be opened");
     video->stop();
