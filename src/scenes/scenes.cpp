@@ -8,6 +8,7 @@ namespace zt::scenes {
 void registerEngineTest();
 void registerPathTest();
 void registerRenderCheck();
+void registerSpectrumCheck();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
@@ -24,6 +25,7 @@ void registerAll() {
     registerEngineTest();
     registerPathTest();
     registerRenderCheck();
+    registerSpectrumCheck();
     registerEditorScene();
     registerSplash();
     registerLoading();
