@@ -29,6 +29,7 @@
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_utils.h"
 #include "levels/custom_level.h"
 #include "levels/level_event_info.h"
 #include "platform/core/log.h"
@@ -534,7 +535,8 @@ ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, Floo
         case LevelEventType::MoveCamera: {
             auto* fx = f->gameObject()->addComponent<ffxCameraPlus>();
             fx->duration = e.GetFloat(P::MoveCamera_duration) * 60.0f / (bpm * pitch * f->speed);
-            const Vec2 to = e.GetVector2(P::MoveCamera_position) * tileSize;
+            // The position is read as the editor shows it, to one decimal place.
+            const Vec2 to = KvUtils::RoundThroughText(e.GetVector2(P::MoveCamera_position)) * tileSize;
             fx->targetX = to.x;
             fx->targetY = to.y;
             fx->targetRot = e.GetFloat(P::MoveCamera_rotation);
