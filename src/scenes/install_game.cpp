@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/core_setup.h"
+#include "effects/effects_setup.h"
 #include "foundation/error_canvas.h"
 #include "foundation/foundation_setup.h"
 #include "foundation/later_layers.h"
@@ -58,7 +59,9 @@ void installScenes() {
 void installGame() {
     installFoundation();
     installCore();
-    // The floor effects fill no slot: their controllers register themselves when they wake.
+    // The floor effects fill no slot (their controllers register themselves
+    // when they wake); they bring the templates their set pieces make.
+    installEffects();
     installLevels();
     installScenes();
 #ifndef NDEBUG
