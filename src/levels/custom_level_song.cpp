@@ -206,8 +206,9 @@ void CustomLevel::SetStartingBG() {
     if (GameObject* e = editorBG.get()) e->setActive(false);
     bg->SetCustomBG(bg->baseSprite, levelData.bgImageColor(), levelData.bgTiling(), levelData.bgLooping(),
                     levelData.bgFitScreen(), levelData.unscaledSize(), levelData.bgLockRot());
+    // The same parallax as the level's load gives: a reset must not change it.
     if (scrParallax* p = bg->parallax.get()) {
-        const Vec2 m = levelData.bgParallax();
+        const Vec2 m = settingEnabled("BackgroundSettings", "parallax") ? levelData.bgParallax() : Vec2{1, 1};
         p->multiplier_x = m.x;
         p->multiplier_y = m.y;
     }
