@@ -9,6 +9,7 @@ void registerEngineTest();
 void registerPathTest();
 void registerRenderCheck();
 void registerSpectrumCheck();
+void registerSetPieceCheck();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
@@ -26,6 +27,7 @@ void registerAll() {
     registerPathTest();
     registerRenderCheck();
     registerSpectrumCheck();
+    registerSetPieceCheck();
     registerEditorScene();
     registerSplash();
     registerLoading();
