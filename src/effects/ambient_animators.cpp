@@ -168,7 +168,8 @@ void RotateCross::awake() {
 }
 
 void RotateCross::update() {
-    if (!material) return;
+    // The offset follows the clock, so a frame skipped unseen loses nothing.
+    if (!material || (meshRenderer && !meshRenderer->isVisible())) return;
     const float t = float(Time::unscaledTime());
     material->setTextureOffset("_MainTex", {t * speed.x, t * speed.y});
 }

@@ -222,7 +222,9 @@ void scrOptionsDot::update() {
             d.curDur = minDur + (maxDur - minDur) * ambient::Random01();
             d.curTimer = 0;
         }
-        if (GameObject* g = d.transform.get()) {
+        const size_t i = size_t(&d - dots.data());
+        const bool seen = i >= dotRenderers.size() || !dotRenderers[i] || dotRenderers[i]->isVisible();
+        if (GameObject* g = d.transform.get(); g && seen) {
             const float s = lerp(d.lastScale, d.nextScale, d.curTimer / d.curDur);
             g->transform().setLocalScale({s, s, s});
         }

@@ -106,6 +106,7 @@ struct ObjectsTest : ::testing::Test {
     }
     void TearDown() override {
         script.reset();
+        KvC::setAuto(false);
         platform::Engine::reset();
         platform::Tweens::reset();
         platform::Input::reset();

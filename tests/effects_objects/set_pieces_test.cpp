@@ -60,6 +60,28 @@ TEST_F(SetPieces, ButterfliesCircleOutThenFlyAway) {
     EXPECT_TRUE(named(KvConstants::data().prefab_butterfly).empty());
 }
 
+TEST_F(SetPieces, AFailedAttemptReleasesButterfliesOnceWhereThePlanetStood) {
+    auto* watcher = GameObject::create("watcher")->addComponent<scrButterfliesOnFail>();
+    landOn(3);
+    script.reset();  // no more presses: the planet overshoots and the attempt fails
+    KvC::setAuto(false);
+    for (double t = 0; t < 10 && ctl->GetState() != States::Fail2; t += kStep) frame();
+    ASSERT_EQ(ctl->GetState(), States::Fail2);
+    frame();
+    frame();
+    const std::string fly = KvConstants::data().prefab_butterfly;
+    EXPECT_EQ(named(fly).size(), 12u);
+    int made = 0;
+    for (int k = 0; k < lm->floorCount(); ++k)
+        if (auto* b = floorObject(k)->getComponent<ffxButterflyCircle>()) {
+            ++made;
+            EXPECT_TRUE(b->planetColors);
+        }
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(GameObject::findObjectOfType<scrButterfliesOnFail>(), nullptr);
+    (void)watcher;
+}
+
 TEST_F(SetPieces, TheRatTakesTheFloorsBehindIt) {
     GameObject* rat = spriteObject("ratking1");
     GameObject* mouth = GameObject::create("mouth");
