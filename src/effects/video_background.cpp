@@ -30,18 +30,29 @@ void scrVideoBackground::awake() {
 void scrVideoBackground::onDestroy() { Registered<scrVideoBackground>::clearIf(this); }
 
 void scrVideoBackground::Pause() {
-    paused_ = true;
-    if (VideoPlayerComponent* v = video.get(); v && v->isPlaying()) v->pause();
+    heldByCall_ = true;
+    applyHold();
 }
 
 void scrVideoBackground::Resume() {
-    if (!paused_) return;
-    paused_ = false;
-    if (VideoPlayerComponent* v = video.get(); v && v->player().isPaused()) v->play();
+    heldByCall_ = false;
+    applyHold();
+}
+
+void scrVideoBackground::applyHold() {
+    const bool hold = heldByCall_ || heldByGame_;
+    VideoPlayerComponent* v = video.get();
+    if (hold == paused_ || !v) {
+        paused_ = hold;
+        return;
+    }
+    paused_ = hold;
+    if (hold && v->isPlaying()) v->pause();
+    if (!hold && v->player().isPaused()) v->play();
 }
 
 void scrVideoBackground::Stop() {
-    paused_ = false;
+    heldByCall_ = heldByGame_ = paused_ = false;
     if (VideoPlayerComponent* v = video.get()) v->stop();
 }
 
@@ -58,8 +69,13 @@ double scrVideoBackground::VideoTimeAt(double pos) const {
 }
 
 void scrVideoBackground::update() {
+    // The video holds while the game is paused, whoever paused it.
+    if (const bool game = scrController::State().paused; game != heldByGame_) {
+        heldByGame_ = game;
+        applyHold();
+    }
     VideoPlayerComponent* v = video.get();
-    if (!v || paused_ || v->isPlaying() || !v->isPrepared() || scrController::State().paused) return;
+    if (!v || paused_ || v->isPlaying() || !v->isPrepared()) return;
     scrConductor* c = scrConductor::instance();
     if (!c || !c->hasSongStarted) return;
     const double t = VideoTimeAt(c->songposition_minusi());

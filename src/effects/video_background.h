@@ -4,8 +4,9 @@
 //
 // Once the song reaches the level's video offset (after a separate
 // countdown), it plays at the song's pitch from where the song stands,
-// wrapped into the clip when it loops. The pause menu holds it with Pause()
-// and lets it go on with Resume(); a scene reset stops it with Stop().
+// wrapped into the clip when it loops. It holds its frame while the play
+// controller is paused (Pause()/Resume() do it at once, for a pause that must
+// not wait for the next frame); a scene reset stops it with Stop().
 #pragma once
 #include <memory>
 
@@ -51,7 +52,8 @@ private:
     void fitToView();
     std::shared_ptr<platform::Sprite> sprite_;
     const void* spriteTexture_ = nullptr;
-    bool paused_ = false;
+    void applyHold();
+    bool paused_ = false, heldByCall_ = false, heldByGame_ = false;
 };
 
 }  // namespace zt

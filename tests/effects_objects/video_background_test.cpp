@@ -54,6 +54,21 @@ TEST_F(VideoBg, APauseHoldsTheFrameAndAResumeGoesOn) {
     EXPECT_NE(video()->player().frame(), held);
 }
 
+TEST_F(VideoBg, ItHoldsWhileTheGameIsPaused) {
+    landOn(1);
+    run(0.3);
+    ctl->paused = true;
+    frame();
+    const int64_t held = video()->player().frame();
+    run(1.0);
+    EXPECT_EQ(video()->player().frame(), held);
+    EXPECT_TRUE(bg->pausedByGame());
+    ctl->paused = false;
+    run(0.5);
+    EXPECT_TRUE(video()->isPlaying());
+    EXPECT_NE(video()->player().frame(), held);
+}
+
 TEST_F(VideoBg, AStopRewindsAndTheSongStartsItAgain) {
     landOn(1);
     run(0.5);
