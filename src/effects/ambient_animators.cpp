@@ -30,14 +30,28 @@ double SongTime() {
     return c ? c->deltaSongPos * double(QorBase::d_speed()) : 0.0;
 }
 
-bool OnScreen(const GameObject& go) {
-    bool draws = false;
-    for (Renderer* r : const_cast<GameObject&>(go).getComponentsInChildren<Renderer>()) {
-        draws = true;
-        if (r->isVisible()) return true;
+namespace {
+// Walks the object and its active children without allocating: 1 when
+// something was seen, 0 when something draws but none was seen, -1 when
+// nothing draws.
+int seen(const GameObject& go) {
+    if (!go.activeInHierarchy()) return -1;
+    int result = -1;
+    for (const auto& c : go.components())
+        if (auto* r = dynamic_cast<const Renderer*>(c.get())) {
+            if (r->isVisible()) return 1;
+            result = 0;
+        }
+    for (Transform* ch : go.transform().children()) {
+        const int s = seen(*ch->gameObject());
+        if (s == 1) return 1;
+        if (s == 0) result = 0;
     }
-    return !draws;
+    return result;
 }
+}  // namespace
+
+bool OnScreen(const GameObject& go) { return seen(go) != 0; }
 
 float Random01() {
     static std::mt19937 rng{std::random_device{}()};
