@@ -81,6 +81,13 @@ TEST_F(VideoBg, AStopRewindsAndTheSongStartsItAgain) {
     EXPECT_NEAR(video()->time(), std::fmod(songPos() + 0.5, video()->length()), 0.05);
 }
 
+TEST_F(VideoBg, ALoopingVideoWrapsIntoItsLengthAndAPlainOneDoesNot) {
+    ASSERT_NEAR(video()->length(), 4, 0.01);
+    EXPECT_NEAR(bg->VideoTimeAt(5.0), std::fmod(5.5, video()->length()), 1e-9);
+    video()->setLooping(false);
+    EXPECT_NEAR(bg->VideoTimeAt(5.0), 5.5, 1e-9);
+}
+
 TEST_F(VideoBg, TheWaitCountsASeparateCountdown) {
     cond->separateCountdownTime = true;
     cond->crotchetAtStart = 0.5;
