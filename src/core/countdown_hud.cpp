@@ -1,5 +1,7 @@
 #include "core/countdown_hud.h"
 
+#include "core/scr_vfx.h"
+
 #include <cmath>
 
 #include "core/scr_camera.h"
@@ -120,6 +122,19 @@ void scrHUDText::update() {
         g->setEnabled(shown);
         shown_ = int(shown);
     }
+    // The scheme gives the hue; each text keeps its own alpha, which its
+    // fades (offset, debug line) own. Set when the scheme's colour changes only,
+    // so a text's own highlight stands until then.
+    if (shown)
+        if (scrVfx* look = scrVfx::instance()) {
+            const Color want = look->currentColourScheme.colourText;
+            if (!hasScheme_ || want != schemeText_) {
+                const Color c = g->color();
+                g->setColor(Color{want.r, want.g, want.b, c.a});
+                schemeText_ = want;
+                hasScheme_ = true;
+            }
+        }
 }
 
 void scrPercentageComplete::awake() {

@@ -51,6 +51,8 @@ public:
 
 private:
     int shown_ = -1;
+    bool hasScheme_ = false;
+    platform::Color schemeText_;
 };
 
 // On the interface's percentage text.

@@ -97,6 +97,7 @@ public:
     bool responsive = true;
     platform::Handle<scrPlanet> chosenplanet, redPlanet, bluePlanet;
     double speed = 1.0;
+    int menuPhase = 0;  // the step of a menu scene's flow, set by its landing effects
     bool isCW = true;
     platform::Ease rotationEase = platform::Ease::Linear;
     int rotationEaseParts = 1;

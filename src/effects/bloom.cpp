@@ -17,7 +17,7 @@ using namespace platform;
 namespace {
 
 RenderTexture* temp(int w, int h) {
-    return RenderTexture::getTemporary(std::max(w, 1), std::max(h, 1), 0, TextureFormat::RGBA16F,
+    return RenderTexture::getTemporary(std::max(w, 1), std::max(h, 1), 0, VideoBloom::WorkingFormat(),
                                        FilterMode::Bilinear);
 }
 
@@ -44,6 +44,12 @@ bool VideoBloom::CheckResources() {
     }
     if (!videoBloomMaterial) videoBloomMaterial = Material::create(videoBloomShader);
     return true;
+}
+
+TextureFormat VideoBloom::WorkingFormat() {
+    // Without half-float targets the glow is worked out in 8 bits a channel:
+    // coarser steps in dark gradients, but still a glow.
+    return RenderTexture::supportsFormat(TextureFormat::RGBA16F) ? TextureFormat::RGBA16F : TextureFormat::RGBA8;
 }
 
 float VideoBloom::videoBlurGetMaxScaleFor(float radius) {

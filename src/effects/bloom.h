@@ -3,6 +3,7 @@
 // radius with half-float steps, and adds or screens the tinted glows over the
 // picture.
 #pragma once
+#include "platform/render/texture.h"
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,9 @@ public:
 
     // Half-float targets and the shader; switches the component off without them.
     bool CheckResources();
+    // The format of the work images: half-float where the device draws into
+    // it, else 8 bits a channel.
+    static platform::TextureFormat WorkingFormat();
     // Blur steps for a radius, with the fraction of the last one.
     static float videoBlurGetMaxScaleFor(float radius);
     void BloomBlit(platform::RenderTexture* source, platform::RenderTexture* blur1, platform::RenderTexture* blur2,

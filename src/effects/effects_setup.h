@@ -1,8 +1,10 @@
+// Installs the floor effects: the slots the rhythm core reads of them and the
+// templates their set pieces make objects from. Called by installGame, after
+// installCore.
 #pragma once
 
 namespace zt {
 
-// Fills the service slots the rhythm core reads of the floor effects.
 void installEffects();
 
 }  // namespace zt

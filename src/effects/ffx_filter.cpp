@@ -1,5 +1,9 @@
 #include "effects/ffx_filter.h"
 
+#include "foundation/persistence.h"
+
+#include "core/scr_flash.h"
+
 #include <cmath>
 #include <typeinfo>
 
@@ -71,6 +75,10 @@ void ffxSetFilterPlus::ScrubToTime(double t) {
         const bool on = std::fabs(value[size_t(i)] + 1.0f) > 1e-5f;
         SetFilter(Filter(i), on, value[size_t(i)]);
     }
+}
+
+void ffxLowQualityBlizzard::doEffect() {
+    if (Persistence::GetVisualQuality() == VisualQuality::Low) scrFlash::FlashReverse(color, crotchets);
 }
 
 void ffxGlitchFilter::doEffect() {

@@ -2,6 +2,7 @@
 // filter effects (glitch on landing, blizzard fade).
 #pragma once
 #include "core/ffx_base.h"
+#include "platform/core/math.h"
 #include "effects/camera_filters.h"
 
 namespace zt {
@@ -31,6 +32,15 @@ public:
 class ffxGlitchFilter : public ffxBase {
 public:
     bool enable = false;
+    void doEffect() override;
+};
+
+// At Low visual quality, where the blizzard filter is not drawn, stands in
+// for it with a fade of the flash overlay to `color` over `crotchets` beats.
+class ffxLowQualityBlizzard : public ffxBase {
+public:
+    float crotchets = 1;
+    platform::Color color = platform::Color::white();
     void doEffect() override;
 };
 

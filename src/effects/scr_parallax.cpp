@@ -1,5 +1,9 @@
 #include "effects/scr_parallax.h"
 
+#include "platform/input/input.h"
+
+#include "foundation/kv_constants.h"
+
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
 #include "platform/core/gameobject.h"
@@ -44,6 +48,19 @@ void scrParallax::SetTrans() {
     transform().setPosition(p);
 }
 
-void scrParallax::lateUpdate() { SetTrans(); }
+void scrParallax::lateUpdate() {
+    if (KvC::debug()) DebugTuning();
+    SetTrans();
+}
+
+void scrParallax::DebugTuning() {
+    if (d_id != d_currentArtID || !Input::getKey(Key::LeftShift)) return;
+    if (Input::getKeyDown(Key::H)) posCamAtStart.x -= 1;
+    if (Input::getKeyDown(Key::F)) posCamAtStart.x += 1;
+    if (Input::getKeyDown(Key::T)) posCamAtStart.y -= 1;
+    if (Input::getKeyDown(Key::G)) posCamAtStart.y += 1;
+    if (Input::getKeyDown(Key::V)) multiplier_x += 0.1f;
+    if (Input::getKeyDown(Key::B)) multiplier_x -= 0.1f;
+}
 
 }  // namespace zt

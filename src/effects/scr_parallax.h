@@ -11,6 +11,8 @@ namespace zt {
 class scrParallax : public QorBase {
 public:
     int d_id = 0;
+    // Which object the debug tuning keys move (matched against d_id).
+    static inline int d_currentArtID = 0;
     platform::Vec3 posCamAtStart{};
     bool relativeToCamera = false;
     platform::Handle<platform::GameObject> cameraTransform;  // the game camera's object
@@ -21,6 +23,9 @@ public:
     platform::Vec2 screenRelativePos{};
 
     void SetTrans();
+    // Debug only, with left shift held: H/F move the camera origin's x, T/G its
+    // y, V/B the x multiplier - a level maker's tuning aid.
+    void DebugTuning();
     void SetNewStartPosition(platform::Vec3 p) { startpos = p; }
 
     // The game camera's object: the controller's camera, else the main camera.

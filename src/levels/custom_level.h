@@ -84,6 +84,11 @@ public:
     // Builds the scene's effect timeline from the floors' timed effects.
     void PrepVfx(bool floorZero);
     static void PrepVfx(FloorList& floors, bool floorZero, const std::vector<LevelEventPtr>* events);
+    // Built-in levels carry their timed effects as components on the floors:
+    // each is timed from the song clock's tempo and its own angle offset
+    // (durations written in beats when `useComponentNotation`), and every floor
+    // gets the track colours carried on from the last ffxChangeTrack.
+    static void SetFxPlusFromComponents(FloorList& floors, bool useComponentNotation);
 
     // The song and the files a level names (custom_level_song.cpp).
     void ReloadAssets();

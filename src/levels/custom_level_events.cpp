@@ -29,6 +29,8 @@
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_utils.h"
+#include "platform/render/sprite_renderer.h"
 #include "levels/custom_level.h"
 #include "levels/level_event_info.h"
 #include "platform/core/log.h"
@@ -558,7 +560,8 @@ ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, Floo
         case LevelEventType::MoveCamera: {
             auto* fx = f->gameObject()->addComponent<ffxCameraPlus>();
             fx->duration = e.GetFloat(P::MoveCamera_duration) * 60.0f / (bpm * pitch * f->speed);
-            const Vec2 to = e.GetVector2(P::MoveCamera_position) * tileSize;
+            // The position is read as the editor shows it, to one decimal place.
+            const Vec2 to = KvUtils::RoundThroughText(e.GetVector2(P::MoveCamera_position)) * tileSize;
             fx->targetX = to.x;
             fx->targetY = to.y;
             fx->targetRot = e.GetFloat(P::MoveCamera_rotation);
@@ -691,6 +694,47 @@ void CustomLevel::PrepVfx(FloorList& floors, bool floorZero, const std::vector<L
         const int fx = x->floor ? x->floor->seqID : 0, fy = y->floor ? y->floor->seqID : 0;
         return fx < fy;
     });
+}
+
+void CustomLevel::SetFxPlusFromComponents(FloorList& floors, bool useComponentNotation) {
+    scrConductor* cond = scrConductor::instance();
+    const float bpm = cond ? cond->bpm : 100.0f, pitch = cond ? cond->pitch() : 1.0f;
+    Color base = Color::white();
+    if (!floors.empty())
+        if (scrFloor* f0 = floors.front().get())
+            if (SpriteRenderer* r = f0->floorsprite.get()) base = r->color();
+    Color c1 = base, c2 = base;
+    TrackColorType type = TrackColorType::Single;
+    TrackAnimationType anim = TrackAnimationType::None;
+    TrackAnimationType2 anim2 = TrackAnimationType2::None;
+    const auto orBase = [&](Color c) { return c == Color{0, 0, 0, 0} ? base : c; };
+    for (auto& h : floors) {
+        scrFloor* f = h.get();
+        if (!f) continue;
+        for (ffxPlusBase* fx : f->gameObject()->getComponents<ffxPlusBase>()) {
+            fx->SetStartTime(bpm, fx->degreeOffset);
+            f->plusEffects.emplace_back(fx);
+            if (useComponentNotation) fx->duration = fx->duration * 60.0f / (bpm * pitch * f->speed);
+        }
+        if (auto* ct = f->gameObject()->getComponent<ffxChangeTrack>()) {
+            c1 = orBase(ct->color1);
+            c2 = orBase(ct->color2);
+            type = ct->colorType;
+            anim = ct->animationType;
+            anim2 = ct->animationType2;
+        } else {
+            auto* added = f->gameObject()->addComponent<ffxChangeTrack>();
+            added->color1 = c1;
+            added->color2 = c2;
+            added->colorType = type;
+            added->animationType = anim;
+            added->animationType2 = anim2;
+        }
+        if (type == TrackColorType::Single)
+            f->SetTileColor(c1);
+        else if (type == TrackColorType::Stripes)
+            f->SetTileColor(f->seqID % 2 == 0 ? c1 : c2);
+    }
 }
 
 }  // namespace zt

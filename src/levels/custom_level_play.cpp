@@ -14,6 +14,7 @@
 #include "core/scr_planet.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
+#include "effects/video_background.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
@@ -167,7 +168,7 @@ void CustomLevel::ResetScene() {
     DisableFilters();
     SetStartingBG();
     if (GameObject* v = videoBG.get())
-        if (auto* vp = v->getComponent<VideoPlayerComponent>(); vp && vp->isPlaying()) vp->stop();
+        if (auto* vb = v->getComponent<scrVideoBackground>()) vb->Stop();
     if (GameObject* fp = GameObject::find("FlashPlus"))
         if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
     ResetPlanetsPosition();

@@ -19,6 +19,8 @@
 #include "foundation/kv_enum.h"
 #include "foundation/kv_file.h"
 #include "levels/custom_level.h"
+
+#include "effects/video_background.h"
 #include "levels/level_event_info.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -204,8 +206,9 @@ void CustomLevel::SetStartingBG() {
     if (GameObject* e = editorBG.get()) e->setActive(false);
     bg->SetCustomBG(bg->baseSprite, levelData.bgImageColor(), levelData.bgTiling(), levelData.bgLooping(),
                     levelData.bgFitScreen(), levelData.unscaledSize(), levelData.bgLockRot());
+    // The same parallax as the level's load gives: a reset must not change it.
     if (scrParallax* p = bg->parallax.get()) {
-        const Vec2 m = levelData.bgParallax();
+        const Vec2 m = settingEnabled("BackgroundSettings", "parallax") ? levelData.bgParallax() : Vec2{1, 1};
         p->multiplier_x = m.x;
         p->multiplier_y = m.y;
     }
@@ -225,7 +228,10 @@ void CustomLevel::UpdateVideo() {
         return;
     }
     if (!v) return;
-    auto* video = v->getOrAddComponent<VideoPlayerComponent>();
+    auto* bg = v->getOrAddComponent<scrVideoBackground>();
+    bg->editorBG = editorBG;
+    VideoPlayerComponent* video = bg->video.get();
+    bg->Stop();
     video->setUrl(*path);
     if (!video->prepare()) Log::warning("The background video \"" + name + "\" could not be opened");
     video->stop();

@@ -9,6 +9,8 @@ namespace zt::scenes {
 void registerEngineTest();
 void registerPathTest();
 void registerRenderCheck();
+void registerSpectrumCheck();
+void registerSetPieceCheck();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
@@ -25,6 +27,8 @@ void registerAll() {
     registerEngineTest();
     registerPathTest();
     registerRenderCheck();
+    registerSpectrumCheck();
+    registerSetPieceCheck();
     registerEditorScene();
     registerSplash();
     registerLoading();

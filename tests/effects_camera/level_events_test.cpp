@@ -38,7 +38,7 @@ TEST_F(CameraEvents, EventsBecomeCameraAndShakeEffectsInWorldUnitsAndSeconds) {
         GCS::speedTrialMode = c.speedRun != 1.0f;
         GCS::currentSpeedRun = c.speedRun;
         load({R"({ "floor": 2, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 2 })",
-              R"({ "floor": 2, "eventType": "MoveCamera", "duration": 2, "relativeTo": "Tile", "position": [1, -2],
+              R"({ "floor": 2, "eventType": "MoveCamera", "duration": 2, "relativeTo": "Tile", "position": [1.04, -1.96],
                    "rotation": 45, "zoom": 150, "angleOffset": 90, "ease": "InOutSine", "eventTag": "" })",
               R"({ "floor": 2, "eventType": "ShakeScreen", "duration": 2, "strength": 50, "intensity": 33,
                    "fadeOut": "Disabled", "angleOffset": 0, "eventTag": "" })"},
@@ -47,6 +47,7 @@ TEST_F(CameraEvents, EventsBecomeCameraAndShakeEffectsInWorldUnitsAndSeconds) {
         ASSERT_EQ(moves.size(), 1u);
         ffxCameraPlus& m = *moves[0];
         EXPECT_NEAR(m.duration, c.moveSeconds, 1e-4);
+        // (1.04, -1.96) is read to one decimal: (1.0, -2.0) tiles.
         EXPECT_FLOAT_EQ(m.targetX, 1.5f);
         EXPECT_FLOAT_EQ(m.targetY, -3.0f);
         EXPECT_FLOAT_EQ(m.targetRot, 45);

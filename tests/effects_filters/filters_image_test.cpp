@@ -140,6 +140,25 @@ TEST_F(FilterImages, BloomSpillsLightAroundBrightThingsOnly) {
     EXPECT_GT(blue[2], 3);
 }
 
+TEST_F(FilterImages, WithoutHalfFloatTargetsBloomStillGlowsInEightBits) {
+    ASSERT_TRUE(RenderTexture::supportsFormat(TextureFormat::RGBA8));
+    RenderTexture::forceFormatSupport(TextureFormat::RGBA16F, false);
+    EXPECT_EQ(VideoBloom::WorkingFormat(), TextureFormat::RGBA8);
+    cam->setBackgroundColor(Color::black());
+    square(Color::white(), 0, 1);
+    auto* bloom = camObj->getComponent<VideoBloom>();
+    bloom->setEnabled(true);
+    bloom->Threshold = 0.5f;
+    bloom->MasterAmount = 1;
+    bloom->KernelSize = 10;
+    std::vector<uint8_t> lit = frame();
+    RenderTexture::forceFormatSupport(TextureFormat::RGBA16F, std::nullopt);
+    EXPECT_TRUE(bloom->enabled());
+    EXPECT_GT(at(lit, 38, 32)[0], 3);
+    EXPECT_EQ(at(lit, 2, 2)[0], 0);
+    expectNear(at(lit, 32, 32), {255, 255, 255}, "inside");
+}
+
 TEST_F(FilterImages, HallOfMirrorsKeepsEarlierFramesWhereTheBackgroundShows) {
     GameObject* sq = square(Color::white(), -2, 1);
     camObj->getComponent<HallOfMirrors>()->setEnabled(true);

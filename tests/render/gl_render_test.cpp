@@ -48,6 +48,28 @@ TEST_F(GLRender, PropertyBlockTintsOneRendererOfASharedMaterial) {
     EXPECT_EQ(pixelAt(px, w, 80 + 18, 45), (Color32{0, 255, 0, 255}));
 }
 
+TEST_F(GLRender, SpriteFlashBlendsTowardWhiteForItsRendererOnly) {
+    auto sprite = solidSprite(Color::white(), 8, 8, 8);
+    auto make = [&](float x) {
+        auto* sr = GameObject::create("s")->addComponent<SpriteRenderer>();
+        sr->setSprite(sprite);
+        sr->setColor(Color{0, 0, 1, 1});
+        sr->transform().setPosition({x, 0, 0});
+        return sr;
+    };
+    make(-2);
+    make(2)->material()->setFloat("_Flash", 0.5f);
+    GameObject::create("cam")->addComponent<Camera>()->transform().setPosition({0, 0, -10});
+    Engine::step(1 / 60.0f);
+    int w, h;
+    auto px = Graphics::readPixels(nullptr, w, h);
+    EXPECT_EQ(pixelAt(px, w, 80 - 18, 45), (Color32{0, 0, 255, 255}));
+    const Color32 lit = pixelAt(px, w, 80 + 18, 45);
+    EXPECT_NEAR(lit.r, 128, 2);
+    EXPECT_NEAR(lit.g, 128, 2);
+    EXPECT_EQ(lit.b, 255);
+}
+
 TEST_F(GLRender, MultiPassShaderBlitsEachPassAndTexelSize) {
     // Pass 0 writes the texel width as red; pass 1 adds a fixed blue.
     auto sh = Shader::create(

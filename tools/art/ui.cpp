@@ -64,6 +64,30 @@ void drawUi(Sheet& s) {
     s.add("sprite_options_cross", ox, 64);
     s.add("sprite_options_plus", op, 64);
 
+    // Set pieces of the built-in levels, white so a scene tints them: a
+    // butterfly, a diamond, a ring and a heart.
+    Canvas fly(64, 64);
+    Path upper, lower;
+    upper.addEllipse({20, 24}, 14, 11).addEllipse({44, 24}, 14, 11);
+    lower.addEllipse({24, 42}, 9, 8).addEllipse({40, 42}, 9, 8);
+    fly.fill(upper, Color::white());
+    fly.fill(lower, Color(1, 1, 1, 0.85f));
+    fly.stroke(polyline({{32, 16}, {32, 50}}), Color(0.8f, 0.8f, 0.8f), {4, LineCap::Round});
+    s.add("set_butterfly", fly, 128);
+    Canvas diamond(64, 64);
+    diamond.fill(polyline({{32, 2}, {62, 32}, {32, 62}, {2, 32}}, true), Color::white());
+    diamond.fill(polyline({{32, 14}, {50, 32}, {32, 50}, {14, 32}}, true), Color(1, 1, 1, 0.6f));
+    s.add("set_diamond", diamond, 32);
+    Canvas ring(128, 128);
+    ring.stroke(circlePath({64, 64}, 58), Color::white(), {8});
+    s.add("set_ring", ring, 32);
+    Canvas heart(64, 64);
+    Path h;
+    h.moveTo({32, 58}).cubicTo({4, 38}, {2, 14}, {18, 10}).cubicTo({26, 8}, {32, 16}, {32, 20});
+    h.cubicTo({32, 16}, {38, 8}, {46, 10}).cubicTo({62, 14}, {60, 38}, {32, 58}).close();
+    heart.fill(h, Color::white());
+    s.add("set_heart", heart, 64);
+
     // Lanterns of the autumn look: a glowing body under a cap.
     struct Lantern { const char* name; Color colour; int size; };
     for (const Lantern& l : {Lantern{"sprite_halloween_lantern_blue", {0.35f, 0.6f, 1}, 64},

@@ -95,6 +95,51 @@ bool RenderTexture::create() const {
     return true;
 }
 
+namespace {
+struct FormatSupport {
+    std::optional<bool> forced[2];
+    std::optional<bool> probed[2];
+    uint64_t generation[2] = {0, 0};
+};
+FormatSupport& formatSupport() {
+    static FormatSupport s;
+    return s;
+}
+}  // namespace
+
+void RenderTexture::forceFormatSupport(TextureFormat f, std::optional<bool> supported) {
+    formatSupport().forced[int(f)] = supported;
+}
+
+bool RenderTexture::supportsFormat(TextureFormat f) {
+    FormatSupport& s = formatSupport();
+    const int i = int(f);
+    if (s.forced[i]) return *s.forced[i];
+    if (!gl::active()) return true;
+    if (s.probed[i] && s.generation[i] == uint64_t(gl::generation())) return *s.probed[i];
+    // A tiny target of the format, checked for completeness, quietly.
+    GLint previous = 0;
+    gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint tex = 0, fbo = 0;
+    gl::GenTextures(1, &tex);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    if (f == TextureFormat::RGBA16F)
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, 4, 4, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    else
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    gl::DeleteFramebuffers(1, &fbo);
+    gl::DeleteTextures(1, &tex);
+    s.probed[i] = ok;
+    s.generation[i] = uint64_t(gl::generation());
+    return ok;
+}
+
 bool RenderTexture::bind(int unit) const {
     if (!create()) return false;
     gl::ActiveTexture(GL_TEXTURE0 + unsigned(unit));

@@ -1,6 +1,7 @@
 // Render targets: textures a camera or a blit draws into, and a pool of
 // temporary ones for image passes.
 #pragma once
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     static void clearPool();
     static size_t pooledCount();
     static size_t temporariesInUse();
+
+    // Whether the device can draw into a texture of this format (probed once
+    // per GL context; always true without GL, where nothing is drawn). A test
+    // may force the answer; std::nullopt goes back to probing.
+    static bool supportsFormat(TextureFormat f);
+    static void forceFormatSupport(TextureFormat f, std::optional<bool> supported);
 
     // The target that Graphics draws into when none is given (null: the screen).
     static RenderTexture* active();

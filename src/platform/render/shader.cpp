@@ -46,6 +46,7 @@ std::map<std::string, std::shared_ptr<Shader>>& registry() {
 std::shared_ptr<Shader> makeBuiltin(const std::string& name, const char* frag, BlendMode blend) {
     auto s = Shader::create(name, {ShaderPass{frag, {}, blend}});
     s->defaults().setColor("_Color", Color::white());
+    s->defaults().setFloat("_Flash", 0);
     return s;
 }
 
@@ -53,8 +54,11 @@ void addBuiltins() {
     static bool done = false;
     if (done) return;
     done = true;
-    const char* sprite = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\n"
-                         "void main() { fragColor = texture(_MainTex, v_uv) * v_color * _Color; }\n";
+    // _Flash (0..1) blends the colour toward white, keeping the alpha: the
+    // flash of tiles and set pieces.
+    const char* sprite = "uniform sampler2D _MainTex;\nuniform vec4 _Color;\nuniform float _Flash;\n"
+                         "void main() { vec4 c = texture(_MainTex, v_uv) * v_color * _Color;\n"
+                         "  fragColor = vec4(mix(c.rgb, vec3(1.0), clamp(_Flash, 0.0, 1.0)), c.a); }\n";
     registry()["Sprites/Default"] = makeBuiltin("Sprites/Default", sprite, BlendMode::Alpha);
     registry()["Sprites/Additive"] = makeBuiltin("Sprites/Additive", sprite, BlendMode::Additive);
     registry()["Unlit/Color"] =
