@@ -281,6 +281,58 @@ TEST(BuiltinLevelFiles, EachWorldBringsANewIdea) {
     }
 }
 
+// Floor centres as the game lays them: floor 0 at the origin, every letter a
+// step of 1.5 units on from the floor before. A twirl written into the path
+// ("/") swaps the sides of the sharp relative turns.
+std::vector<std::pair<double, double>> floorCentres(const std::string& path) {
+    constexpr double kStep = 1.5, kDeg = 3.14159265358979323846 / 180;
+    std::vector<std::pair<double, double>> out = {{0, 0}};
+    double heading = 0;
+    int twirls = 0;
+    for (char c : path) {
+        if (auto a = kLetters.find(c); a != kLetters.end()) {
+            heading = a->second;
+        } else if (auto r = kRelative.find(c); r != kRelative.end()) {
+            const bool swapped = twirls % 2 == 1 && (c == 't' || c == 'y');
+            heading += 180 - (swapped ? 360 - r->second : r->second);
+        } else if (c == '!') {
+            heading += 180;
+        } else {
+            twirls += c == '/';
+            continue;  // speed marks and twirls sit on the floor before
+        }
+        const auto [x, y] = out.back();
+        out.emplace_back(x + kStep * std::cos(heading * kDeg), y + kStep * std::sin(heading * kDeg));
+    }
+    return out;
+}
+
+// No floor lies on another: floors more than two apart along the path keep
+// nearly a step apart. Only the next floor and the one after may come closer
+// (a hairpin, or a midspin laying its next floor on the place it came from).
+TEST(BuiltinLevelFiles, NoFloorLiesOnAnother) {
+    constexpr double kClear = 0.9 * 1.5;
+    // The finder itself: a square, a hairpin and a midspin.
+    EXPECT_NEAR(floorCentres("RULD").back().first, 0, 1e-9);
+    EXPECT_NEAR(floorCentres("RULD").back().second, 0, 1e-9);
+    EXPECT_NEAR(floorCentres("RR!")[3].first, floorCentres("RR!")[1].first, 1e-9);
+    for (const std::string& level : allLevels()) {
+        const auto centres = floorCentres(readLevel(level)["pathData"].asString());
+        ASSERT_GT(centres.size(), 10u) << level;
+        int crowded = 0;
+        std::string first;
+        for (size_t j = 3; j < centres.size(); ++j)
+            for (size_t i = 0; i + 3 <= j; ++i) {
+                const double d = std::hypot(centres[j].first - centres[i].first, centres[j].second - centres[i].second);
+                if (d >= kClear) continue;
+                if (crowded++ == 0)
+                    first = "floors " + std::to_string(i) + " and " + std::to_string(j) + " are " + std::to_string(d) +
+                            " apart";
+            }
+        EXPECT_EQ(crowded, 0) << level << ": " << crowded << " floors lie on others, first " << first;
+    }
+}
+
 TEST(BuiltinLevelFiles, CheckpointsWhereTheWorldHasThem) {
     const std::set<std::string> withCheckpoints = {"11", "B", "XO", "XH", "PA", "XT", "XR"};
     for (const World& w : kWorlds) {

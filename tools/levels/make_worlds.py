@@ -107,15 +107,55 @@ SPEED_OF = {"speed": [(2, 2), (0.5, 1)], "quad": [(4, 4), (0.25, 1)], "swing": [
             "triplet": [(3, 3)], "quintuplet": [(1.25, 5)]}
 
 
+# Floors further apart along the path than this many floors must keep this
+# far apart (in floor steps): a tile closer than that covers another, and a
+# path that runs over itself cannot be read. The next floor and the one after
+# it may come closer: a hairpin brings the second floor on back beside its
+# start, and a midspin lays it on the very place of the floor before.
+NEIGHBOURS = 2
+CLEARANCE = 0.95
+
+
 class Walk:
-    """The path as it is laid: heading, floor positions, letters and the
-    planet's direction of rotation."""
+    """The path as it is laid: heading, floor positions (a grid of them for
+    the clearance test), letters and the planet's direction of rotation."""
 
     def __init__(self):
         self.heading = 0.0  # degrees counter-clockwise from screen-right
-        self.pos = [(0.0, 0.0)]
+        self.pos = []
+        self.grid = {}
         self.letters = []
         self.ccw = False
+        self.place((0.0, 0.0))
+
+    def place(self, p):
+        self.grid.setdefault((math.floor(p[0]), math.floor(p[1])), []).append(len(self.pos))
+        self.pos.append(p)
+
+    def crowds(self, p, index, extra):
+        """Whether a floor at `p`, number `index`, comes too close to a floor
+        laid before it (in the walk or among `extra`, the cell's floors so far)
+        that is not its neighbour along the path."""
+        far = index - NEIGHBOURS - 1  # the last floor it must keep clear of
+        gx, gy = math.floor(p[0]), math.floor(p[1])
+        for cx in (gx - 1, gx, gx + 1):
+            for cy in (gy - 1, gy, gy + 1):
+                for i in self.grid.get((cx, cy), ()):
+                    if i <= far and math.dist(p, self.pos[i]) < CLEARANCE:
+                        return True
+        base = len(self.pos)
+        return any(base + k <= far and math.dist(p, q) < CLEARANCE for k, q in enumerate(extra))
+
+    def mark(self):
+        return len(self.pos), len(self.letters), self.heading, self.ccw
+
+    def back_to(self, mark):
+        n, letters, self.heading, self.ccw = mark
+        self.pos = self.pos[:n]
+        self.letters = self.letters[:letters]
+        self.grid = {}
+        for i, p in enumerate(self.pos):
+            self.grid.setdefault((math.floor(p[0]), math.floor(p[1])), []).append(i)
 
 
 def letter_and_heading(move, heading):
@@ -130,30 +170,34 @@ def letter_and_heading(move, heading):
     return LETTER_OF[hk], h
 
 
-def try_cell(walk, cell, strict=True):
-    """The letters and positions of a cell from where the walk stands, or None
-    when it would cross the path or leave the letter grid."""
+def try_cell(walk, cell):
+    """The letters, new floor positions and heading of a cell from where the
+    walk stands, or None when a floor would crowd the path or the cell leaves
+    the letter grid."""
     heading = walk.heading
-    pos = list(walk.pos)
+    x, y = walk.pos[-1]
+    new = []
     letters = []
     for move in cell:
         letter, h = letter_and_heading(move, heading)
         if letter is None:
             return None
-        x, y = pos[-1]
         r = math.radians(h)
         p = (x + math.cos(r), y + math.sin(r))
-        if move != "!" and strict:
-            for q in pos[:-3]:
-                if (p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 < 0.8 ** 2:
-                    return None
+        if walk.crowds(p, len(walk.pos) + len(new), new):
+            return None
         letters.append(letter)
-        pos.append(p)
+        new.append(p)
+        x, y = p
         heading = h
     # Relative zigzags leave the 15-degree grid in their middle only.
     if abs(heading - round(heading)) > 1e-6 or round(heading) % 15:
         return None
-    return letters, pos, heading
+    return letters, new, heading
+
+
+class Boxed(Exception):
+    """The walk found no way on that keeps the path clear of itself."""
 
 
 def build_level(world_i, world, level_i, count, seed):
@@ -177,23 +221,82 @@ def build_level(world_i, world, level_i, count, seed):
     twirls = "twirl" in ideas
     midspins = "midspin" in ideas
     shakes = "shake" in ideas
+    # Ways out of a corner, each of whole beats whichever way the planet
+    # turns, and each of turns the level already teaches.
+    escapes = [[0], [90, 90], [-90, -90], [90, -90], [-90, 90]]
+    if "diagonals" in ideas:
+        escapes += [[45, 45, 45, 45], [-45, -45, -45, -45]]
+    if "hexagon" in ideas:
+        escapes += [[60, 60, 60], [-60, -60, -60]]
 
     walk = Walk()
     actions = []
-    state = {"floor": 0, "beats": 0.0}  # the floor the next cell starts from, beats laid
+    # The floor the next cell starts from, beats laid, the tempo, and the beats
+    # of the last checkpoint and tempo change.
+    state = {"floor": 0, "beats": 0.0, "tempo": bpm, "check": 0.0, "tempo_at": 0.0}
 
-    def add(cell, mult=1.0, strict=True):
-        got = try_cell(walk, cell, strict)
+    def add(cell, mult=1.0):
+        got = try_cell(walk, cell)
         if got is None:
             return False
-        letters, pos, heading = got
+        letters, new, heading = got
         for move in cell:
             state["beats"] += move_beats(move, walk.ccw) / mult
         walk.letters += letters
-        walk.pos = pos
+        for p in new:
+            walk.place(p)
         walk.heading = heading
         state["floor"] += len(letters)
         return True
+
+    def step():
+        """One cell, speed run or event; raises Boxed when nothing fits."""
+        r = rng.random()
+        speeds = new_speeds if (new_speeds and rng.random() < share_new + 0.2) else old_speeds
+        if speeds and r < 0.12:
+            # A run at another speed, set on its first floor and undone after
+            # it, of whole units so the run ends on the beat.
+            mult, unit = rng.choice(speeds)
+            start = state["floor"]
+            units = 1 + rng.randrange(2 if progress < 0.5 else 4)
+            if not any(add([0] * (unit * k), mult) for k in range(units, 0, -1)):
+                return
+            actions.append({"floor": start, "eventType": "SetSpeed", "speedType": "Multiplier",
+                            "beatsPerMinute": state["tempo"], "bpmMultiplier": mult})
+            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Multiplier",
+                            "beatsPerMinute": state["tempo"], "bpmMultiplier": 1 / mult})
+        elif "tempo" in ideas and 0.12 <= r < 0.16 and state["beats"] - state["tempo_at"] > 24:
+            tempo = state["tempo"]
+            state["tempo"] = bpm + rng.choice([-20, 20, 30]) if tempo == bpm else bpm
+            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Bpm",
+                            "beatsPerMinute": state["tempo"], "bpmMultiplier": 1})
+            state["tempo_at"] = state["beats"]
+        elif twirls and 0.16 <= r < twirl_hi:
+            # A twirl turns the planet the other way from this floor on.
+            actions.append({"floor": state["floor"], "eventType": "Twirl"})
+            walk.ccw = not walk.ccw
+        elif midspins and twirl_hi <= r < midspin_hi and add(rng.choice([[0, "!", 90, -90], [0, "!", -90, 90]])):
+            pass
+        else:
+            pool = new_cells if (new_cells and rng.random() < share_new) else old_cells
+            if not any(add(rng.choice(pool)) for _ in range(6)):
+                # Boxed in: turn out of the corner.
+                if not any(add(c) for c in escapes):
+                    raise Boxed()
+        if checkpoints and state["beats"] - state["check"] > 32 and rng.random() < 0.3:
+            actions.append({"floor": state["floor"], "eventType": "Checkpoint"})
+            state["check"] = state["beats"]
+        if shakes and rng.random() < 0.06:
+            actions.append({"floor": state["floor"], "eventType": "ShakeScreen", "duration": 1, "strength": 60,
+                            "intensity": 100, "fadeOut": "Enabled", "angleOffset": 0, "eventTag": ""})
+
+    def finish():
+        """A straight run onto the portal, turning back the right way first."""
+        if walk.ccw:
+            actions.append({"floor": state["floor"], "eventType": "Twirl"})
+            walk.ccw = False
+        if not add([0, 0, 0]):
+            raise Boxed()
 
     # The first bars are plain straight lines, so the player finds the beat.
     for _ in range(8):
@@ -201,64 +304,31 @@ def build_level(world_i, world, level_i, count, seed):
     # Chances per step of the ideas that are no cells; a world's own idea comes often.
     twirl_hi = 0.16 + (0.05 if idea != "twirl" else 0.05 + 0.10 * (0.5 + progress))
     midspin_hi = twirl_hi + (0.05 if idea != "midspin" else 0.05 + 0.15 * (0.5 + progress))
-    last_check = 0.0
-    last_tempo = 0.0
-    tempo = bpm
-    while state["beats"] < beats_wanted:
-        r = rng.random()
-        speeds = new_speeds if (new_speeds and rng.random() < share_new + 0.2) else old_speeds
-        if speeds and r < 0.12:
-            # A run at another speed, set on its first floor and undone after it.
-            mult, unit = rng.choice(speeds)
-            start = state["floor"]
-            n = unit * (1 + rng.randrange(2 if progress < 0.5 else 4))
-            laid = 0
-            for _ in range(n):
-                if not add([0], mult):
-                    break
-                laid += 1
-            while laid % unit:  # back onto the beat
-                add([0], mult, strict=False)
-                laid += 1
-            if laid == 0:
-                continue
-            actions.append({"floor": start, "eventType": "SetSpeed", "speedType": "Multiplier",
-                            "beatsPerMinute": tempo, "bpmMultiplier": mult})
-            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Multiplier",
-                            "beatsPerMinute": tempo, "bpmMultiplier": 1 / mult})
-        elif "tempo" in ideas and 0.12 <= r < 0.16 and state["beats"] - last_tempo > 24:
-            tempo = bpm + rng.choice([-20, 20, 30]) if tempo == bpm else bpm
-            actions.append({"floor": state["floor"], "eventType": "SetSpeed", "speedType": "Bpm",
-                            "beatsPerMinute": tempo, "bpmMultiplier": 1})
-            last_tempo = state["beats"]
-        elif twirls and 0.16 <= r < twirl_hi:
-            # A twirl turns the planet the other way from this floor on.
-            actions.append({"floor": state["floor"], "eventType": "Twirl"})
-            walk.ccw = not walk.ccw
-        elif midspins and twirl_hi <= r < midspin_hi and add([0, "!", 90, -90]):
-            pass
-        else:
-            pool = new_cells if (new_cells and rng.random() < share_new) else old_cells
-            if not any(add(rng.choice(pool)) for _ in range(6)):
-                # Boxed in: turn out of the corner on whole beats, or at worst cross the path.
-                escapes = [[0], [90, 90], [-90, -90], [90, -90], [-90, 90]]
-                if "hexagon" in ideas:
-                    escapes += [[60, 60, 60], [-60, -60, -60]]
-                if not any(add(c) for c in escapes):
-                    add([0], strict=False)
-        if checkpoints and state["beats"] - last_check > 32 and rng.random() < 0.3:
-            actions.append({"floor": state["floor"], "eventType": "Checkpoint"})
-            last_check = state["beats"]
-        if shakes and rng.random() < 0.06:
-            actions.append({"floor": state["floor"], "eventType": "ShakeScreen", "duration": 1, "strength": 60,
-                            "intensity": 100, "fadeOut": "Enabled", "angleOffset": 0, "eventTag": ""})
 
-    # The end: a straight run onto the portal, turning back the right way first.
-    if walk.ccw:
-        actions.append({"floor": state["floor"], "eventType": "Twirl"})
-        walk.ccw = False
-    for _ in range(3):
-        add([0], strict=False)
+    # A walk that boxes itself in goes back a few steps and tries again (the
+    # random choices differ the second time); the further back, the more
+    # often it had to.
+    marks = []
+    boxed = 0
+    while True:
+        try:
+            while state["beats"] < beats_wanted:
+                marks.append((walk.mark(), len(actions), dict(state)))
+                step()
+            marks.append((walk.mark(), len(actions), dict(state)))
+            finish()
+            break
+        except Boxed:
+            boxed += 1
+            if boxed > 400:
+                return None
+            back = min(len(marks) - 1, 2 + boxed // 4 * 2)
+            mark, n_actions, saved = marks[len(marks) - 1 - back]
+            del marks[len(marks) - 1 - back:]
+            walk.back_to(mark)
+            del actions[n_actions:]
+            state.clear()
+            state.update(saved)
     # Nothing may sit on the portal floor or beyond.
     last = len(walk.letters)
     actions = [a for a in actions if a["floor"] < last]
@@ -333,10 +403,12 @@ def main():
         for li, name in enumerate(level_names(key, count)):
             title = ("Boss: " + world[4]) if li == count - 1 else f"{world[4]} {LEVEL_TITLES[li]}"
             seed = 7919 * (wi + 1) + li
-            path_data, actions, bpm = build_level(wi, world, li, count, seed)
-            while path_data in seen_paths:  # never two levels on one path
+            built = build_level(wi, world, li, count, seed)
+            # Never two levels on one path, and none that boxed itself in for good.
+            while built is None or built[0] in seen_paths:
                 seed += 1000
-                path_data, actions, bpm = build_level(wi, world, li, count, seed)
+                built = build_level(wi, world, li, count, seed)
+            path_data, actions, bpm = built
             seen_paths.add(path_data)
             actions.sort(key=lambda a: a["floor"])
             folder = os.path.join(OUT, name)
