@@ -122,7 +122,7 @@ std::vector<World> trialWorlds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, SpeedTrial, ::testing::ValuesIn(trialWorlds()),
-                         [](const auto& info) { return testName(info.param.key); });
+                         [](const auto& info) { return "World" + testName(info.param.key); });
 
 // A won level is saved as tutorial progress, a won boss level as the world's
 // completion, accuracy and attempts, a won speed trial as its multiplier.
