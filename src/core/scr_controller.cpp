@@ -164,6 +164,8 @@ void scrController::Awake_Rewind() {
     multipressHasPressedFirstPress = false;
     restarting_ = false;
     failedThisAttempt_ = false;
+    previousBestAcc = -1;
+    txtAllStrictClear.clear();
     ChangeState(States::Start);
     if (gameworld) {
         if (!isLevelEditor()) Persistence::SetSavedCurrentLevel(levelName);
@@ -305,6 +307,9 @@ void scrController::ShowHitText(HitMargin grade, Vec3 position, float angle) {
     for (auto& h : cachedHitTexts[size_t(grade)])
         if (scrHitTextMesh* label = h.get(); label && label->dead) {
             label->Show(position, angle);
+            for (auto& pool : cachedHitTexts)
+                for (auto& other : pool)
+                    if (scrHitTextMesh* o = other.get()) o->MakeWayFor(*label);
             return;
         }
 }

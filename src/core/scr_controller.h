@@ -138,6 +138,10 @@ public:
 
     // HUD texts, shown by the interface once it exists; kept here meanwhile.
     std::string txtCongrats, txtAllStrictClear, txtTryCalibrating, txtCountdown;
+    // The stored best accuracy read just before a win saved its own; -1 when
+    // the win saved none (the winning text then claims no new best).
+    float previousBestAcc = -1;
+    bool IsAccuracyBest() const;
 
     // Derived values.
     scrFloor* currFloor() const;

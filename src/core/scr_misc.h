@@ -111,6 +111,8 @@ public:
     static void PositionY(platform::Transform& t, float v);
 
     // Other small helpers.
+    // Headless runs seed the stream fixed, so their frames repeat run to run.
+    static void SeedRandom(uint32_t seed);
     static int GetRandInt(int max);
     static int GetNewRandInt(int max, int current);
     static bool ApproximatelyFloor(float a, float b) { return std::abs(a - b) < 0.001f; }
