@@ -70,6 +70,8 @@ GameObject* makeHitText(Transform* parent) {
 
 GameObject* makeMissIndicator(Transform* parent) {
     GameObject* go = GameObject::create("MissIndicator", parent);
+    // A level reset in place finds every marker of the attempt by this tag.
+    go->setTag("MissIndicator");
     auto* r = go->addComponent<SpriteRenderer>();
     r->setSprite(Resources::load<Sprite>("miss_marker"));
     r->setSortingOrder(kPlanetOrder - 2);
