@@ -115,7 +115,8 @@ void scrController::Restart() {
     restarting_ = true;
     GCS::sceneToLoad = levelName;
     scrUIController* ui = scrUIController::instance();
-    if (!ui) {
+    // The editor's own play-test resets at once; the editor shows the change.
+    if (!ui || (isLevelEditor() && !GCS::standaloneLevelMode)) {
         Tweens::killAll();
         restartHook(levelName);
         return;

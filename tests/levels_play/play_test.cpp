@@ -173,6 +173,8 @@ TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
     for (int i = 0; i < 240 * 10 && ctl->currentState != States::Fail2; ++i) frame();
     ASSERT_EQ(ctl->currentState, States::Fail2);
     press();
+    // The retry happens behind the wipe to black.
+    for (int i = 0; i < 240 && cl && cl->checkpointsUsed == 0; ++i) frame();
     ASSERT_TRUE(cl) << "the scene was not reloaded";
     EXPECT_EQ(GCS::checkpointNum(), 6);
     EXPECT_EQ(cl->checkpointsUsed, 1);
