@@ -11,6 +11,7 @@
 #include "core/play_result.h"
 #include "core/press_script.h"
 #include "core/scr_misc.h"
+#include "core/timing_tools.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
@@ -165,6 +166,8 @@ int run(const std::vector<std::string>& args) {
     installTweenUpdates();
     scenes::setSceneArguments(o.extra);
     installGame();
+    scrMetronome::inLevels = o.metronome;
+    if (o.benchmark) GCS::turnOnBenchmarkMode = true;
     // Headless and stepped runs are the harness: the same command must draw
     // the same frames, so the game's random stream starts from a fixed seed.
     if (o.headless || fixed) {

@@ -4,6 +4,8 @@
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
 #include "core/scr_planet.h"
+#include "core/timing_tools.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -88,6 +90,11 @@ void registerPlayTemplates() {
 
 PlayRig buildPlayRig(const PlayRigOptions& o) {
     PlayRig rig;
+    if (scrMetronome::inLevels) {
+        GameObject* m = GameObject::create("Metronome");
+        m->addComponent<AudioSource>();
+        m->addComponent<scrMetronome>()->followSong = true;
+    }
     rig.red = makePlanet("PlanetRed", Color::fromBytes(232, 62, 62));
     rig.blue = makePlanet("PlanetBlue", Color::fromBytes(60, 120, 240));
     rig.red->other = rig.blue;

@@ -12,6 +12,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
+#include "core/timing_tools.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
@@ -106,6 +107,7 @@ void scrController::awake() {
         benchmarkMode = true;
         GCS::turnOnBenchmarkMode = false;
     }
+    if (benchmarkMode) gameObject()->getOrAddComponent<scrBenchmark>();
     KvC::setAuto(false);
     if (isMobileMenu()) GCNS::sceneLevelSelect = "scnMobileMenu";
 
