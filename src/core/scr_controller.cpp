@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/background_bars_link.h"
 #include "core/ffx_base.h"
 #include "core/play_setup.h"
 #include "core/scr_flash.h"
@@ -325,6 +326,7 @@ void scrController::ClearMisses() {
 void scrController::OnDamage() {
     if (!GCS::lofiVersion) scrFlash::OnDamage();
     if (scrFailBar* b = failbar.get()) b->Damage();
+    BackgroundBarsFlash::Flash(BarStatus::miss);
     if (gameworld)
         if (scrPlanet* p = chosenplanet.get())
             if (scrMissIndicator* m = p->MarkMiss()) missesOnCurrFloor.emplace_back(m);

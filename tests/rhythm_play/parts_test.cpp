@@ -3,6 +3,7 @@
 // results, the press intake, and a start from a checkpoint.
 #include <cmath>
 
+#include "core/background_bars_link.h"
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
 #include "core/scr_flash.h"
@@ -266,6 +267,44 @@ TEST_F(PlayTest, OneJudgementListPerLandingAndTheMissList) {
     EXPECT_EQ(hit->starts, 1);
     EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::LatePerfect);
     EXPECT_TRUE(ctl->missesOnCurrFloor.empty());
+}
+
+// In perfects-only mode the margin is the perfect window (45 degrees at 120
+// bpm): a press 50 degrees early does not land and is graded by the windows,
+// VeryEarly, not TooEarly; a perfect-window grade on a miss still never counts.
+TEST_F(PlayTest, PerfectsOnlyMissesKeepTheirBarelyGrade) {
+    build();
+    startPlay();
+    GCS::perfectOnlyMode = true;
+    scrPlanet* red = rig.red;
+    red->angle = red->targetExitAngle - 50 * zt::kDeg2Rad;
+    ctl->Hit();
+    GCS::perfectOnlyMode = false;
+    EXPECT_EQ(ctl->chosenplanet.get(), rig.red) << "a miss keeps the pivot";
+    ASSERT_FALSE(ctl->mistakesManager->hitMargins.empty());
+    EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::VeryEarly);
+    EXPECT_LT(ctl->mistakesManager->percentAcc, 1.0f);
+}
+
+// Bars placed in the scene flash the hit state on an in-time press and the
+// miss state on one that costs damage; a scene without bars flashes nothing.
+TEST_F(PlayTest, BackgroundBarsFlashEveryJudgedPress) {
+    struct Bars : platform::Component, BackgroundBarsFlash {
+        std::vector<BarStatus> seen;
+        void FlashBars(BarStatus s) override { seen.push_back(s); }
+    };
+    build();
+    startPlay();
+    rig.red->angle = rig.red->targetExitAngle;
+    ctl->Hit();  // no bars yet
+    auto* bars = platform::GameObject::create("Bars")->addComponent<Bars>();
+    Registered<BackgroundBarsFlash>::set(bars);
+    rig.blue->angle = rig.blue->targetExitAngle;
+    ctl->Hit();
+    rig.red->angle = rig.red->targetExitAngle + 61 * zt::kDeg2Rad;
+    ctl->Hit();
+    Registered<BackgroundBarsFlash>::clear();
+    EXPECT_EQ(bars->seen, (std::vector<BarStatus>{BarStatus::hit, BarStatus::miss}));
 }
 
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
