@@ -11,6 +11,8 @@
 #include "core/scr_floor.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/sprite_renderer.h"
 #include "play_fixture.h"
 
 using namespace zt;
@@ -305,6 +307,52 @@ TEST_F(PlayTest, BackgroundBarsFlashEveryJudgedPress) {
     ctl->Hit();
     Registered<BackgroundBarsFlash>::clear();
     EXPECT_EQ(bars->seen, (std::vector<BarStatus>{BarStatus::hit, BarStatus::miss}));
+}
+
+// The fall stops the tail, core and sparks and hides the planet, unless its
+// floor shows the fall itself at high quality; a revival brings them back and
+// the custom-level reset clears every particle.
+TEST_F(PlayTest, DeathRevivalAndResetOfThePlanetsParticles) {
+    struct FallShown : platform::Component, ShowsPlanetFall {};
+    build();
+    startPlay();
+    scrPlanet* red = rig.red;
+    ASSERT_TRUE(red->tailParticles && red->coreParticles && red->sparks);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(red->tailParticles->isEmitting());
+    EXPECT_TRUE(red->coreParticles->isEmitting()) << "the pivot's core glows";
+    EXPECT_FALSE(rig.blue->coreParticles->isEmitting()) << "the swinging planet's does not";
+
+    struct Case {
+        VisualQuality quality;
+        bool fallShownByFloor;
+        bool staysVisible;
+    } cases[] = {{VisualQuality::High, false, false},
+                 {VisualQuality::High, true, true},
+                 {VisualQuality::Low, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fallShownByFloor) + 2 * int(c.quality == VisualQuality::High));
+        red->Revive();
+        Persistence::SetVisualQuality(c.quality);
+        platform::GameObject* marker = nullptr;
+        if (c.fallShownByFloor) {
+            marker = platform::GameObject::create("Beam", &red->currfloor->transform());
+            marker->addComponent<FallShown>();
+        }
+        red->Die();
+        EXPECT_EQ(red->sprite->enabled(), c.staysVisible);
+        EXPECT_EQ(red->tailParticles->isEmitting(), c.staysVisible);
+        if (marker) platform::GameObject::destroyImmediate(marker);
+    }
+    Persistence::SetVisualQuality(VisualQuality::High);
+    red->Revive();
+    EXPECT_TRUE(red->sprite->enabled());
+    EXPECT_TRUE(red->sparks->isEmitting());
+    frame();
+    red->Destroy();
+    EXPECT_FALSE(red->sprite->enabled());
+    EXPECT_EQ(red->tailParticles->particleCount(), 0);
+    EXPECT_FALSE(red->sparks->isAlive());
 }
 
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
