@@ -355,6 +355,36 @@ TEST_F(PlayTest, DeathRevivalAndResetOfThePlanetsParticles) {
     EXPECT_FALSE(red->sparks->isAlive());
 }
 
+// The scene helpers: a floor is found under its own square only, an object's
+// material turns clear and opaque, and an arrow key pressed this frame is seen.
+TEST_F(PlayTest, SceneHelpersProbeFloorsFadeMaterialsAndSeeArrows) {
+    build();
+    startPlay();
+    scrFloor* f = lm->floorAt(2);
+    ASSERT_NE(f, nullptr);
+    const platform::Vec3 at = f->transform().position();
+    EXPECT_TRUE(scrMisc::IsFloorHere(at.x + 0.4f, at.y - 0.4f));
+    EXPECT_FALSE(scrMisc::IsFloorHere(at.x, at.y + 3.0f));
+
+    platform::GameObject& body = *rig.red->gameObject();
+    scrMisc::Disappear(body);
+    EXPECT_FLOAT_EQ(body.getComponent<platform::Renderer>()->material()->color().a, 0.0f);
+    scrMisc::Appear(body);
+    EXPECT_FLOAT_EQ(body.getComponent<platform::Renderer>()->material()->color().a, 1.0f);
+
+    EXPECT_EQ(scrMisc::incrementY({1, 2, 3}, 0.5f).y, 2.5f);
+    EXPECT_EQ(scrMisc::incrementFloat(1.5f, 2), 3.5f);
+    EXPECT_EQ(scrMisc::setInt(7), 7);
+
+    frame();
+    EXPECT_TRUE(scrMisc::InputNoArrows());
+    platform::Input::keyEvent(platform::Key::LeftArrow, true);
+    platform::Engine::step(0.0f);
+    EXPECT_FALSE(scrMisc::InputNoArrows());
+    platform::Input::keyEvent(platform::Key::LeftArrow, false);
+    frame();
+}
+
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
     build();
     startPlay();
