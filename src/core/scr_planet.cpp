@@ -453,6 +453,40 @@ void scrPlanet::SetColor(PlanetColor pc) {
     }
 }
 
+// ---------------------------------------------------------------- colour floor
+
+void scrColorPlanet::BindReferences() {
+    ffxBase::BindReferences();
+    if (scrFloor* f = floor.get()) {
+        f->dontChangeMySprite = true;
+        for (SpriteRenderer* g : {f->topglow.get(), f->bottomglow.get()})
+            if (g) g->setColor({g->color().r, g->color().g, g->color().b, 0});
+        if (!sprite) sprite = f->floorsprite;
+    }
+}
+
+void scrColorPlanet::start() {
+    if (planetColor != PlanetColor::Rainbow || !sprite) return;
+    Handle<SpriteRenderer> s = sprite;
+    s->setColor(Color{1, 0, 0, 1});
+    Sequence seq = tween::sequence();
+    for (int i = 1; i <= 10; ++i)
+        seq.append(tween::to([s] { return s ? s->color() : Color::clear(); },
+                             [s](Color c) { if (SpriteRenderer* r = s.get()) r->setColor(c); },
+                             Color::fromHSV(i == 10 ? 0.0f : float(i) * 0.1f, 1, 1), 0.5f));
+    seq.setLoops(-1, LoopType::Restart).setUpdate(true).setTarget(static_cast<const Object*>(this));
+    rainbow_ = seq;
+}
+
+void scrColorPlanet::doEffect() {
+    scrController* ctl = scrController::instance();
+    scrPlanet* pivot = ctl ? ctl->chosenplanet.get() : nullptr;
+    scrPlanet* landing = pivot ? pivot->other.get() : nullptr;
+    // SetColor saves the colour; the menu's logo, which the menus build, takes
+    // its colours from the saved ones.
+    if (landing) landing->SetColor(planetColor);
+}
+
 // ---------------------------------------------------------------- ring
 
 void scrRing::update() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ffx_base.h"
 #include "core/scr_misc.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
@@ -127,6 +128,22 @@ private:
 
 // The ring that marks the pivot: grows in when its planet becomes the pivot,
 // shrinks away when it stops being one, and spins with the direction of play.
+// A menu floor that paints the planet landing on it and keeps that colour as
+// the player's.
+class scrColorPlanet : public ffxBase {
+public:
+    PlanetColor planetColor = PlanetColor::DefaultRed;
+    // The floor's own sprite (for the rainbow's cycle of hues).
+    platform::Handle<platform::SpriteRenderer> sprite;
+
+    void BindReferences() override;
+    void start() override;
+    void doEffect() override;
+
+private:
+    platform::Sequence rainbow_;
+};
+
 class scrRing : public QorBase {
 public:
     platform::Handle<scrPlanet> planet;

@@ -9,6 +9,7 @@
 #include "core/scr_flash.h"
 #include "core/scr_planet.h"
 #include "core/scr_floor.h"
+#include "foundation/calibration_preset.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
@@ -383,6 +384,37 @@ TEST_F(PlayTest, SceneHelpersProbeFloorsFadeMaterialsAndSeeArrows) {
     EXPECT_FALSE(scrMisc::InputNoArrows());
     platform::Input::keyEvent(platform::Key::LeftArrow, false);
     frame();
+}
+
+// A colour floor paints the planet that lands on it and saves that colour;
+// its floor keeps its own sprite and shows no glow.
+TEST_F(PlayTest, AColourFloorPaintsTheLandingPlanetAndSavesIt) {
+    build();
+    startPlay();
+    scrFloor* f = lm->floorAt(1);
+    auto* paint = f->gameObject()->addComponent<scrColorPlanet>();
+    paint->planetColor = PlanetColor::Gold;
+    EXPECT_TRUE(f->dontChangeMySprite);
+    if (f->topglow) EXPECT_FLOAT_EQ(f->topglow->color().a, 0.0f);
+    rig.red->angle = rig.red->targetExitAngle;
+    ctl->Hit();  // the blue planet lands on floor 1
+    EXPECT_TRUE(rig.blue->goldLook);
+    EXPECT_FALSE(rig.red->goldLook);
+    const platform::Color saved = Persistence::GetPlayerColor(false);
+    EXPECT_TRUE(saved.r == scrPlanet::goldColor.r && saved.g == scrPlanet::goldColor.g &&
+                saved.b == scrPlanet::goldColor.b && saved.a == scrPlanet::goldColor.a);
+}
+
+TEST(DeviceInfo, NamesThePlatformSystemAndAudioPreset) {
+    CalibrationPresets::currentPreset.outputName = "Test Out";
+    CalibrationPresets::currentPreset.inputOffset = 42;
+    const std::string s = scrConductor::GetDeviceInfo();
+    EXPECT_EQ(s.rfind("Device Info:\nPlatform: ", 0), 0u) << s;
+    for (const char* part : {"\nOS: ", "\nDevice Model: ", "\nOutput Type: ", "\nOutput Name: Test Out\n",
+                             "\nInput Offset: 42\n", "\nOne-line:\n"})
+        EXPECT_NE(s.find(part), std::string::npos) << part << " in " << s;
+    EXPECT_EQ(s.substr(s.size() - 12), ",Test Out,42");
+    CalibrationPresets::currentPreset = CalibrationPreset{};
 }
 
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
