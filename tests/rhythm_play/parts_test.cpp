@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/background_bars_link.h"
+#include "core/camera_companions.h"
+#include "core/scr_camera.h"
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
 #include "core/scr_flash.h"
@@ -415,6 +417,36 @@ TEST(DeviceInfo, NamesThePlatformSystemAndAudioPreset) {
         EXPECT_NE(s.find(part), std::string::npos) << part << " in " << s;
     EXPECT_EQ(s.substr(s.size() - 12), ",Test Out,42");
     CalibrationPresets::currentPreset = CalibrationPreset{};
+}
+
+// The camera's companions: an object locked on it with an offset and a scale
+// of size / 12, a second camera copying its size, and a 3D follower closing a
+// fixed share of the way to the pivot each frame.
+TEST_F(PlayTest, CameraCompanionsFollowTheFollowCamera) {
+    build();
+    startPlay();
+    ASSERT_NE(scrCamera::instance(), nullptr);
+    platform::Camera* cam = scrCamera::instance()->camobj.get();
+    ASSERT_NE(cam, nullptr);
+    auto* locked = platform::GameObject::create("Locked")->addComponent<scrLockToCamera>();
+    locked->offset = {1, -2};
+    locked->transform().setPosition({0, 0, 5});
+    auto* second = platform::GameObject::create("Second")->addComponent<platform::Camera>();
+    second->gameObject()->addComponent<scrMatchCameraSize>();
+    auto* follower = platform::GameObject::create("Follower")->addComponent<scrCamera3D>();
+    follower->speed = 0.5f;
+    follower->transform().setPosition({4, 0, 0});
+    const platform::Vec3 pivotBefore = ctl->chosenplanet->transform().position();
+    frame();
+    const platform::Vec3 cp = cam->transform().position();
+    EXPECT_NEAR(locked->transform().position().x, cp.x + 1, 1e-4);
+    EXPECT_NEAR(locked->transform().position().y, cp.y - 2, 1e-4);
+    EXPECT_FLOAT_EQ(locked->transform().position().z, 5);
+    EXPECT_NEAR(locked->transform().localScale().x, cam->orthographicSize() / 12, 1e-5);
+    EXPECT_FLOAT_EQ(second->orthographicSize(), cam->orthographicSize());
+    const platform::Vec3 want = Slerp({4, 0, 0}, pivotBefore, 0.5f);
+    EXPECT_NEAR(follower->transform().position().x, want.x, 1e-3);
+    EXPECT_LT(follower->transform().position().x, 3.0f) << "half the way in one frame";
 }
 
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {
