@@ -224,6 +224,7 @@ void scrController::Checkpoint_Update() {
 }
 
 void scrController::Checkpoint_Exit() {
+    setCameraFilter(Filter::Grayscale, false);
     if (scrConductor* c = scrConductor::instance())
         if (AudioSource* s = c->song.get()) s->setVolume(startVolume);
 }

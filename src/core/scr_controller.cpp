@@ -78,7 +78,10 @@ void scrController::defineStates() {
     DefineState(States::Countdown, {{}, [this] { Countdown_Update(); }, {}});
     DefineState(States::Checkpoint,
                 {[this] { Checkpoint_Enter(); }, [this] { Checkpoint_Update(); }, [this] { Checkpoint_Exit(); }});
-    DefineState(States::PlayerControl, {{}, [this] { PlayerControl_Update(); }, {}});
+    // Play shows the level's own colours: a greyscale left by a checkpoint
+    // replay or an effect scrubbed past goes off as play starts.
+    DefineState(States::PlayerControl, {[this] { if (gameworld) setCameraFilter(Filter::Grayscale, false); },
+                                        [this] { PlayerControl_Update(); }, {}});
     DefineState(States::Fail2, {{}, [this] { Fail2_Update(); }, {}});
     DefineState(States::Won, {[this] { Won_Enter(); }, [this] { Won_Update(); }, {}});
 }

@@ -11,6 +11,7 @@
 #include "core/hit_feedback.h"
 #include "core/scr_misc.h"
 #include "core/state_behaviour.h"
+#include "foundation/level_enums.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/input/keycode.h"
@@ -185,6 +186,9 @@ public:
     // Where a restart goes: the level reloads, or the play-and-edit scene's
     // custom-level player resets its level (the levels layer fills that in).
     static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
+    // Switches one of the main camera's filters on or off (the effects layer
+    // owns the filters; a scene without them changes nothing).
+    static inline Service<void(Filter, bool)> setCameraFilter{"effects.setCameraFilter"};
     // The key a custom level's results are saved under (its LevelData.Hash);
     // the custom-level player fills it in. Empty without a custom level.
     static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};

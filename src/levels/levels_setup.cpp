@@ -1,6 +1,7 @@
 #include "levels/levels_setup.h"
 
 #include "core/scr_controller.h"
+#include "effects/camera_filters.h"
 #include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 #include "levels/level_data.h"
@@ -34,6 +35,9 @@ void installLevels() {
     scrController::customLevelHash = [] {
         CustomLevel* c = CustomLevel::instance();
         return c ? c->levelData.Hash() : std::string();
+    };
+    scrController::setCameraFilter = [](Filter f, bool on) {
+        if (CameraFilter* c = filterToComp().get(f)) c->setEnabled(on);
     };
     // In a scene with a custom-level player a retry resets that level in place.
     scrController::restartHook = [](const std::string& level) {
