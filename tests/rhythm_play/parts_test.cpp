@@ -207,6 +207,12 @@ TEST_F(PlayTest, MissFailureAndWinFlashTheOverlay) {
 
     ctl->OnLandOnPortal(-999, "");
     EXPECT_TRUE(startsAt({1, 1, 1, 0.4f})) << "white on the end portal";
+    // Asked for after the frame's updates (a tween's end), a flash is on the
+    // overlay at once, so the very next drawn frame shows it.
+    auto* quad = platform::GameObject::findObjectOfType<FlashQuad>();
+    ASSERT_NE(quad, nullptr);
+    scrFlash::Flash({1, 1, 1, 0.3f}, -1);
+    EXPECT_NEAR(quad->color().a, 0.3f, 1e-5);
 }
 
 // The pivot plays its fall when the attempt fails and its burst when it dies;
