@@ -14,9 +14,11 @@
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
 #include "core/timing_tools.h"
+#include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
+#include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
@@ -210,6 +212,24 @@ void scrController::start() {
         Start_Rewind(-1);
     else if (!GCS::standaloneLevelMode)
         startRoutine(WaitForStartCo(0));
+    CheckForAudioOutputChange();
+}
+
+void scrController::CheckForAudioOutputChange() {
+    if (!CalibrationPresets::HasAudioOutputChanged()) return;
+    CalibrationPresets::UpdateCurrentAudioOutput();
+    // The notice sits on the interface's hint line, where the calibration
+    // advice is read too.
+    std::string s = KvString::Get("status.audioOutputChanged");
+    const std::string key = "[output]";
+    if (size_t p = s.find(key); p != std::string::npos)
+        s.replace(p, key.size(), CalibrationPresets::currentPreset.ReadableOutputName());
+    txtTryCalibrating = s;
+    Log::info("Audio output changed: " + CalibrationPresets::currentPreset.ToString());
+}
+
+void scrController::onApplicationPause(bool paused) {
+    if (!paused) CheckForAudioOutputChange();
 }
 
 Routine scrController::WaitForStartCo(int seqID) {

@@ -199,6 +199,11 @@ public:
     void lateUpdate() override;
     void onDestroy() override;
     void onApplicationQuit() override;
+    // Pausing play when the system pauses the game is the pause menu's; a resume
+    // checks the audio output.
+    void onApplicationPause(bool paused) override;
+    // A new audio output takes its own calibration, and the player is told.
+    void CheckForAudioOutputChange();
 
 private:
     void defineStates();

@@ -5,6 +5,7 @@
 
 #include "core/hit_feedback.h"
 #include "core/press_script.h"
+#include "foundation/foundation_setup.h"
 #include "flow_fixture.h"
 
 namespace zt::test {
@@ -112,6 +113,25 @@ TEST_F(EndScreenTest, AnOlderLabelStepsUpAndGoesWhenANewOneShowsBesideIt) {
     seconds(0.3);
     EXPECT_FALSE(far->dead);
     EXPECT_NEAR(far->transform().localPosition().y, 1.0f, 1e-3);
+}
+
+// A level opened on a new audio output takes that output's calibration and
+// tells the player so; on the same output it says nothing.
+TEST_F(EndScreenTest, ANewAudioOutputIsTakenUpAndAnnounced) {
+    CalibrationPresets::currentPreset = CalibrationPreset{};
+    CalibrationPresets::outputSource = [] { return AudioOutput{AudioOutputType::Bluetooth, "Studio Buds"}; };
+    build();
+    frame();
+    EXPECT_EQ(CalibrationPresets::currentPreset.outputType, AudioOutputType::Bluetooth);
+    EXPECT_NE(p.ctl->txtTryCalibrating.find("Studio Buds"), std::string::npos) << p.ctl->txtTryCalibrating;
+    frame();
+    EXPECT_NE(text(p.ui->txtTryCalibrating).find("Studio Buds"), std::string::npos);
+
+    p.ctl->txtTryCalibrating.clear();
+    p.ctl->CheckForAudioOutputChange();
+    EXPECT_TRUE(p.ctl->txtTryCalibrating.empty()) << "the same output again";
+    installFoundation();  // the device's own output again
+    CalibrationPresets::currentPreset = CalibrationPreset{};
 }
 
 }  // namespace zt::test
