@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/hit_feedback.h"
+#include "core/hit_text_ui.h"
 #include "core/press_script.h"
 #include "foundation/foundation_setup.h"
 #include "flow_fixture.h"
@@ -132,6 +133,43 @@ TEST_F(EndScreenTest, ANewAudioOutputIsTakenUpAndAnnounced) {
     EXPECT_TRUE(p.ctl->txtTryCalibrating.empty()) << "the same output again";
     installFoundation();  // the device's own output again
     CalibrationPresets::currentPreset = CalibrationPreset{};
+}
+
+// The interface twin of the hit label: its canvas shows at the press and hides
+// again 1.25 s later; a LatePerfect shown at -0.1 rad turns toward -2 degrees
+// while a Perfect does not turn.
+TEST_F(EndScreenTest, TheInterfaceHitTextShowsTurnsAndGoes) {
+    build();
+    ASSERT_TRUE(runUntil([&] { return p.ctl->waitingForFirstPress; }, 2.0));
+    auto make = [](HitMargin g) {
+        GameObject* canvas = GameObject::create("HitCanvas");
+        ui::Text* t = ui::controls::label(&canvas->transform(), "Word", "", 24, {200, 40});
+        auto* h = t->gameObject()->addComponent<scrHitText>();
+        h->text = t;
+        h->Init(g);
+        return h;
+    };
+    scrHitText* late = make(HitMargin::LatePerfect);
+    scrHitText* perfect = make(HitMargin::Perfect);
+    EXPECT_FALSE(late->canvas->activeSelf());
+    late->Show({2, 3, 0}, -0.1f);
+    perfect->Show({0, 3, 0}, -0.1f);
+    EXPECT_TRUE(late->canvas->activeSelf());
+    EXPECT_NEAR(late->canvas->transform().localPosition().x, 2, 1e-5);
+    EXPECT_EQ(late->text->text(), HitMarginText(HitMargin::LatePerfect));
+    seconds(1.0);
+    EXPECT_FALSE(late->dead);
+    // Turning toward -2 degrees (the 2 s turn is cut short when the label goes).
+    auto z = [](scrHitText* h) {
+        float a = h->transform().localEulerAngles().z;
+        return a > 180 ? a - 360 : a;
+    };
+    EXPECT_LT(z(late), -0.5f);
+    EXPECT_GT(z(late), -2.0f);
+    EXPECT_NEAR(z(perfect), 0.0f, 1e-4);
+    seconds(0.3);
+    EXPECT_TRUE(late->dead);
+    EXPECT_FALSE(late->canvas->activeSelf());
 }
 
 }  // namespace zt::test
