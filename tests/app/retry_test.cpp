@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/paths.h"
 #include "platform/render/texture.h"
 #include "support/game_run.h"
 
@@ -62,4 +63,20 @@ TEST(Retry, AFallenLevelResetsInPlaceAndWaitsAgain) {
     // The caption is back at the top; the band where the percentage stood is empty.
     EXPECT_GT(brightestIn(*tex, 10, 40), 200);
     EXPECT_LT(brightestIn(*tex, 265, 295), 160);
+}
+
+// The same headless command draws the same frame: the game's random stream
+// starts from a fixed seed there (floors take random colours as they light up).
+TEST(Headless, TheSameRunDrawsTheSameFrame) {
+    std::string png[2];
+    for (int i = 0; i < 2; ++i) {
+        fs::path shot = scratch("same-" + std::to_string(i) + ".png");
+        test::GameRun r = test::runGame(scratch("data-same"), {"--headless", "--fixed-step", "0.016666", "--autoplay",
+                                                               "--frames", "712", "--size", "640x360", "--screenshot",
+                                                               shot.string(), kFirstLevel});
+        ASSERT_EQ(r.status, 0) << r.output();
+        platform::readFile(shot.string(), png[i]);
+    }
+    ASSERT_FALSE(png[0].empty());
+    EXPECT_TRUE(png[0] == png[1]);
 }
