@@ -11,6 +11,8 @@
 #include "core/play_result.h"
 #include "core/press_script.h"
 #include "core/scr_controller.h"
+#include "core/scr_misc.h"
+#include "core/timing_tools.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
@@ -173,6 +175,14 @@ int run(const std::vector<std::string>& args) {
     installTweenUpdates();
     scenes::setSceneArguments(o.extra);
     installGame();
+    scrMetronome::inLevels = o.metronome;
+    if (o.benchmark) GCS::turnOnBenchmarkMode = true;
+    // Headless and stepped runs are the harness: the same command must draw
+    // the same frames, so the game's random stream starts from a fixed seed.
+    if (o.headless || fixed) {
+        scrMisc::SeedRandom(20261226u);
+        Tweens::setRandomSeed(20261226u);
+    }
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
     if (!o.levelFile.empty()) {
         // A level named on the command line is played on its own.

@@ -43,6 +43,9 @@ std::string usage() {
            "  --screenshot FILE     write the last frame as a PNG\n"
            "  --audio-out FILE      write everything the null audio device mixed as a WAV\n"
            "  --autoplay            let the game press for you\n"
+           "  --metronome           click on every beat of a level's song\n"
+           "  --benchmark           play the level by itself and search for the largest resolution that\n"
+           "                        keeps 45 frames a second; logs the figure it settles on\n"
            "  --presses FILE        press at these times (one per line: audio-clock seconds from the song's\n"
            "                        first countdown tick); prints the result at the end\n"
            "  --press-offset-ms N   press N ms after each floor's exact time (negative is early); prints the\n"
@@ -72,6 +75,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--metronome") {
+            o.metronome = true;
+        } else if (a == "--benchmark") {
+            o.benchmark = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--input") {

@@ -16,6 +16,8 @@ struct Options {
     std::string audioOut;         // write what the null audio device mixed here (WAV)
     std::string levelFile;
     bool autoplay = false;
+    bool metronome = false;       // click on every beat of a level's song
+    bool benchmark = false;       // the next level runs the resolution benchmark
     std::string presses;                 // a file of press times (audio-clock seconds from the song's zero)
     std::optional<double> pressOffsetMs;  // press this long after each floor's exact time
     std::string input;                   // a script of timed keys, clicks, text and dialog answers

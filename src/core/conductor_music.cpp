@@ -1,6 +1,8 @@
 // The song clock's sound on the audio clock: the music start after the
 // countdown, the hit-sound queue, countdown ticks and ending cymbal, moving the
 // music to a floor with the desync fix, ducking and numbered sound effects.
+#include <sys/utsname.h>
+
 #include <cmath>
 
 #include "core/core_sounds.h"
@@ -8,6 +10,7 @@
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
+#include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/log.h"
@@ -251,6 +254,20 @@ void scrConductor::DuckSongStop(float fadeLength) {
 
 void scrConductor::PlaySfx(int num, float volume, bool ignoreListenerPause) {
     if (scrSfx* s = scrSfx::instance()) s->Play(num, ignoreListenerPause, num == SquelchSound ? 1.5f : volume);
+}
+
+std::string scrConductor::GetDeviceInfo() {
+    utsname u{};
+    const bool got = ::uname(&u) == 0;
+    const std::string os = got ? std::string(u.sysname) + " " + u.release : std::string("Linux");
+    const std::string model = got ? std::string(u.machine) : std::string("unknown");
+    const CalibrationPreset& p = CalibrationPresets::currentPreset;
+    const std::string platformName = enumName(QorBase::platform);
+    const std::string type = enumName(p.outputType);
+    const std::string offset = std::to_string(p.inputOffset);
+    return "Device Info:\nPlatform: " + platformName + "\nOS: " + os + "\nDevice Model: " + model +
+           "\nOutput Type: " + type + "\nOutput Name: " + p.outputName + "\nInput Offset: " + offset +
+           "\nOne-line:\n" + platformName + "," + os + "," + model + "," + type + "," + p.outputName + "," + offset;
 }
 
 }  // namespace zt

@@ -13,6 +13,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
+#include "core/scr_ui_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
@@ -82,8 +83,11 @@ void scrController::Fail2Action() {
     ChangeState(States::Fail2);
     if (scrMistakesManager* m = mistakesManager.get()) {
         m->CalculatePercentAcc();
-        if (isbosslevel) endLevelType = m->Save(currentWorld, false, GCS::currentSpeedRun);
-        else if (GCS::standaloneLevelMode && GCS::customLevelIndex >= int(GCS::customLevelPaths.size()) - 1)
+        if (isbosslevel) {
+            endLevelType = m->Save(currentWorld, false, GCS::currentSpeedRun);
+            if (endLevelType == EndLevelType::NewBestAfterLongTime)
+                if (scrConductor* c = scrConductor::instance()) c->PlaySfx(3, 3.0f, true);
+        } else if (GCS::standaloneLevelMode && GCS::customLevelIndex >= int(GCS::customLevelPaths.size()) - 1)
             endLevelType = m->SaveCustom(customLevelHash(), false, GCS::currentSpeedRun);
     }
     scrFlash::Flash(Color{1, 1, 1, 0.3f}, -1);
@@ -110,8 +114,25 @@ void scrController::Restart() {
     if (restarting_) return;
     restarting_ = true;
     GCS::sceneToLoad = levelName;
-    Tweens::killAll();
-    restartHook(levelName);
+    scrUIController* ui = scrUIController::instance();
+    // The editor's own play-test resets at once; the editor shows the change.
+    if (!ui || (isLevelEditor() && !GCS::standaloneLevelMode)) {
+        Tweens::killAll();
+        restartHook(levelName);
+        return;
+    }
+    // The retry happens behind a wipe to black from the right. A reload ends in
+    // the loading scene; a level reset in place (the play-and-edit scene) is
+    // uncovered again one frame after the reset, once the floors stand anew.
+    const std::string level = levelName;
+    Handle<scrUIController> hui(ui);
+    ui->WipeToBlack(WipeDirection::StartsFromRight, [level, hui] {
+        Tweens::killAll();
+        restartHook(level);
+        if (!isLevelEditor()) return;
+        tween::delayedCall(0.0f, [hui] { if (scrUIController* u = hui.get()) u->WipeFromBlack(); }, true)
+            .setTarget(static_cast<const Object*>(hui.get()));
+    });
 }
 
 int scrController::FindScrubStart(int floorNum, bool force) const {
@@ -203,6 +224,7 @@ void scrController::Checkpoint_Update() {
 }
 
 void scrController::Checkpoint_Exit() {
+    setCameraFilter(Filter::Grayscale, false);
     if (scrConductor* c = scrConductor::instance())
         if (AudioSource* s = c->song.get()) s->setVolume(startVolume);
 }
@@ -216,12 +238,14 @@ void scrController::OnLandOnPortal(int destination, const std::string& arguments
         std::string key = (m && m->IsAllPurePerfect()) ? "status.allPurePerfect" : "status.congratulations";
         if (isLevelEditor()) {
             txtCongrats = KvString::Get(key);
+            if (GCS::standaloneLevelMode && m) previousBestAcc = Persistence::GetCustomWorldAccuracy(customLevelHash());
             if (GCS::standaloneLevelMode && m) endLevelType = m->SaveCustom(customLevelHash(), true, GCS::currentSpeedRun);
         } else if (isbosslevel) {
             if (m) m->CalculatePercentAcc();
             if (KvString::language == SystemLanguage::English && m && m->IsAllPurePerfect())
                 key = currentWorld == 7 ? "status.world7Purrfect" : "status.allPurePerfect";
             txtCongrats = KvString::Get(key);
+            if (!GCS::practiceMode && !GCS::d_booth && m) previousBestAcc = Persistence::GetBestPercentAccuracy(currentWorld);
             endLevelType = (GCS::practiceMode || GCS::d_booth)
                                ? EndLevelType::WinInPracticeMode
                                : (m ? m->Save(currentWorld, true, GCS::currentSpeedRun) : EndLevelType::None);
@@ -237,6 +261,8 @@ void scrController::OnLandOnPortal(int destination, const std::string& arguments
         }
         if (disableCongratsMessage) txtCongrats.clear();
     }
+    if (scrUIController* ui = scrUIController::instance(); ui && ui->firstDifficultyIndex == 2 && !ui->changedDifficulty)
+        txtAllStrictClear = KvString::Get("status.allStrictClear");
     if (!isLevelEditor() || GCS::standaloneLevelMode) ChangeState(States::Won);
 }
 
@@ -247,6 +273,11 @@ void scrController::Won_Enter() {
 
 void scrController::Won_Update() {
     if (ValidInputWasTriggered()) PortalTravelAction(-999);
+}
+
+bool scrController::IsAccuracyBest() const {
+    const scrMistakesManager* m = mistakesManager.get();
+    return m && previousBestAcc >= 0 && m->percentAcc > previousBestAcc;
 }
 
 // Travel lives beside the interface controller (portal_travel.cpp).

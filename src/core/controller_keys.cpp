@@ -99,6 +99,7 @@ void scrController::onApplicationFocus(bool focused) {
 
 void scrController::onApplicationPause(bool pausing) {
     if (pausing && !paused && playsLevel()) TogglePauseGame();
+    if (!pausing) CheckForAudioOutputChange();
 }
 
 bool scrController::playsLevel() const { return gameworld && (!isLevelEditor() || GCS::standaloneLevelMode); }

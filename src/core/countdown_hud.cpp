@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
+#include "platform/tween/tween.h"
 
 namespace zt {
 
@@ -37,6 +38,25 @@ void setLocalized(ui::Text* t, const std::string& s) {
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
     for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
     return s;
+}
+
+// The level caption stands while the level waits for its first press and
+// fades out once play begins.
+void showTitle(ui::Text* t, bool shown) {
+    if (!t) return;
+    Tweens::kill(static_cast<const Object*>(t));
+    Handle<ui::Text> h(t);
+    if (shown) {
+        Color c = t->color();
+        c.a = 1;
+        t->setColor(c);
+        return;
+    }
+    tween::fade([h] { return h ? h->color() : Color::clear(); },
+                [h](Color c) { if (ui::Text* x = h.get()) x->setColor(c); }, 0.0f, 0.6f)
+        .setEase(Ease::OutQuad)
+        .setUpdate(true)
+        .setTarget(static_cast<const Object*>(t));
 }
 
 }  // namespace
@@ -153,6 +173,19 @@ void scrPercentageComplete::UpdatePercent() {
     if (t) t->setText(replaceAll(s, "[pctComplete]", std::to_string(int(std::floor(percent)))));
 }
 
+void scrPercentageComplete::ShowAccuracy() {
+    ui::Text* t = text.get();
+    if (!t) return;
+    SetLocalizedFont(*t);
+    scrController* ctl = scrController::instance();
+    scrMistakesManager* m = ctl ? ctl->mistakesManager.get() : nullptr;
+    if (!m) return;
+    char pct[32];
+    std::snprintf(pct, sizeof pct, "%.2f", double(m->percentAcc) * 100.0);
+    const std::string s = KvString::Get(ctl->IsAccuracyBest() ? "status.newBestAccuracy" : "status.accuracy");
+    t->setText(replaceAll(s, "[accuracy]", pct));
+}
+
 void scrPercentageComplete::ShowMessage(const std::string& msg) {
     setLocalized(text.get(), msg);
     custommessage = true;
@@ -215,6 +248,11 @@ void scrPressToStart::ShowText() {
     if (scrUIController* ui = scrUIController::instance()) ui->ShowDifficultyContainer(mode);
 }
 
+void scrPressToStart::ShowRetry() {
+    if (ui::Text* t = text.get())
+        t->setText(KvString::Get(isMobile() ? "status.tapToRetry" : "status.pressToRetry"));
+}
+
 void scrPressToStart::HideText() {
     if (ui::Text* t = text.get()) t->setText("");
 }
@@ -237,10 +275,15 @@ void scrHUDLink::update() {
             caption += " (" + replaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]", mult) + ")";
         }
         setLocalized(ui->txtLevelName.get(), caption);
+        showTitle(ui->txtLevelName.get(), true);
         if (press) press->ShowText();
+        // A retry in place starts without the last attempt's result.
+        if (ui::Text* t = ui->txtPercent.get()) t->setText("");
     } else if (!waiting && wasWaiting_) {
         if (press) press->HideText();
         if (countdown) countdown->ShowGetReady();
+        // The caption has been read by now; it clears the top of the screen for play.
+        showTitle(ui->txtLevelName.get(), false);
     }
     wasWaiting_ = waiting;
 
@@ -255,6 +298,12 @@ void scrHUDLink::update() {
     if (state == States::Fail && lastState_ != States::Fail && (ctl->isbosslevel || ctl->issololevel || isLevelEditor()))
         if (ui->txtPercent)
             if (auto* pct = ui->txtPercent->gameObject()->getComponent<scrPercentageComplete>()) pct->UpdatePercent();
+    if (state != lastState_) {
+        if (state == States::Fail2 && press) press->ShowRetry();
+        if (state == States::Won)
+            if (ui->txtPercent)
+                if (auto* pct = ui->txtPercent->gameObject()->getComponent<scrPercentageComplete>()) pct->ShowAccuracy();
+    }
     lastState_ = state;
 
     scrConductor* cond = scrConductor::instance();

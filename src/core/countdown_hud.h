@@ -63,6 +63,8 @@ public:
     platform::Handle<platform::ui::Text> text;
 
     void UpdatePercent();
+    // The winning attempt's accuracy, marked when it beats the stored best.
+    void ShowAccuracy();
     void ShowMessage(const std::string& msg);
     void awake() override;
 };
@@ -92,6 +94,8 @@ class scrPressToStart : public QorBase {
 public:
     platform::Handle<platform::ui::Text> text;
     void ShowText();
+    // After a fall: how to try again.
+    void ShowRetry();
     void HideText();
     void awake() override;
 };

@@ -1,6 +1,7 @@
 #include "core/ffx_base.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/scr_controller.h"
 #include "foundation/gcs.h"
@@ -8,6 +9,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/routine.h"
+#include "platform/video/video_component.h"
 
 namespace zt {
 
@@ -86,6 +88,27 @@ void scrVfxPlus::Reset() {
     effects.clear();
     currentVfxIndex = 0;
     hasLastPosition_ = false;
+    videoStarted_ = false;
+}
+
+void scrVfxPlus::StartBackgroundVideo(double pos) {
+    if (videoStarted_) return;
+    GameObject* v = videoBackground();
+    if (!v || !v->activeInHierarchy()) return;
+    auto* vp = v->getComponent<VideoPlayerComponent>();
+    scrConductor* c = scrConductor::instance();
+    if (!vp || !c || vp->isPlaying()) return;
+    // The video's zero sits on the first beat after the countdown when the
+    // level counts in separately, else on the song's zero.
+    const double s = c->separateCountdownTime ? c->crotchetAtStart * c->countdownTicks : 0.0;
+    if (pos < s - vidOffset) return;
+    double t = pos - s + vidOffset;
+    if (vp->isLooping() && vp->length() > 0) t = std::fmod(t, vp->length());
+    vp->setPlaybackSpeed(c->pitch());
+    vp->setTime(t);
+    vp->play();
+    videoStarted_ = true;
+    if (GameObject* e = editorBackground()) e->setActive(false);
 }
 
 void scrVfxPlus::AddInOrder(ffxPlusBase* e) {
@@ -117,7 +140,10 @@ void scrVfxPlus::update() {
         const double pos = c->songposition_minusi();
         // A jump back (a scrub) walks again from the start of what is left; the
         // small steps back of the clock snapping to the audio clock do not count.
-        if (hasLastPosition_ && pos < lastPosition_ - kScrubBackSeconds) currentVfxIndex = 0;
+        if (hasLastPosition_ && pos < lastPosition_ - kScrubBackSeconds) {
+            currentVfxIndex = 0;
+            videoStarted_ = false;
+        }
         lastPosition_ = pos;
         hasLastPosition_ = true;
 
@@ -138,6 +164,7 @@ void scrVfxPlus::update() {
             e->triggered = true;
             ++currentVfxIndex;
         }
+        StartBackgroundVideo(pos);
     }
     // Camera roll driven by camera effects is applied by the follow camera,
     // which reads camAngle while controllingCam is set.

@@ -11,6 +11,7 @@
 #include "core/scr_conductor.h"
 #include "core/scr_floor.h"
 #include "foundation/qor_base.h"
+#include "foundation/services.h"
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
@@ -112,6 +113,14 @@ public:
     // A move of the song position back by more than this is a scrub.
     static constexpr double kScrubBackSeconds = 0.25;
 
+    // The custom-level player's background video and the editor background it
+    // replaces once playing; nothing outside a custom level.
+    static inline Service<platform::GameObject*()> videoBackground{"levels.videoBackground"};
+    static inline Service<platform::GameObject*()> editorBackground{"levels.editorBackground"};
+    // Starts the background video once the song reaches the level's video
+    // offset (each frame of play calls it; it acts once per attempt).
+    void StartBackgroundVideo(double songPosition);
+
     // Called after a scrub of the song clock during play (a jump back or ahead):
     // the walk restarts from the first effect still in the list, so nothing
     // between the old index and the new time is skipped.
@@ -129,6 +138,7 @@ private:
     std::vector<std::pair<std::string, platform::Handle<platform::GameObject>>> sceneObjects_;
     double lastPosition_ = 0;
     bool hasLastPosition_ = false;
+    bool videoStarted_ = false;
 };
 
 }  // namespace zt

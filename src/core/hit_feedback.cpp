@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/device.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/text/font.h"
 #include "platform/text/text_mesh.h"
 #include "platform/tween/shortcuts.h"
 
@@ -75,6 +76,19 @@ void scrHitTextMesh::Init(HitMargin m) {
     if (!text) text = getComponent<TextMesh>();
     dead = true;
     if (TextMesh* t = text.get()) {
+        // The language's font; Latin labels a tenth larger (not Korean, whose
+        // font carries its own scale).
+        TextStyle style;
+        style.font = t->font() ? t->font()->name() : std::string();
+        style.fontSize = t->fontSize();
+        style.lineSpacing = t->lineSpacing();
+        if (KvString::SetLocalizedFont(style, true)) {
+            t->setFont(Fonts::get(style.font));
+            t->setFontSize(style.fontSize);
+            t->setLineSpacing(style.lineSpacing);
+        }
+        if (KvString::language != SystemLanguage::Korean && style.font == KvConstants::data().latinFont)
+            t->setFontSize(int(std::lround(float(t->fontSize()) * 1.1f)));
         t->setText(HitMarginText(m));
         t->setColor(HitMarginColour(m));
         // Above the planets, which sit above every floor.
@@ -90,6 +104,7 @@ void scrHitTextMesh::Init(HitMargin m) {
 void scrHitTextMesh::Show(Vec3 position, float angle) {
     timer = 0;
     frameShown = Time::frameCount();
+    rise_.kill();
     transform().setLocalPosition(position);
     gameObject()->setActive(true);
     dead = false;
@@ -125,11 +140,42 @@ void scrHitTextMesh::Show(Vec3 position, float angle) {
     textPos = position;
 }
 
+void scrHitTextMesh::MakeWayFor(const scrHitTextMesh& newer) {
+    if (dead || &newer == this) return;
+    // An older word near the new one steps up out of its way and fades
+    // quickly, so the latest judgement always reads on its own.
+    const Vec3 d = textPos - newer.textPos;
+    if (std::abs(d.x) > 3.0f || std::abs(d.y) > 1.5f) return;
+    textPos.y += 0.45f;
+    Handle<scrHitTextMesh> self(this);
+    rise_.kill();
+    const float toY = textPos.y;
+    rise_ = tween::to([self] { return self ? self->transform().localPosition().y : 0.0f; },
+                      [self](float y) {
+                          if (scrHitTextMesh* s = self.get()) {
+                              Vec3 p = s->transform().localPosition();
+                              p.y = y;
+                              s->transform().setLocalPosition(p);
+                          }
+                      },
+                      toY, 0.15f)
+                .setEase(Ease::OutQuad)
+                .setTarget(static_cast<const Object*>(this));
+    fade_.kill();
+    Handle<TextMesh> t = text;
+    fade_ = tween::fade([t] { return t ? t->color() : Color::clear(); },
+                        [t](Color c) { if (TextMesh* x = t.get()) x->setColor(c); }, 0.0f, 0.25f)
+                .setTarget(static_cast<const Object*>(this));
+    // Gone once faded, so the label returns to the pool early.
+    timer = std::max(timer, kLifetime - 0.25f);
+}
+
 void scrHitTextMesh::hide() {
     dead = true;
     fade_.kill();
     punch_.kill();
     turn_.kill();
+    rise_.kill();
     gameObject()->setActive(false);
 }
 

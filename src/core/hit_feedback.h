@@ -65,11 +65,13 @@ public:
     void Init(HitMargin m);
     // `angle`: the pivot's target exit angle minus its angle (radians).
     void Show(platform::Vec3 position, float angle);
+    // Called on every other showing label when `newer` appears.
+    void MakeWayFor(const scrHitTextMesh& newer);
     void update() override;
 
 private:
     void hide();
-    platform::Tween fade_, punch_, turn_;
+    platform::Tween fade_, punch_, turn_, rise_;
 };
 
 class scrMistakesManager : public QorBase {

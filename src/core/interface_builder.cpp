@@ -65,12 +65,14 @@ scrUIController* BuildInLevelInterface(const InterfaceOptions& o) {
         Text* offset = hudText(root, "Offset", {1, 1}, {-170, -30}, {300, 30}, 18, TextAnchor::MiddleRight);
         offset->gameObject()->addComponent<scrOffsetText>();
         ui->txtOffset = titled(offset, false);
-        Text* countdown = hudText(root, "Countdown", {0.5f, 0.5f}, {0, 140}, {900, 90}, 64);
+        // Clear of the swinging planet's orbit above the pivot.
+        Text* countdown = hudText(root, "Countdown", {0.5f, 0.5f}, {0, 230}, {900, 90}, 64);
         countdown->gameObject()->addComponent<scrCountdown>()->text = countdown;
         ui->txtCountdown = titled(countdown, false);
         ui->txtCongrats = titled(hudText(root, "Congrats", {0.5f, 0.5f}, {0, 200}, {1100, 60}, 40), false);
         ui->txtAllStrictClear = titled(hudText(root, "AllStrictClear", {0.5f, 0.5f}, {0, 150}, {1100, 40}, 26), false);
-        Text* percent = hudText(root, "Percent", {0.5f, 0.5f}, {0, -150}, {900, 50}, 34);
+        // Below the orbit of the planets even at the closest zoom.
+        Text* percent = hudText(root, "Percent", {0.5f, 0.5f}, {0, -200}, {900, 50}, 34);
         percent->gameObject()->addComponent<scrPercentageComplete>()->text = percent;
         ui->txtPercent = titled(percent, false);
         Text* press = hudText(root, "PressToStart", {0.5f, 0}, {0, 90}, {1000, 50}, 32);

@@ -2,6 +2,7 @@
 // lands the partner on the next floor; otherwise it counts a miss.
 #include <cmath>
 
+#include "core/background_bars_link.h"
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
 #include "core/scr_camera.h"
@@ -35,7 +36,9 @@ void fire(const std::vector<Handle<ffxPlusBase>>& list) {
         if (ffxPlusBase* e = h.get()) e->StartEffect();
 }
 
-bool isHitGrade(HitMargin m) { return m != HitMargin::TooEarly && m != HitMargin::TooLate; }
+bool isPerfectGrade(HitMargin m) {
+    return m == HitMargin::EarlyPerfect || m == HitMargin::Perfect || m == HitMargin::LatePerfect;
+}
 
 }  // namespace
 
@@ -106,6 +109,7 @@ scrPlanet* scrPlanet::SwitchChosen() {
     if (world) {
         const bool inTime = std::abs(angle - targetExitAngle) < margin || ctl->midspinInfiniteMargin ||
                             (KvC::debug() && Input::getKey(Key::Tab));
+        if (inTime) BackgroundBarsFlash::Flash(BarStatus::hit);
         if (inTime)
             if (scrFloor* f = currfloor.get()) {
                 target = f->nextfloor.get();
@@ -168,10 +172,12 @@ scrPlanet* scrPlanet::SwitchChosen() {
         g = HitMargin::TooEarly;
     }
     if (ctl->midspinInfiniteMargin) g = HitMargin::Perfect;
-    // A press that did not land is a miss whatever its angle (on the last floor
-    // an in-time press grades inside the windows): it must never count as a
-    // hit in the accuracy, so it is recorded by its side of the target.
-    if (isHitGrade(g)) {
+    // A press that did not land must never count as a perfect in the accuracy
+    // (on the last floor an in-time press grades inside the windows): a
+    // perfect grade is recorded by its side of the target instead. A barely
+    // grade stays, as in perfects-only mode, where the margin is the perfect
+    // window and a press just outside it is a miss graded VeryEarly or VeryLate.
+    if (isPerfectGrade(g)) {
         const double late = (angle - targetExitAngle) * (ctl->isCW ? 1.0 : -1.0);
         g = late < 0 ? HitMargin::TooEarly : HitMargin::TooLate;
     }

@@ -10,6 +10,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "foundation/gcs.h"
+#include "platform/core/time.h"
 #include "foundation/kv_constants.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
@@ -93,7 +94,10 @@ bool PressScript::ended() const {
     scrController* c = scrController::instance();
     if (!c) return false;
     const States s = c->GetState();
-    return s == States::Won || s == States::Fail2;
+    if (s != States::Won && s != States::Fail2) return false;
+    // The end screen stands a moment before the run stops, so that its last
+    // frame (a screenshot) shows what a player reads there.
+    return endSeenAt_ >= 0 && Time::unscaledTime() - endSeenAt_ >= config_.holdSeconds - 1e-6;
 }
 
 void PressScript::beginFrame() {
@@ -119,6 +123,11 @@ void PressScript::beginFrame() {
     scrLevelMaker* lm = scrLevelMaker::instance();
     if (!cond || !lm || !cond->songScheduled() || ctl->waitingForFirstPress) return;
     const States s = ctl->GetState();
+    if (s == States::Won || s == States::Fail2) {
+        if (endSeenAt_ < 0) endSeenAt_ = Time::unscaledTime();
+    } else {
+        endSeenAt_ = -1;
+    }
     if (s == States::Start || s == States::Fail || s == States::Fail2 || s == States::Won) return;
 
     const double now = AudioEngine::dspTime();

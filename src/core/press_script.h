@@ -25,6 +25,8 @@ public:
         std::vector<double> times;
         std::optional<double> offsetMs;
         bool pressToStart = true;
+        // How long the end screen (Won, Fail2) stands before the run ends, in unscaled seconds.
+        double holdSeconds = 1.0;
     };
 
     // One time per line; blank lines and lines starting with '#' are skipped.
@@ -37,7 +39,8 @@ public:
     PressScript(const PressScript&) = delete;
     PressScript& operator=(const PressScript&) = delete;
 
-    // The current scene's play reached its end (Won, or Fail2 after a fall).
+    // The current scene's play reached its end (Won, or Fail2 after a fall)
+    // and its end screen has stood for `holdSeconds`.
     bool ended() const;
     // Presses fed so far (the start press not included).
     int pressesFed() const { return fed_; }
@@ -53,6 +56,7 @@ private:
     int nextFloor_ = 1;
     int keyIndex_ = 0;
     std::vector<int> releaseNextFrame_;
+    double endSeenAt_ = -1;
     platform::Handle<scrController> started_;  // the controller already given its start press
     platform::Handle<scrController> tracked_;
 };

@@ -131,6 +131,8 @@ public:
     void DuckSongStart(float duckFactor, float fadeLength);
     void DuckSongStop(float fadeLength);
     void PlaySfx(int num, float volume = 1.0f, bool ignoreListenerPause = false);
+    // A diagnostic text of the platform, the system and the current audio preset.
+    static std::string GetDeviceInfo();
 
     void awake() override;
     void start() override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/background_bars_link.h"
 #include "core/ffx_base.h"
 #include "core/play_setup.h"
 #include "core/scr_flash.h"
@@ -12,9 +13,12 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
+#include "core/timing_tools.h"
+#include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
+#include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
@@ -76,7 +80,10 @@ void scrController::defineStates() {
     DefineState(States::Countdown, {{}, [this] { Countdown_Update(); }, {}});
     DefineState(States::Checkpoint,
                 {[this] { Checkpoint_Enter(); }, [this] { Checkpoint_Update(); }, [this] { Checkpoint_Exit(); }});
-    DefineState(States::PlayerControl, {{}, [this] { PlayerControl_Update(); }, {}});
+    // Play shows the level's own colours: a greyscale left by a checkpoint
+    // replay or an effect scrubbed past goes off as play starts.
+    DefineState(States::PlayerControl, {[this] { if (gameworld) setCameraFilter(Filter::Grayscale, false); },
+                                        [this] { PlayerControl_Update(); }, {}});
     DefineState(States::Fail2, {{}, [this] { Fail2_Update(); }, {}});
     DefineState(States::Won, {[this] { Won_Enter(); }, [this] { Won_Update(); }, {}});
 }
@@ -106,6 +113,7 @@ void scrController::awake() {
         benchmarkMode = true;
         GCS::turnOnBenchmarkMode = false;
     }
+    if (benchmarkMode) gameObject()->getOrAddComponent<scrBenchmark>();
     KvC::setAuto(false);
     if (isMobileMenu()) GCNS::sceneLevelSelect = "scnMobileMenu";
 
@@ -167,6 +175,8 @@ void scrController::Awake_Rewind() {
     multipressHasPressedFirstPress = false;
     restarting_ = false;
     failedThisAttempt_ = false;
+    previousBestAcc = -1;
+    txtAllStrictClear.clear();
     ChangeState(States::Start);
     if (gameworld) {
         if (!isLevelEditor()) Persistence::SetSavedCurrentLevel(levelName);
@@ -205,6 +215,20 @@ void scrController::start() {
         Start_Rewind(-1);
     else if (!GCS::standaloneLevelMode)
         startRoutine(WaitForStartCo(0));
+    CheckForAudioOutputChange();
+}
+
+void scrController::CheckForAudioOutputChange() {
+    if (!CalibrationPresets::HasAudioOutputChanged()) return;
+    CalibrationPresets::UpdateCurrentAudioOutput();
+    // The notice sits on the interface's hint line, where the calibration
+    // advice is read too.
+    std::string s = KvString::Get("status.audioOutputChanged");
+    const std::string key = "[output]";
+    if (size_t p = s.find(key); p != std::string::npos)
+        s.replace(p, key.size(), CalibrationPresets::currentPreset.ReadableOutputName());
+    txtTryCalibrating = s;
+    Log::info("Audio output changed: " + CalibrationPresets::currentPreset.ToString());
 }
 
 Routine scrController::WaitForStartCo(int seqID) {
@@ -308,6 +332,9 @@ void scrController::ShowHitText(HitMargin grade, Vec3 position, float angle) {
     for (auto& h : cachedHitTexts[size_t(grade)])
         if (scrHitTextMesh* label = h.get(); label && label->dead) {
             label->Show(position, angle);
+            for (auto& pool : cachedHitTexts)
+                for (auto& other : pool)
+                    if (scrHitTextMesh* o = other.get()) o->MakeWayFor(*label);
             return;
         }
 }
@@ -321,6 +348,7 @@ void scrController::ClearMisses() {
 void scrController::OnDamage() {
     if (!GCS::lofiVersion) scrFlash::OnDamage();
     if (scrFailBar* b = failbar.get()) b->Damage();
+    BackgroundBarsFlash::Flash(BarStatus::miss);
     if (gameworld)
         if (scrPlanet* p = chosenplanet.get())
             if (scrMissIndicator* m = p->MarkMiss()) missesOnCurrFloor.emplace_back(m);

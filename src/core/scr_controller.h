@@ -12,6 +12,7 @@
 #include "core/scr_misc.h"
 #include "core/state_behaviour.h"
 #include "foundation/kv_input.h"
+#include "foundation/level_enums.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/input/keycode.h"
@@ -140,6 +141,10 @@ public:
 
     // HUD texts, shown by the interface once it exists; kept here meanwhile.
     std::string txtCongrats, txtAllStrictClear, txtTryCalibrating, txtCountdown;
+    // The stored best accuracy read just before a win saved its own; -1 when
+    // the win saved none (the winning text then claims no new best).
+    float previousBestAcc = -1;
+    bool IsAccuracyBest() const;
 
     // Derived values.
     scrFloor* currFloor() const;
@@ -224,6 +229,9 @@ public:
     // Where a restart goes: the level reloads, or the play-and-edit scene's
     // custom-level player resets its level (the levels layer fills that in).
     static inline Service<void(const std::string& level)> restartHook{"core.restartLevel"};
+    // Switches one of the main camera's filters on or off (the effects layer
+    // owns the filters; a scene without them changes nothing).
+    static inline Service<void(Filter, bool)> setCameraFilter{"effects.setCameraFilter"};
     // The key a custom level's results are saved under (its LevelData.Hash);
     // the custom-level player fills it in. Empty without a custom level.
     static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};
@@ -235,7 +243,10 @@ public:
     void onDestroy() override;
     void onApplicationQuit() override;
     void onApplicationFocus(bool focused) override;
+    // Pausing when the system pauses the game; a resume checks the audio output.
     void onApplicationPause(bool pausing) override;
+    // A new audio output takes its own calibration, and the player is told.
+    void CheckForAudioOutputChange();
 
 private:
     void debugKeys();

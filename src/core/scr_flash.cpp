@@ -70,6 +70,7 @@ void scrFlash::Flash(Color _colorStart, float duration) {
     colorEnd = Color::clear();
     colortimer = 0;
     colorduration = duration;
+    applyNow();
 }
 
 void scrFlash::FlashReverse(Color _colorEnd, float timeincrotchets) {
@@ -80,6 +81,7 @@ void scrFlash::FlashReverse(Color _colorEnd, float timeincrotchets) {
     scrConductor* c = scrConductor::instance();
     const double crotchet = c ? c->crotchet : 0.5;
     colorduration = float(crotchet * double(timeincrotchets));
+    applyNow();
 }
 
 void scrFlash::FlashKill() {
@@ -91,6 +93,7 @@ void scrFlash::FlashKill() {
 void scrFlash::FlashBlackStay() {
     EnsureInScene();
     colorStart = colorEnd = Color::black();
+    applyNow();
 }
 
 void scrFlash::FlashEx(Color _colorStart, Color _colorEnd, float duration) {
@@ -100,12 +103,14 @@ void scrFlash::FlashEx(Color _colorStart, Color _colorEnd, float duration) {
     colorEnd = _colorEnd;
     colortimer = 0;
     colorduration = duration;
+    applyNow();
 }
 
 void scrFlash::OnDamage() {
     EnsureInScene();
     colortimer = colorduration * 0.5f;
     colorStart = Color{1, 0, 0, 0.5f};
+    applyNow();
 }
 
 void scrFlash::OffDamage() { Flash(Color{0, 1, 0, 1}, -1); }
@@ -150,6 +155,12 @@ void scrFlash::awake() {
 void scrFlash::update() {
     colortimer += Time::deltaTime();
     apply();
+}
+
+// A flash asked for after this frame's update (a tween's end, a landing) shows
+// in the very frame drawn next, not one frame late.
+void scrFlash::applyNow() {
+    if (auto* f = GameObject::findObjectOfType<scrFlash>()) f->apply();
 }
 
 void scrFlash::apply() {

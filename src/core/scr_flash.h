@@ -57,6 +57,7 @@ public:
 
 private:
     void apply();
+    static void applyNow();
 };
 
 // The plane objects of the overlays, made on demand: "Flash" on sorting layer

@@ -202,6 +202,8 @@ std::mt19937& rng() {
 }
 }  // namespace
 
+void scrMisc::SeedRandom(uint32_t seed) { rng().seed(seed); }
+
 int scrMisc::GetRandInt(int max) {
     if (max <= 0) return 0;
     return std::uniform_int_distribution<int>(0, max)(rng());

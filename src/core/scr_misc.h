@@ -15,6 +15,8 @@
 #include "platform/core/math.h"
 #include "platform/tween/ease.h"
 
+namespace zt::platform::ui { class RectTransform; }
+
 namespace zt {
 
 enum class HitMargin { TooEarly = 0, VeryEarly = 1, EarlyPerfect = 2, Perfect = 3, LatePerfect = 4, VeryLate = 5, TooLate = 6 };
@@ -111,6 +113,29 @@ public:
     static void PositionY(platform::Transform& t, float v);
 
     // Other small helpers.
+    // Small scene operations (scr_misc_scene.cpp). The increment helpers and
+    // setInt write their result to the status line (the caption, in debug mode).
+    static platform::Vec3 incrementX(platform::Vec3 ori, float amount);
+    static platform::Vec3 incrementY(platform::Vec3 ori, float amount);
+    static platform::Vec3 incrementZ(platform::Vec3 ori, float amount);
+    static float incrementFloat(float ori, float amount);
+    static int setInt(int v);
+    static void WriteFloatToStatus(float num);
+    static void WriteStringToStatus(const std::string& s);
+    static void AnchorPosX(platform::ui::RectTransform& rt, float v);
+    static void AnchorPosY(platform::ui::RectTransform& rt, float v);
+    static void SizeDeltaX(platform::ui::RectTransform& rt, float v);
+    static void SizeDeltaY(platform::ui::RectTransform& rt, float v);
+    static void Disappear(platform::GameObject& go);
+    static void Appear(platform::GameObject& go);
+    static void FadeIn(platform::GameObject& go, float delay, float duration, float startalpha, bool shouldscale);
+    static void FadeOut(platform::GameObject& go, float delay, float duration, bool shouldscale);
+    static bool IsFloorHere(float x, float y);
+    static void Vibrate(int ms);
+    static bool InputNoArrows();
+
+    // Headless runs seed the stream fixed, so their frames repeat run to run.
+    static void SeedRandom(uint32_t seed);
     static int GetRandInt(int max);
     static int GetNewRandInt(int max, int current);
     static bool ApproximatelyFloor(float a, float b) { return std::abs(a - b) < 0.001f; }

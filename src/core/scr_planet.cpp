@@ -21,6 +21,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 
@@ -92,11 +93,29 @@ void scrPlanet::Revive() {
     if (SpriteRenderer* s = sprite.get()) s->setEnabled(true);
     if (SpriteRenderer* r = ring.get()) r->setEnabled(true);
     if (SpriteRenderer* g = glow.get()) g->setEnabled(true);
+    for (auto* ps : {tailParticles.get(), coreParticles.get(), sparks.get()})
+        if (ps) ps->play();
     if (SpriteRenderer* d = deathExplosion.get()) d->gameObject()->setActive(false);
+}
+
+void scrPlanet::Destroy() {
+    if (SpriteRenderer* s = sprite.get()) s->setEnabled(false);
+    if (SpriteRenderer* r = ring.get()) r->setEnabled(false);
+    if (SpriteRenderer* g = glow.get()) g->setEnabled(false);
+    for (ParticleSystem* ps : gameObject()->getComponentsInChildren<ParticleSystem>()) ps->stop(true);
+    if (SpriteRenderer* d = deathExplosion.get()) {
+        Tweens::kill(static_cast<const Object*>(d));
+        d->gameObject()->setActive(false);
+    }
 }
 
 void scrPlanet::update() {
     if (dummyPlanets) return;
+    // The core glows around the pivot only.
+    if (ParticleSystem* core = coreParticles.get(); core && !dead && core->isEmitting() != isChosen()) {
+        if (isChosen()) core->play();
+        else core->stop();
+    }
     Vec3 s = transform().localScale();
     transform().setLocalScale({0.9f, 0.9f, s.z});
     Update_RefreshAngles();
@@ -209,6 +228,12 @@ void scrPlanet::Die() {
             if (scrConductor* k = scrConductor::instance()) k->PlaySfx(7, 0.6f, true);
     }
     dead = true;
+    // A floor that shows the fall itself keeps the planet in view at high quality.
+    if (scrFloor* f = currfloor.get(); f && Persistence::GetVisualQuality() == VisualQuality::High &&
+                                       f->gameObject()->getComponentInChildren<ShowsPlanetFall>())
+        return;
+    for (auto* ps : {tailParticles.get(), coreParticles.get(), sparks.get()})
+        if (ps) ps->stop();
     if (SpriteRenderer* s = sprite.get()) s->setEnabled(false);
     if (SpriteRenderer* r = ring.get()) r->setEnabled(false);
     if (SpriteRenderer* g = glow.get()) g->setEnabled(false);
@@ -255,9 +280,29 @@ void scrPlanet::SetRingColor(Color c) {
 
 void scrPlanet::SetCoreColor(Color c) {
     if (SpriteRenderer* g = glow.get()) g->setColor({c.r, c.g, c.b, g->color().a});
+    SetParticleSystemColor(coreParticles.get(), c, c);
 }
 
-void scrPlanet::SetTailColor(Color c) { tailColor = c; }
+void scrPlanet::SetTailColor(Color c) {
+    tailColor = c;
+    SetParticleSystemColor(tailParticles.get(), c, TailStartColor(c));
+    if (SpriteRenderer* d = deathExplosion.get()) d->setColor({c.r, c.g, c.b, d->color().a});
+}
+
+// Half toward white rather than half toward black: the tail must read against
+// the dark backdrops of our levels.
+Color scrPlanet::TailStartColor(Color c) { return lerp(c, Color::white(), 0.5f); }
+
+void scrPlanet::SetParticleSystemColor(ParticleSystem* ps, Color base, Color start) {
+    if (!ps) return;
+    // Each particle takes a random blend between the colour and the colour
+    // taken 40% toward black, starting at alpha 0.4 to 0.6, and dims to 60%
+    // as it fades out.
+    const Color dark = lerp(base, Color::black(), 0.4f);
+    auto mul = [](Color a, Color b, float alpha) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, alpha}; };
+    ps->startColor = Gradient::between(mul(start, base, 0.4f), mul(start, dark, 0.6f));
+    ps->colorOverLifetime = Gradient::between(Color::white(), Color{0.6f, 0.6f, 0.6f, 0});
+}
 
 void scrPlanet::SetPlanetColor(Color c) {
     SetRainbow(false);
@@ -294,9 +339,23 @@ void scrPlanet::SwitchToGold() {
     SetRingColor(gold);
     SetCoreColor(gold);
     SetTailColor(gold);
+    // The gold planet's own look: a bright facet over the body and a steady
+    // shower of pale sparks.
+    if (GameObject* g = goldPlanet.get()) g->setActive(true);
+    if (ParticleSystem* s = sparks.get()) {
+        s->rateOverTime = 24;
+        SetParticleSystemColor(s, Color::fromBytes(255, 240, 170), Color::white());
+    }
 }
 
-void scrPlanet::RemoveGold() { goldLook = false; }
+void scrPlanet::RemoveGold() {
+    goldLook = false;
+    if (GameObject* g = goldPlanet.get()) g->setActive(false);
+    if (ParticleSystem* s = sparks.get()) {
+        s->rateOverTime = 6;
+        SetParticleSystemColor(s, Color::white(), Color::white());
+    }
+}
 
 void scrPlanet::SetRainbow(bool enabled) {
     if (!enabled) {
@@ -392,6 +451,40 @@ void scrPlanet::SetColor(PlanetColor pc) {
             Persistence::SetPlayerColor(c, isRed);
             break;
     }
+}
+
+// ---------------------------------------------------------------- colour floor
+
+void scrColorPlanet::BindReferences() {
+    ffxBase::BindReferences();
+    if (scrFloor* f = floor.get()) {
+        f->dontChangeMySprite = true;
+        for (SpriteRenderer* g : {f->topglow.get(), f->bottomglow.get()})
+            if (g) g->setColor({g->color().r, g->color().g, g->color().b, 0});
+        if (!sprite) sprite = f->floorsprite;
+    }
+}
+
+void scrColorPlanet::start() {
+    if (planetColor != PlanetColor::Rainbow || !sprite) return;
+    Handle<SpriteRenderer> s = sprite;
+    s->setColor(Color{1, 0, 0, 1});
+    Sequence seq = tween::sequence();
+    for (int i = 1; i <= 10; ++i)
+        seq.append(tween::to([s] { return s ? s->color() : Color::clear(); },
+                             [s](Color c) { if (SpriteRenderer* r = s.get()) r->setColor(c); },
+                             Color::fromHSV(i == 10 ? 0.0f : float(i) * 0.1f, 1, 1), 0.5f));
+    seq.setLoops(-1, LoopType::Restart).setUpdate(true).setTarget(static_cast<const Object*>(this));
+    rainbow_ = seq;
+}
+
+void scrColorPlanet::doEffect() {
+    scrController* ctl = scrController::instance();
+    scrPlanet* pivot = ctl ? ctl->chosenplanet.get() : nullptr;
+    scrPlanet* landing = pivot ? pivot->other.get() : nullptr;
+    // SetColor saves the colour; the menu's logo, which the menus build, takes
+    // its colours from the saved ones.
+    if (landing) landing->SetColor(planetColor);
 }
 
 // ---------------------------------------------------------------- ring

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ffx_base.h"
 #include "core/scr_misc.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
@@ -15,7 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
-namespace zt::platform { class SpriteRenderer; class AudioSource; class AudioClip; }
+namespace zt::platform { class SpriteRenderer; class AudioSource; class AudioClip; class ParticleSystem; }
 
 namespace zt {
 
@@ -25,6 +26,13 @@ class scrController;
 class scrCamera;
 class ffxBase;
 class scrMissIndicator;
+
+// A floor effect that shows the planets' fall itself (the tractor beam) carries
+// this: a planet dying on such a floor at high quality stays as it is.
+class ShowsPlanetFall {
+public:
+    virtual ~ShowsPlanetFall() = default;
+};
 
 class scrPlanet : public QorBase {
 public:
@@ -51,6 +59,9 @@ public:
     std::vector<std::shared_ptr<platform::AudioClip>> audioClips;
     platform::Handle<platform::AudioSource> source;
     platform::Color tailColor = platform::Color::white();
+    platform::Handle<platform::ParticleSystem> tailParticles, coreParticles, sparks;
+    // The gold look: a child object whose parts stand in for the normal ones.
+    platform::Handle<platform::GameObject> goldPlanet;
     bool is3D = false;
     bool isRed = false;
     platform::Handle<scrPlanet> redPlanet, bluePlanet;
@@ -87,6 +98,10 @@ public:
     void SetTailColor(platform::Color c);
     void SetRingColor(platform::Color c);
     void SetCoreColor(platform::Color c);
+    void SetParticleSystemColor(platform::ParticleSystem* ps, platform::Color base, platform::Color start);
+    static platform::Color TailStartColor(platform::Color c);
+    // The planet reset of the custom-level player: hidden, every particle gone.
+    void Destroy();
 
     // Judgement and landing (planet_judgement.cpp).
     scrPlanet* SwitchChosen();
@@ -113,6 +128,22 @@ private:
 
 // The ring that marks the pivot: grows in when its planet becomes the pivot,
 // shrinks away when it stops being one, and spins with the direction of play.
+// A menu floor that paints the planet landing on it and keeps that colour as
+// the player's.
+class scrColorPlanet : public ffxBase {
+public:
+    PlanetColor planetColor = PlanetColor::DefaultRed;
+    // The floor's own sprite (for the rainbow's cycle of hues).
+    platform::Handle<platform::SpriteRenderer> sprite;
+
+    void BindReferences() override;
+    void start() override;
+    void doEffect() override;
+
+private:
+    platform::Sequence rainbow_;
+};
+
 class scrRing : public QorBase {
 public:
     platform::Handle<scrPlanet> planet;

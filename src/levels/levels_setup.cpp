@@ -1,6 +1,8 @@
 #include "levels/levels_setup.h"
 
+#include "core/ffx_base.h"
 #include "core/scr_controller.h"
+#include "effects/camera_filters.h"
 #include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 #include "levels/level_data.h"
@@ -38,6 +40,17 @@ void installLevels() {
     scrController::customLevelHash = [] {
         CustomLevel* c = CustomLevel::instance();
         return c ? c->levelData.Hash() : std::string();
+    };
+    scrVfxPlus::videoBackground = []() -> platform::GameObject* {
+        CustomLevel* c = CustomLevel::instance();
+        return c ? c->videoBG.get() : nullptr;
+    };
+    scrVfxPlus::editorBackground = []() -> platform::GameObject* {
+        CustomLevel* c = CustomLevel::instance();
+        return c ? c->editorBG.get() : nullptr;
+    };
+    scrController::setCameraFilter = [](Filter f, bool on) {
+        if (CameraFilter* c = filterToComp().get(f)) c->setEnabled(on);
     };
     // In a scene with a custom-level player a retry resets that level in place.
     scrController::restartHook = [](const std::string& level) {

@@ -147,6 +147,32 @@ TEST_F(EndToEndTest, AWinTravelsOnThroughTheWorldOrReplaysFaster) {
 
 // A fall after the checkpoint restarts there: the scene is reset rather than
 // reloaded, the start counts as a checkpoint use and as another attempt.
+// A greyscale left on the camera (by an effect scrubbed past, or by hand) goes
+// off when play begins: the player plays in the level's own colours.
+TEST_F(EndToEndTest, PlayStartsWithoutTheGreyscaleFilter) {
+    const std::string f = write("grey/main.qorvan", LevelText(std::string(12, 'R'), {}));
+    std::string why;
+    ASSERT_TRUE(scenes::openLevelFile(f, why)) << why;
+    ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+    CalibrationPresets::currentPreset = CalibrationPreset{};
+    KvC::setAuto(true);
+    scrController* ctl = scrController::instance();
+    CameraFilter* grey = filterToComp().get(Filter::Grayscale);
+    ASSERT_NE(grey, nullptr);
+    bool pressed = false;
+    for (int i = 0; i < 240 * 20 && ctl->currentState != States::PlayerControl; ++i) {
+        if (ctl->waitingForFirstPress && !pressed) {
+            press();
+            pressed = true;
+            grey->setEnabled(true);
+        }
+        frame();
+    }
+    ASSERT_EQ(ctl->currentState, States::PlayerControl);
+    EXPECT_FALSE(grey->enabled());
+    KvC::setAuto(false);
+}
+
 TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
     const std::string f = write("fall/main.qorvan", LevelText(std::string(40, 'R'), {R"({ "floor": 6, "eventType": "Checkpoint" })",
                                                                                   R"({ "floor": 20, "eventType": "Checkpoint" })"}));
@@ -173,6 +199,8 @@ TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
     for (int i = 0; i < 240 * 10 && ctl->currentState != States::Fail2; ++i) frame();
     ASSERT_EQ(ctl->currentState, States::Fail2);
     press();
+    // The retry happens behind the wipe to black.
+    for (int i = 0; i < 240 && cl && cl->checkpointsUsed == 0; ++i) frame();
     ASSERT_TRUE(cl) << "the scene was not reloaded";
     EXPECT_EQ(GCS::checkpointNum(), 6);
     EXPECT_EQ(cl->checkpointsUsed, 1);

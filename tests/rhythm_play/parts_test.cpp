@@ -3,13 +3,19 @@
 // results, the press intake, and a start from a checkpoint.
 #include <cmath>
 
+#include "core/background_bars_link.h"
+#include "core/camera_companions.h"
+#include "core/scr_camera.h"
 #include "core/ffx_base.h"
 #include "core/hit_feedback.h"
 #include "core/scr_flash.h"
 #include "core/scr_planet.h"
 #include "core/scr_floor.h"
+#include "foundation/calibration_preset.h"
 #include "foundation/persistence.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/sprite_renderer.h"
 #include "play_fixture.h"
 
 using namespace zt;
@@ -201,6 +207,12 @@ TEST_F(PlayTest, MissFailureAndWinFlashTheOverlay) {
 
     ctl->OnLandOnPortal(-999, "");
     EXPECT_TRUE(startsAt({1, 1, 1, 0.4f})) << "white on the end portal";
+    // Asked for after the frame's updates (a tween's end), a flash is on the
+    // overlay at once, so the very next drawn frame shows it.
+    auto* quad = platform::GameObject::findObjectOfType<FlashQuad>();
+    ASSERT_NE(quad, nullptr);
+    scrFlash::Flash({1, 1, 1, 0.3f}, -1);
+    EXPECT_NEAR(quad->color().a, 0.3f, 1e-5);
 }
 
 // The pivot plays its fall when the attempt fails and its burst when it dies;
@@ -266,6 +278,181 @@ TEST_F(PlayTest, OneJudgementListPerLandingAndTheMissList) {
     EXPECT_EQ(hit->starts, 1);
     EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::LatePerfect);
     EXPECT_TRUE(ctl->missesOnCurrFloor.empty());
+}
+
+// In perfects-only mode the margin is the perfect window (45 degrees at 120
+// bpm): a press 50 degrees early does not land and is graded by the windows,
+// VeryEarly, not TooEarly; a perfect-window grade on a miss still never counts.
+TEST_F(PlayTest, PerfectsOnlyMissesKeepTheirBarelyGrade) {
+    build();
+    startPlay();
+    GCS::perfectOnlyMode = true;
+    scrPlanet* red = rig.red;
+    red->angle = red->targetExitAngle - 50 * zt::kDeg2Rad;
+    ctl->Hit();
+    GCS::perfectOnlyMode = false;
+    EXPECT_EQ(ctl->chosenplanet.get(), rig.red) << "a miss keeps the pivot";
+    ASSERT_FALSE(ctl->mistakesManager->hitMargins.empty());
+    EXPECT_EQ(ctl->mistakesManager->hitMargins.back(), HitMargin::VeryEarly);
+    EXPECT_LT(ctl->mistakesManager->percentAcc, 1.0f);
+}
+
+// Bars placed in the scene flash the hit state on an in-time press and the
+// miss state on one that costs damage; a scene without bars flashes nothing.
+TEST_F(PlayTest, BackgroundBarsFlashEveryJudgedPress) {
+    struct Bars : platform::Component, BackgroundBarsFlash {
+        std::vector<BarStatus> seen;
+        void FlashBars(BarStatus s) override { seen.push_back(s); }
+    };
+    build();
+    startPlay();
+    rig.red->angle = rig.red->targetExitAngle;
+    ctl->Hit();  // no bars yet
+    auto* bars = platform::GameObject::create("Bars")->addComponent<Bars>();
+    Registered<BackgroundBarsFlash>::set(bars);
+    rig.blue->angle = rig.blue->targetExitAngle;
+    ctl->Hit();
+    rig.red->angle = rig.red->targetExitAngle + 61 * zt::kDeg2Rad;
+    ctl->Hit();
+    Registered<BackgroundBarsFlash>::clear();
+    EXPECT_EQ(bars->seen, (std::vector<BarStatus>{BarStatus::hit, BarStatus::miss}));
+}
+
+// The fall stops the tail, core and sparks and hides the planet, unless its
+// floor shows the fall itself at high quality; a revival brings them back and
+// the custom-level reset clears every particle.
+TEST_F(PlayTest, DeathRevivalAndResetOfThePlanetsParticles) {
+    struct FallShown : platform::Component, ShowsPlanetFall {};
+    build();
+    startPlay();
+    scrPlanet* red = rig.red;
+    ASSERT_TRUE(red->tailParticles && red->coreParticles && red->sparks);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(red->tailParticles->isEmitting());
+    EXPECT_TRUE(red->coreParticles->isEmitting()) << "the pivot's core glows";
+    EXPECT_FALSE(rig.blue->coreParticles->isEmitting()) << "the swinging planet's does not";
+
+    struct Case {
+        VisualQuality quality;
+        bool fallShownByFloor;
+        bool staysVisible;
+    } cases[] = {{VisualQuality::High, false, false},
+                 {VisualQuality::High, true, true},
+                 {VisualQuality::Low, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.fallShownByFloor) + 2 * int(c.quality == VisualQuality::High));
+        red->Revive();
+        Persistence::SetVisualQuality(c.quality);
+        platform::GameObject* marker = nullptr;
+        if (c.fallShownByFloor) {
+            marker = platform::GameObject::create("Beam", &red->currfloor->transform());
+            marker->addComponent<FallShown>();
+        }
+        red->Die();
+        EXPECT_EQ(red->sprite->enabled(), c.staysVisible);
+        EXPECT_EQ(red->tailParticles->isEmitting(), c.staysVisible);
+        if (marker) platform::GameObject::destroyImmediate(marker);
+    }
+    Persistence::SetVisualQuality(VisualQuality::High);
+    red->Revive();
+    EXPECT_TRUE(red->sprite->enabled());
+    EXPECT_TRUE(red->sparks->isEmitting());
+    frame();
+    red->Destroy();
+    EXPECT_FALSE(red->sprite->enabled());
+    EXPECT_EQ(red->tailParticles->particleCount(), 0);
+    EXPECT_FALSE(red->sparks->isAlive());
+}
+
+// The scene helpers: a floor is found under its own square only, an object's
+// material turns clear and opaque, and an arrow key pressed this frame is seen.
+TEST_F(PlayTest, SceneHelpersProbeFloorsFadeMaterialsAndSeeArrows) {
+    build();
+    startPlay();
+    scrFloor* f = lm->floorAt(2);
+    ASSERT_NE(f, nullptr);
+    const platform::Vec3 at = f->transform().position();
+    EXPECT_TRUE(scrMisc::IsFloorHere(at.x + 0.4f, at.y - 0.4f));
+    EXPECT_FALSE(scrMisc::IsFloorHere(at.x, at.y + 3.0f));
+
+    platform::GameObject& body = *rig.red->gameObject();
+    scrMisc::Disappear(body);
+    EXPECT_FLOAT_EQ(body.getComponent<platform::Renderer>()->material()->color().a, 0.0f);
+    scrMisc::Appear(body);
+    EXPECT_FLOAT_EQ(body.getComponent<platform::Renderer>()->material()->color().a, 1.0f);
+
+    EXPECT_EQ(scrMisc::incrementY({1, 2, 3}, 0.5f).y, 2.5f);
+    EXPECT_EQ(scrMisc::incrementFloat(1.5f, 2), 3.5f);
+    EXPECT_EQ(scrMisc::setInt(7), 7);
+
+    frame();
+    EXPECT_TRUE(scrMisc::InputNoArrows());
+    platform::Input::keyEvent(platform::Key::LeftArrow, true);
+    platform::Engine::step(0.0f);
+    EXPECT_FALSE(scrMisc::InputNoArrows());
+    platform::Input::keyEvent(platform::Key::LeftArrow, false);
+    frame();
+}
+
+// A colour floor paints the planet that lands on it and saves that colour;
+// its floor keeps its own sprite and shows no glow.
+TEST_F(PlayTest, AColourFloorPaintsTheLandingPlanetAndSavesIt) {
+    build();
+    startPlay();
+    scrFloor* f = lm->floorAt(1);
+    auto* paint = f->gameObject()->addComponent<scrColorPlanet>();
+    paint->planetColor = PlanetColor::Gold;
+    EXPECT_TRUE(f->dontChangeMySprite);
+    if (f->topglow) EXPECT_FLOAT_EQ(f->topglow->color().a, 0.0f);
+    rig.red->angle = rig.red->targetExitAngle;
+    ctl->Hit();  // the blue planet lands on floor 1
+    EXPECT_TRUE(rig.blue->goldLook);
+    EXPECT_FALSE(rig.red->goldLook);
+    const platform::Color saved = Persistence::GetPlayerColor(false);
+    EXPECT_TRUE(saved.r == scrPlanet::goldColor.r && saved.g == scrPlanet::goldColor.g &&
+                saved.b == scrPlanet::goldColor.b && saved.a == scrPlanet::goldColor.a);
+}
+
+TEST(DeviceInfo, NamesThePlatformSystemAndAudioPreset) {
+    CalibrationPresets::currentPreset.outputName = "Test Out";
+    CalibrationPresets::currentPreset.inputOffset = 42;
+    const std::string s = scrConductor::GetDeviceInfo();
+    EXPECT_EQ(s.rfind("Device Info:\nPlatform: ", 0), 0u) << s;
+    for (const char* part : {"\nOS: ", "\nDevice Model: ", "\nOutput Type: ", "\nOutput Name: Test Out\n",
+                             "\nInput Offset: 42\n", "\nOne-line:\n"})
+        EXPECT_NE(s.find(part), std::string::npos) << part << " in " << s;
+    EXPECT_EQ(s.substr(s.size() - 12), ",Test Out,42");
+    CalibrationPresets::currentPreset = CalibrationPreset{};
+}
+
+// The camera's companions: an object locked on it with an offset and a scale
+// of size / 12, a second camera copying its size, and a 3D follower closing a
+// fixed share of the way to the pivot each frame.
+TEST_F(PlayTest, CameraCompanionsFollowTheFollowCamera) {
+    build();
+    startPlay();
+    ASSERT_NE(scrCamera::instance(), nullptr);
+    platform::Camera* cam = scrCamera::instance()->camobj.get();
+    ASSERT_NE(cam, nullptr);
+    auto* locked = platform::GameObject::create("Locked")->addComponent<scrLockToCamera>();
+    locked->offset = {1, -2};
+    locked->transform().setPosition({0, 0, 5});
+    auto* second = platform::GameObject::create("Second")->addComponent<platform::Camera>();
+    second->gameObject()->addComponent<scrMatchCameraSize>();
+    auto* follower = platform::GameObject::create("Follower")->addComponent<scrCamera3D>();
+    follower->speed = 0.5f;
+    follower->transform().setPosition({4, 0, 0});
+    const platform::Vec3 pivotBefore = ctl->chosenplanet->transform().position();
+    frame();
+    const platform::Vec3 cp = cam->transform().position();
+    EXPECT_NEAR(locked->transform().position().x, cp.x + 1, 1e-4);
+    EXPECT_NEAR(locked->transform().position().y, cp.y - 2, 1e-4);
+    EXPECT_FLOAT_EQ(locked->transform().position().z, 5);
+    EXPECT_NEAR(locked->transform().localScale().x, cam->orthographicSize() / 12, 1e-5);
+    EXPECT_FLOAT_EQ(second->orthographicSize(), cam->orthographicSize());
+    const platform::Vec3 want = Slerp({4, 0, 0}, pivotBefore, 0.5f);
+    EXPECT_NEAR(follower->transform().position().x, want.x, 1e-3);
+    EXPECT_LT(follower->transform().position().x, 3.0f) << "half the way in one frame";
 }
 
 TEST_F(PlayTest, LandingTimesTheNextSwingFromTheNominalTime) {

@@ -237,8 +237,11 @@ Renderer::Renderer() : seq_(++g_rendererSeq) {
 
 Renderer::~Renderer() {
     RenderIndex::forget(this);
+    // Every entry goes, whatever the flags say: the seen list can hold one
+    // twice (marked by a camera drawn between frames), and a stale entry
+    // would be read by the next frame's publish.
     if (visible_) eraseOne(sight().visible, this);
-    else if (seenFrame_ >= 0) eraseOne(sight().seen, this);
+    std::erase(sight().seen, this);
     auto& r = rendererRegistry();
     if (registryIndex_ < r.size() && r[registryIndex_] == this) {
         r[registryIndex_] = r.back();
@@ -308,24 +311,28 @@ void Renderer::setVisible(bool on) {
 void Renderer::publishVisibility(int64_t frame) {
     Sight& s = sight();
     // Only changes are visited: what came into view, and what left it.
-    std::vector<Handle<Renderer>> cameIn, wentOut;
+    // Raw pointers for the flags (the lists hold live renderers only; one whose
+    // object awaits destruction already reads as an empty handle), handles
+    // for the listeners, which may destroy renderers.
+    std::vector<Renderer*> left, came;
     for (Renderer* r : s.visible)
-        if (r->seenFrame_ != frame) wentOut.push_back(r);
-    for (auto& h : wentOut) {
-        eraseOne(s.visible, h.get());
-        h->visible_ = false;
+        if (r->seenFrame_ != frame) left.push_back(r);
+    for (Renderer* r : left) {
+        eraseOne(s.visible, r);
+        r->visible_ = false;
     }
     // Seen may hold one twice, or one marked by a camera drawn outside a frame.
     for (Renderer* r : s.seen)
         if (!r->visible_ && r->seenFrame_ == frame) {
             r->visible_ = true;
             s.visible.push_back(r);
-            cameIn.push_back(r);
+            came.push_back(r);
         }
     s.seen.clear();
-    auto bySeq = [](const Handle<Renderer>& a, const Handle<Renderer>& b) { return a->seq_ < b->seq_; };
-    std::sort(cameIn.begin(), cameIn.end(), bySeq);
-    std::sort(wentOut.begin(), wentOut.end(), bySeq);
+    auto bySeq = [](const Renderer* a, const Renderer* b) { return a->seq_ < b->seq_; };
+    std::sort(came.begin(), came.end(), bySeq);
+    std::sort(left.begin(), left.end(), bySeq);
+    std::vector<Handle<Renderer>> cameIn(came.begin(), came.end()), wentOut(left.begin(), left.end());
     // Listeners may destroy renderers: every flag is right before any runs.
     for (auto& h : wentOut)
         if (Renderer* r = h.get()) r->setVisible(false);
