@@ -90,10 +90,11 @@ struct SceneLines {
 constexpr const char* kAudioBufferPref = "audioBufferFrames";
 constexpr int kDefaultAudioBufferFrames = 256;
 
-// A press in the Won state has set off travel to the next scene.
+// A press in the Won state has set off travel to the next scene, or a press
+// after a fall a retry.
 bool travelling() {
     scrController* c = scrController::instance();
-    return c && c->transitioningLevel;
+    return c && (c->transitioningLevel || c->restarting());
 }
 
 }  // namespace

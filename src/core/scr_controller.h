@@ -179,6 +179,8 @@ public:
     void FailAction(bool overload);
     void Fail2Action();
     void Restart();
+    // A retry is under way (behind its wipe, before the reload or reset).
+    bool restarting() const { return restarting_; }
     void Scrub(int floorNum, bool forceDontStartMusicFourTilesBefore);
     int FindScrubStart(int floorNum, bool forceDontStartMusicFourTilesBefore) const;
     void OnLandOnPortal(int destination, const std::string& arguments);

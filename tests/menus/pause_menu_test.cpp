@@ -144,6 +144,7 @@ TEST_F(PauseTest, ContinuingAfterAVisualChangeRestartsTheLevel) {
     std::string restarted;
     scrController::restartHook = [&](const std::string& level) { restarted = level; };
     m->Unpause();
+    seconds(1.0);  // the retry happens behind its wipe
     EXPECT_EQ(restarted, "1-3");
 }
 
