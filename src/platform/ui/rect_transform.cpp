@@ -107,9 +107,12 @@ void RectTransform::sync(bool deep) {
     if (p.x != lp.x || p.y != lp.y) transform().setLocalPosition({p.x, p.y, lp.z});
     lastLocal_ = p;
     synced_ = true;
+    // Hidden branches wait: they are placed again when they show (the canvases
+    // sync every frame), so a hidden menu costs nothing per frame.
     if (deep)
         for (Transform* c : transform().children())
-            if (auto* rt = c->gameObject()->getComponent<RectTransform>()) rt->sync(true);
+            if (c->gameObject()->activeInHierarchy())
+                if (auto* rt = c->gameObject()->getComponent<RectTransform>()) rt->sync(true);
 }
 
 void RectTransform::syncChain() {
