@@ -61,16 +61,6 @@ TEST(Input, MouseActsAsOneTouchAndScriptsReplay) {
     Input::beginFrame();
     EXPECT_EQ(Input::touchCount(), 0);
 
-    InputScript s;
-    s.tapAtFrame(3, Key::Return);
-    std::vector<long> downs;
-    for (long f = 0; f < 6; ++f) {
-        s.apply(f);
-        Input::beginFrame();
-        if (Input::getKeyDown(Key::Return)) downs.push_back(f);
-    }
-    EXPECT_EQ(downs, std::vector<long>{3});
-    EXPECT_TRUE(s.finished(6));
 }
 
 TEST(Prefs, RoundTripThroughTheFileKeepsKindsAndExactFloats) {

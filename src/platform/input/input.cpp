@@ -154,20 +154,4 @@ void Input::install() {
     Engine::addHook(FramePhase::Input, [] { Input::beginFrame(); });
 }
 
-void InputScript::keyAtFrame(long frame, Key k, bool down) { events_.push_back({frame, k, down}); }
-
-void InputScript::tapAtFrame(long frame, Key k) {
-    keyAtFrame(frame, k, true);
-    keyAtFrame(frame + 1, k, false);
-}
-
-void InputScript::apply(long frame) {
-    for (auto& e : events_)
-        if (e.frame == frame) Input::keyEvent(e.key, e.down);
-}
-
-bool InputScript::finished(long frame) const {
-    return std::all_of(events_.begin(), events_.end(), [&](const Ev& e) { return e.frame < frame; });
-}
-
 }  // namespace zt::platform

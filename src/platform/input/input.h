@@ -63,23 +63,4 @@ public:
     static void install();
 };
 
-// A scripted sequence of input events for headless runs: each event happens
-// at a frame number or at a time read from a clock the script is given.
-class InputScript {
-public:
-    void keyAtFrame(long frame, Key k, bool down);
-    void tapAtFrame(long frame, Key k);   // down at frame, up at frame + 1
-    // Applies every event due at `frame`; call before Input::beginFrame().
-    void apply(long frame);
-    bool finished(long frame) const;
-
-private:
-    struct Ev {
-        long frame;
-        Key key;
-        bool down;
-    };
-    std::vector<Ev> events_;
-};
-
 }  // namespace zt::platform
