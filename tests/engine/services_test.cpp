@@ -44,7 +44,7 @@ TEST(Input, PressesAreSeenForExactlyOneFrameEvenWhenReleasedWithinIt) {
     EXPECT_FALSE(Input::getKey(Key::A));
 }
 
-TEST(Input, MouseActsAsOneTouchAndScriptsReplay) {
+TEST(Input, MouseActsAsOneTouch) {
     Input::reset();
     Input::mouseMoved({10, 20});
     Input::keyEvent(Key::Mouse0, true);
