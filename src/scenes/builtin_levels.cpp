@@ -138,6 +138,8 @@ std::map<std::string, SetPieceBuilder>& setPieceBuilders() {
 
 void registerSetPiece(const std::string& name, SetPieceBuilder build) { setPieceBuilders()[name] = std::move(build); }
 
+bool hasSetPiece(const std::string& name) { return setPieceBuilders().count(name) > 0; }
+
 void registerBuiltinLevels() {
     for (const auto& [name, info] : builtinLevels()) {
         const std::string file = info.file;

@@ -24,6 +24,7 @@ struct LevelSceneParts;
 // set piece that no builder makes is reported when its scene is built.
 using SetPieceBuilder = std::function<void(const LevelSceneParts&)>;
 void registerSetPiece(const std::string& name, SetPieceBuilder build);
+bool hasSetPiece(const std::string& name);
 
 // Registers one scene per built-in level.
 void registerBuiltinLevels();

@@ -15,6 +15,7 @@ void registerSplash();
 void registerLoading();
 void registerCalibration();
 void registerPlaceholders();
+void registerLevelPieces();
 
 namespace {
 std::vector<std::pair<std::string, std::string>>& args() {
@@ -33,6 +34,7 @@ void registerAll() {
     registerSplash();
     registerLoading();
     registerCalibration();
+    registerLevelPieces();
     registerBuiltinLevels();
     // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
     registerPlaceholders();

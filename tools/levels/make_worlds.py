@@ -38,6 +38,31 @@ RELATIVE = {"5": 180 - 108, "6": 180 - 252, "7": 180 - 900 / 7, "8": 180 - (360 
 # The world table's worlds in order: key, level count, checkpoints, idea,
 # title of the world, description, tempo, look (background, track, second
 # track colour, track style).
+# Each world's look, by the scene pieces its levels name (builders in
+# src/scenes/level_pieces.cpp): scenery through every level of the world, and
+# for its boss level a set piece, with spectrum bars where the world has them.
+WORLD_LOOKS = {
+    "1": ("floatingDiscs", "butterflyRing", None), "2": ("turningSquares", "diamondBurst", None),
+    "3": (None, "butterflyRing", "spectrumBarsBlue"), "4": ("floatingDiscs", "diamondBurst", None),
+    "5": ("turningSquares", "butterflyRing", None), "6": (None, "diamondBurst", "spectrumBarsGold"),
+    "7": ("floatingDiscs", "butterflyRing", None), "8": ("turningSquares", "diamondBurst", None),
+    "9": (None, "butterflyRing", "spectrumBarsBlue"), "10": ("floatingDiscs", "diamondBurst", None),
+    "11": ("turningSquares", "butterflyRing", None), "12": (None, "diamondBurst", "spectrumBarsGold"),
+    "B": (None, "butterflyRing", "spectrumBarsBlue"), "XF": ("floatingDiscs", "diamondBurst", None),
+    "XO": ("turningSquares", "butterflyRing", None), "XC": (None, "diamondBurst", "spectrumBarsGold"),
+    "XH": ("floatingDiscs", "butterflyRing", None), "PA": ("turningSquares", "diamondBurst", None),
+    "XT": (None, "butterflyRing", "spectrumBarsBlue"), "XR": ("floatingDiscs", "diamondBurst", "spectrumBarsGold"),
+}
+
+
+def pieces_for(key, boss):
+    scenery, piece, bars = WORLD_LOOKS[key]
+    names = [scenery] if scenery else []
+    if boss:
+        names += [n for n in (bars, piece) if n]
+    return names
+
+
 WORLDS = [
     ("1", 7, False, "corners", "First Steps", "Straight lines and right-angle corners.", 100,
      ("16233a", "f2c46d", "ffffff", "Standard")),
@@ -416,8 +441,8 @@ def main():
             write_level(os.path.join(folder, "main.qorvan"), path_data, settings_for(world, name, bpm, title),
                         actions)
             texts.append((f"{name}.title", title))
-            # Set pieces of a level's scene, by name; filled in as they are built.
-            index["levels"].append({"name": name, "file": f"{name}/main.qorvan", "setPieces": []})
+            index["levels"].append({"name": name, "file": f"{name}/main.qorvan",
+                                    "setPieces": pieces_for(key, li == count - 1)})
     tmp = os.path.join(OUT, "worlds.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(index, f, indent=1)
