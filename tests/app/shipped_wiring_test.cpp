@@ -166,6 +166,34 @@ TEST(ShippedGame, AFailingMissFlashesTheScreenRed) {
     fs::remove_all(root);
 }
 
+// The first example level played without a press falls, and on the second
+// failure stage (frame 267) the screen flashes white; a few frames earlier the
+// background shows as it is.
+TEST(ShippedGame, AFallFlashesTheScreenWhite) {
+    fs::path root = freshRoot("white-flash");
+    fs::create_directories(root);
+    std::string none = (root / "none.txt").string();
+    ASSERT_TRUE(zt::platform::writeFileAtomic(none, "# no presses\n"));
+    const std::string level = std::string(ZT_ASSET_DIR) + "/levels/01-first-light/main.qorvan";
+    auto shot = [&](int frames) {
+        fs::path png = root / ("fall-" + std::to_string(frames) + ".png");
+        GameRun r = runGame(root / "data", {"--headless", "--fixed-step", "0.0166667", "--frames", std::to_string(frames),
+                                            "--size", "640x360", "--presses", none, "--screenshot", png.string(), level});
+        EXPECT_EQ(r.status, 1) << r.output();
+        std::string err;
+        Shot s{zt::platform::Texture2D::loadFile(png.string(), {}, &err)};
+        EXPECT_TRUE(s.tex) << err;
+        return s;
+    };
+    Shot before = shot(262), flash = shot(270);
+    ASSERT_TRUE(before.tex && flash.tex);
+    const zt::platform::Color a = before.tex->getPixel(4, 350), b = flash.tex->getPixel(4, 350);
+    EXPECT_GT(b.r, a.r + 30 / 255.0f) << "lighter in every channel";
+    EXPECT_GT(b.g, a.g + 30 / 255.0f);
+    EXPECT_GT(b.b, a.b + 30 / 255.0f);
+    fs::remove_all(root);
+}
+
 // The chat application's socket where the client looks first; once the
 // handshake is answered the game tells it which level is played.
 TEST(ShippedGame, RichPresenceConnectsAndTellsTheChatApplicationWhatIsPlayed) {
