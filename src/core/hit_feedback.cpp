@@ -101,6 +101,23 @@ void scrHitTextMesh::Init(HitMargin m) {
     }
 }
 
+void HitLabelPop::play(Component& label, const Camera* camera, HitMargin grade, float angle, Tween& punch,
+                       Tween& turn) const {
+    const float camRot = camera ? camera->transform().eulerAngles().z : 0.0f;
+    punch.kill();
+    turn.kill();
+    Transform& t = label.transform();
+    t.setLocalEulerAngles({0, 0, camRot});
+    t.setLocalScale({startingSize, startingSize, 1});
+    punch = tween::punchScale(t, {sizeUp, sizeUp, 1}, duration, vibrato, elasticity);
+    if (grade == HitMargin::Perfect) return;
+    Handle<Component> self(&label);
+    turn = tween::to([self] { return self ? self->transform().localEulerAngles().z : 0.0f; },
+                     [self](float z) { if (Component* s = self.get()) s->transform().setLocalEulerAngles({0, 0, z}); },
+                     camRot + angle * 20.0f, 2.0f)
+               .setTarget(static_cast<const Object*>(&label));
+}
+
 void scrHitTextMesh::Show(Vec3 position, float angle) {
     timer = 0;
     frameShown = Time::frameCount();
@@ -122,21 +139,7 @@ void scrHitTextMesh::Show(Vec3 position, float angle) {
                     .setTarget(static_cast<const Object*>(this));
     }
 
-    float camRot = 0;
-    if (Camera* cam = gameCam.get()) camRot = cam->transform().eulerAngles().z;
-    punch_.kill();
-    turn_.kill();
-    transform().setLocalEulerAngles({0, 0, camRot});
-    transform().setLocalScale({startingSize, startingSize, 1});
-    punch_ = tween::punchScale(transform(), {sizeUp, sizeUp, 1}, duration, vibrato, elasticity);
-    if (hitMargin != HitMargin::Perfect) {
-        const float end = camRot + angle * 20.0f;
-        Handle<scrHitTextMesh> self(this);
-        turn_ = tween::to([self] { return self ? self->transform().localEulerAngles().z : 0.0f; },
-                          [self](float z) { if (scrHitTextMesh* s = self.get()) s->transform().setLocalEulerAngles({0, 0, z}); },
-                          end, 2.0f)
-                    .setTarget(static_cast<const Object*>(this));
-    }
+    pop.play(*this, gameCam.get(), hitMargin, angle, punch_, turn_);
     textPos = position;
 }
 

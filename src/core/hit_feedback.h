@@ -44,6 +44,18 @@ template <> struct EnumTraits<EndLevelType> {
 std::string HitMarginText(HitMargin m);
 platform::Color HitMarginColour(HitMargin m);
 
+// The pop a hit label makes when shown, in the world or on a canvas: turned
+// with the camera, a punch of its scale, and for a grade off the beat a slow
+// turn by the press's angle.
+struct HitLabelPop {
+    float startingSize = 1, sizeUp = 0.3f, duration = 0.3f;
+    int vibrato = 6;
+    float elasticity = 0.5f;
+
+    void play(platform::Component& label, const platform::Camera* camera, HitMargin grade, float angle,
+              platform::Tween& punch, platform::Tween& turn) const;
+};
+
 class scrHitTextMesh : public QorBase {
 public:
     static constexpr float kLifetime = 1.25f;
@@ -57,10 +69,7 @@ public:
     bool forceOnScreen = false;
     float minBorderDistance = 0;
     platform::Handle<platform::Camera> gameCam;
-    // The pop: start scale, punch size and duration, vibrato, elasticity.
-    float startingSize = 1, sizeUp = 0.3f, duration = 0.3f;
-    int vibrato = 6;
-    float elasticity = 0.5f;
+    HitLabelPop pop;
 
     void Init(HitMargin m);
     // `angle`: the pivot's target exit angle minus its angle (radians).

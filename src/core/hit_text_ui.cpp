@@ -72,20 +72,7 @@ void scrHitText::Show(Vec3 position, float angle) {
                     .setEase(Ease::OutQuad)
                     .setTarget(static_cast<const Object*>(this));
     }
-    float camRot = 0;
-    if (Camera* cam = gameCam.get()) camRot = cam->transform().eulerAngles().z;
-    punch_.kill();
-    turn_.kill();
-    transform().setLocalEulerAngles({0, 0, camRot});
-    transform().setLocalScale({startingSize, startingSize, 1});
-    punch_ = tween::punchScale(transform(), {sizeUp, sizeUp, 1}, duration, vibrato, elasticity);
-    if (hitMargin != HitMargin::Perfect) {
-        Handle<scrHitText> self(this);
-        turn_ = tween::to([self] { return self ? self->transform().localEulerAngles().z : 0.0f; },
-                          [self](float z) { if (scrHitText* s = self.get()) s->transform().setLocalEulerAngles({0, 0, z}); },
-                          camRot + angle * 20.0f, 2.0f)
-                    .setTarget(static_cast<const Object*>(this));
-    }
+    pop.play(*this, gameCam.get(), hitMargin, angle, punch_, turn_);
     textPos = position;
 }
 

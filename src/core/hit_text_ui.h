@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/hit_feedback.h"
 #include "core/scr_misc.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -29,9 +30,7 @@ public:
     bool forceOnScreen = false;
     float minBorderDistance = 0;
     platform::Handle<platform::Camera> gameCam;
-    float startingSize = 1, sizeUp = 0.3f, duration = 0.3f;
-    int vibrato = 6;
-    float elasticity = 0.5f;
+    HitLabelPop pop;
 
     void Init(HitMargin m);
     void Show(platform::Vec3 position, float angle);

@@ -13,23 +13,13 @@
 #include "platform/tween/tween.h"
 #include "scenes/builtin_levels.h"
 #include "scenes/editor_scene.h"
+#include "scenes/sprite_object.h"
 
 namespace zt::scenes {
 
 using namespace zt::platform;
 
 namespace {
-
-GameObject* sprite(const char* name, const char* spr, Color c, Vec3 pos, Vec3 scale, int order) {
-    GameObject* g = GameObject::create(name);
-    g->transform().setPosition(pos);
-    g->transform().setLocalScale(scale);
-    auto* r = g->addComponent<SpriteRenderer>();
-    r->setSprite(Resources::load<Sprite>(spr));
-    r->setColor(c);
-    r->setSortingOrder(order);
-    return g;
-}
 
 // Plays its effect once, a moment after the level opens, so it is seen over
 // the first floors rather than hidden behind the opening wipe.
@@ -51,7 +41,7 @@ void startLater(ffxBase* piece, float delay) {
 }
 
 void spectrumBars(const LevelSceneParts& parts, Color c) {
-    GameObject* tpl = sprite("SpectrumBar", "white_square", c, {}, {1, 2, 1}, -20);
+    GameObject* tpl = makeSpriteObject("SpectrumBar", "white_square", c, {}, {1, 2, 1}, -20);
     auto* tb = tpl->addComponent<scrBgbarnew>();
     tb->minheight = 0.2f;
     tb->maxheight = 3;
@@ -72,7 +62,7 @@ void floatingScenery(Color c, bool rotate) {
     const Vec3 spots[] = {{-6, 3, 0}, {5, 4, 0}, {-3, -4, 0}, {7, -2, 0}, {12, 5, 0}, {-10, -1, 0}};
     int k = 0;
     for (const Vec3& p : spots) {
-        GameObject* g = sprite(rotate ? "TurningSquare" : "FloatingDisc", rotate ? "white_square" : "white_circle",
+        GameObject* g = makeSpriteObject(rotate ? "TurningSquare" : "FloatingDisc", rotate ? "white_square" : "white_circle",
                                c, p, {1.2f + 0.3f * (k % 3), 1.2f + 0.3f * (k % 3), 1}, -30);
         auto* f = g->addComponent<scrGfxFloat>();
         f->amplitude = 0.4f;

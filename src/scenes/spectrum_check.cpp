@@ -18,6 +18,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenes/scenes.h"
+#include "scenes/sprite_object.h"
 
 namespace zt::scenes {
 
@@ -53,17 +54,6 @@ struct SongStarter : Component {
     }
 };
 
-GameObject* sprite(const char* name, const char* spr, Color c, Vec3 pos, Vec3 scale, int order) {
-    GameObject* g = GameObject::create(name);
-    g->transform().setPosition(pos);
-    g->transform().setLocalScale(scale);
-    auto* r = g->addComponent<SpriteRenderer>();
-    r->setSprite(Resources::load<Sprite>(spr));
-    r->setColor(c);
-    r->setSortingOrder(order);
-    return g;
-}
-
 }  // namespace
 
 void registerSpectrumCheck() {
@@ -83,7 +73,7 @@ void registerSpectrumCheck() {
         condObj->addComponent<SongStarter>()->song = song;
 
         // Bars along the bottom edge, one bin each from 90 Hz to 2.8 kHz.
-        GameObject* tpl = sprite("SpectrumBar", "white_square", Color::fromBytes(90, 200, 255, 200), {}, {1, 2, 1}, -10);
+        GameObject* tpl = makeSpriteObject("SpectrumBar", "white_square", Color::fromBytes(90, 200, 255, 200), {}, {1, 2, 1}, -10);
         auto* tb = tpl->addComponent<scrBgbarnew>();
         tb->minheight = 0.3f;
         tb->maxheight = 4;
@@ -102,19 +92,19 @@ void registerSpectrumCheck() {
         row->indexMultiplier = 6;
         row->heightMultiplier = 40;
         for (int k = 0; k < 8; ++k) {
-            GameObject* b = sprite("Bgbar", "white_square", Color::white(), {-5.25f + 1.5f * k, 2.5f, 0},
+            GameObject* b = makeSpriteObject("Bgbar", "white_square", Color::white(), {-5.25f + 1.5f * k, 2.5f, 0},
                                    {1, 0.2f, 1}, -5);
             b->transform().setParent(&rowObj->transform(), true);
             row->arrBgbars.emplace_back(b->addComponent<scrBgbar>());
         }
 
         // Two trackers of the 440 Hz bin: a fading disc and a swelling one.
-        auto* fade = sprite("TrackerFade", "white_circle", Color::fromBytes(255, 180, 60), {-6, -0.5f, 0},
+        auto* fade = makeSpriteObject("TrackerFade", "white_circle", Color::fromBytes(255, 180, 60), {-6, -0.5f, 0},
                             {1.5f, 1.5f, 1}, 0)
                          ->addComponent<scrVolumeTrackerFade>();
         fade->freq = 19;
         fade->maxmultiplier = 1.3f;
-        auto* grow = sprite("TrackerScale", "white_circle", Color::fromBytes(255, 90, 160), {6, -0.5f, 0},
+        auto* grow = makeSpriteObject("TrackerScale", "white_circle", Color::fromBytes(255, 90, 160), {6, -0.5f, 0},
                             {2.5f, 2.5f, 1}, 0)
                          ->addComponent<scrVolumeTrackerScale>();
         grow->freq = 19;
