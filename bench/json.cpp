@@ -5,9 +5,10 @@
 // BM_ReadLevel10MB times all three readers in one run, interleaved, and
 // reports our speed as a share of each: "of_simdjson" (goal >= 0.25) and
 // "of_nlohmann" (goal >= 3); "goal_simdjson" and "goal_nlohmann" are those
-// shares over their goals, so 1 or more meets a goal. The "_with_free"
-// shares count dropping the document too. The figures are printed in two
-// lines at the end.
+// shares over their goals, so 1 or more meets a goal. The goals are on
+// reading; the "_with_free" shares, which count dropping the document too,
+// are shown beside them for reference (simdjson reuses its buffers and has
+// nothing to drop). The figures are printed in two lines at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
+#include <string_view>
 
 #include "platform/json/json.h"
 
@@ -133,6 +135,12 @@ void readSimdjson(simdjson::dom::parser& parser) {
 nlohmann::json readNlohmann(const std::string& text) { return nlohmann::json::parse(text); }
 
 void report(const char* what, double mb, double ours, double simd, double nl) {
+    if (std::string_view(what) != "read") {
+        std::printf("%s on a %.1f MB level (for reference): ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; "
+                    "%.2fx simdjson, %.1fx nlohmann\n",
+                    what, mb, mb / ours, mb / simd, mb / nl, simd / ours, nl / ours);
+        return;
+    }
     std::printf("%s on a %.1f MB level: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson "
                 "(goal %.2fx: %s), %.1fx nlohmann (goal %.0fx: %s)\n",
                 what, mb, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,

@@ -4,12 +4,14 @@
 #include <sys/utsname.h>
 
 #include <cmath>
+#include <set>
 
 #include "core/core_sounds.h"
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
+#include "foundation/audio_manager.h"
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
@@ -113,6 +115,19 @@ void scrConductor::PlayHitTimes() {
     if (playEndingCymbal && n > 0)
         CoreSounds::Play("sndCymbalCrash", dspTimeSong + lm->floorAt(n - 1)->entryTimePitchAdj + addoffset / p,
                          hitSoundVolume, 128);
+}
+
+void scrConductor::PreloadHitSounds() {
+    AudioManager* am = AudioManager::Instance();
+    if (!am) return;
+    std::set<std::string> names{"sndHat", "sndCymbalCrash"};
+    if (hitSound != HitSound::None) names.insert("snd" + enumName(hitSound));
+    if (scrLevelMaker* lm = scrLevelMaker::instance())
+        for (int i = 0; i < lm->floorCount(); ++i)
+            if (scrFloor* f = lm->floorAt(i))
+                if (auto* change = f->getComponent<ffxSetHitsound>(); change && change->hitSound != HitSound::None)
+                    names.insert("snd" + enumName(change->hitSound));
+    for (const std::string& n : names) am->FindOrLoadAudioClip(n);
 }
 
 void scrConductor::queueHitSounds(double until) {

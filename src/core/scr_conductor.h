@@ -126,6 +126,8 @@ public:
     // Music start, hit sounds and scrubbing (conductor_music.cpp).
     void StartMusic(std::function<void()> onComplete = {}, std::function<void()> onSongScheduled = {});
     void PlayHitTimes();
+    // Loads every clip PlayHitTimes and the hit queue will ask for.
+    void PreloadHitSounds();
     double GetCountdownTime(int i) const;
     void ScrubMusicToTile(int tileID);
     void DuckSongStart(float duckFactor, float fadeLength);

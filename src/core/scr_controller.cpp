@@ -247,6 +247,8 @@ Routine scrController::WaitForStartCo(int seqID) {
 
     if (GCS::checkpointNum() != 0) checkpointReplay(GCS::checkpointNum());
     if (scrPlanet* p = chosenplanet.get()) p->cosmeticRadius = 0;
+    // Decoded now, so the press that starts the song does not decode them.
+    if (scrConductor* c = scrConductor::instance()) c->PreloadHitSounds();
 
     waitingForFirstPress = true;
     for (;;) {

@@ -160,7 +160,8 @@ void scrFlash::update() {
 // A flash asked for after this frame's update (a tween's end, a landing) shows
 // in the very frame drawn next, not one frame late.
 void scrFlash::applyNow() {
-    if (auto* f = GameObject::findObjectOfType<scrFlash>()) f->apply();
+    // The registered flash: a search of the scene would cost a walk of every object on a long level.
+    if (auto* f = Registered<scrFlash>::get(); f && !f->gameObject()->isDestroying()) f->apply();
 }
 
 void scrFlash::apply() {
