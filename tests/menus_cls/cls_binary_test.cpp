@@ -100,6 +100,15 @@ TEST_F(ClsBinaryTest, APressPlaysTheLevelAndTheSelectShowsItsCompletion) {
     EXPECT_NE(after.find("Attempts 1"), std::string::npos) << after;
 }
 
+TEST_F(ClsBinaryTest, AClickSelectsATileAndASecondClickEntersIt) {
+    // charlie stands two tiles above the selected middle one; once selected it is in the middle.
+    GameRun r = run("0.5 key Return\n1.0 click 310 152\n2.0 click 310 360\n", {"--frames", "240"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(has(r, "CLS portal charlie: ")) << r.log;
+    const auto scenes = sceneLines(r.out);
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
+}
+
 TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
     makeLevel(dir / "pack", {.song = "Imported Song", .artist = "Ida"});
     buildZip(dir / "Fresh Pack.qorvanzip", entriesOf(dir / "pack"));
