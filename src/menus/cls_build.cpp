@@ -70,22 +70,27 @@ DifficultyIndicator* stars(Transform* parent, Vec2 pos, float size, int count = 
 ui::Button* button(Transform* parent, const std::string& name, const std::string& label, Vec2 size, Vec2 pos) {
     ui::Button* b = ui::controls::button(parent, name, label, size);
     b->rectTransform()->setAnchoredPosition(pos);
-    if (auto* t = b->gameObject()->getComponentInChildren<ui::Text>()) {
-        t->setFontSize(24);
-        SetLocalizedFont(*t);
-    }
+    for (Transform* c : b->transform().children())
+        if (auto* t = c->gameObject()->getComponent<ui::Text>()) {
+            SetLocalizedFont(*t);
+            t->setFontSize(26);
+        }
     return b;
 }
 
 // A centred panel with a title and a body text.
 GameObject* dialog(Transform* parent, const std::string& name, Vec2 size, const std::string& title,
-                   ui::Text** body) {
-    ui::Image* p = image(parent, name, "ui_panel", size, {0, 0}, {0.1f, 0.12f, 0.22f, 0.97f}, true);
+                   ui::Text** body, Transform** panel) {
+    // A shade over the whole screen behind the panel, which also takes the clicks meant for what is under it.
+    ui::Image* shade = image(parent, name, "white_square", {0, 0}, {0, 0}, {0, 0, 0, 0.75f});
+    shade->rectTransform()->stretchToParent();
+    ui::Image* p = image(&shade->transform(), "Panel", "ui_panel", size, {0, 0}, {0.1f, 0.12f, 0.22f, 1}, true);
     text(&p->transform(), "Title", 34, {size.x - 60, 50}, {0, size.y / 2 - 45}, TextAnchor::MiddleCenter)
         ->setText(title);
+    *panel = &p->transform();
     *body = text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim);
-    p->gameObject()->setActive(false);
-    return p->gameObject();
+    shade->gameObject()->setActive(false);
+    return shade->gameObject();
 }
 
 void build(Scene&) {
@@ -177,9 +182,12 @@ void build(Scene&) {
     cls->mediaContainer = handle(media->gameObject());
 
     // Lines over everything.
-    ui::Text* trial = text(root, "SpeedTrial", 30, {400, 44}, {-410, 320}, TextAnchor::MiddleLeft, {1, 0.75f, 0.3f, 1});
+    ui::Image* pill = image(root, "SpeedTrial", "ui_panel", {260, 50}, {-500, 322}, {0.35f, 0.08f, 0.14f, 1}, true);
+    pill->setRaycastTarget(false);
+    ui::Text* trial = text(&pill->transform(), "Text", 28, {240, 44}, {0, 0}, TextAnchor::MiddleCenter,
+                           {1, 0.75f, 0.3f, 1});
     trial->setText(KvString::Get("cls.speedTrialOn"));
-    trial->gameObject()->setActive(false);
+    pill->gameObject()->setActive(false);
     cls->txtSpeedTrial = handle(trial);
     text(root, "Hints", 20, {1240, 30}, {0, -340}, TextAnchor::MiddleCenter, kDim)->setText(KvString::Get("cls.hints"));
     ui::Text* msg = text(root, "Message", 22, {1100, 60}, {0, -300}, TextAnchor::MiddleCenter, {1, 0.85f, 0.5f, 1});
@@ -187,21 +195,22 @@ void build(Scene&) {
     cls->txtMessage = handle(msg);
 
     ui::Text* body = nullptr;
-    GameObject* intro = dialog(root, "Intro", {820, 440}, KvString::Get("cls.introTitle"), &body);
+    Transform* panel = nullptr;
+    GameObject* intro = dialog(root, "Intro", {820, 440}, KvString::Get("cls.introTitle"), &body, &panel);
     body->setText(KvString::Get("cls.introBody") + "\n\n" + ClsWorlds::levelsDir());
-    button(&intro->transform(), "OK", KvString::Get("cls.ok"), {180, 56}, {0, -160})->onClick.addListener([] {
+    button(panel, "OK", KvString::Get("cls.ok"), {180, 56}, {0, -160})->onClick.addListener([] {
         if (scnCLS* c = scnCLS::instance()) c->CloseIntro();
     });
     cls->introPanel = handle(intro);
-    GameObject* none = dialog(root, "NoLevels", {820, 360}, KvString::Get("cls.noLevelsTitle"), &body);
+    GameObject* none = dialog(root, "NoLevels", {820, 360}, KvString::Get("cls.noLevelsTitle"), &body, &panel);
     body->setText(KvString::Get("cls.noLevelsBody") + "\n\n" + ClsWorlds::levelsDir());
     cls->noLevelsPanel = handle(none);
-    GameObject* confirm = dialog(root, "ConfirmDelete", {760, 320}, KvString::Get("cls.deleteTitle"), &body);
+    GameObject* confirm = dialog(root, "ConfirmDelete", {760, 320}, KvString::Get("cls.deleteTitle"), &body, &panel);
     cls->txtConfirm = handle(body);
-    button(&confirm->transform(), "Yes", KvString::Get("cls.yes"), {180, 56}, {-120, -110})->onClick.addListener([] {
+    button(panel, "Yes", KvString::Get("cls.yes"), {180, 56}, {-120, -110})->onClick.addListener([] {
         if (scnCLS* c = scnCLS::instance()) c->AnswerDelete(true);
     });
-    button(&confirm->transform(), "No", KvString::Get("cls.no"), {180, 56}, {120, -110})->onClick.addListener([] {
+    button(panel, "No", KvString::Get("cls.no"), {180, 56}, {120, -110})->onClick.addListener([] {
         if (scnCLS* c = scnCLS::instance()) c->AnswerDelete(false);
     });
     cls->confirmPanel = handle(confirm);

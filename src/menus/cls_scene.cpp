@@ -416,7 +416,7 @@ void scnCLS::ToggleSpeedTrial() {
     speedTrial = !speedTrial;
     scrFlash::Flash(Color::white(), 0.5f);
     if (ui::Image* b = background.get()) b->setColor(speedTrial ? bgColorSpeedTrial : bgColor);
-    if (ui::Text* t = txtSpeedTrial.get()) t->gameObject()->setActive(speedTrial);
+    if (ui::Text* t = txtSpeedTrial.get()) t->transform().parent()->gameObject()->setActive(speedTrial);
 }
 
 void scnCLS::AskToDelete() {
