@@ -1,6 +1,7 @@
 // The select scene in the game's own frame loop: the intro once, the empty
 // folder, refreshing, the looping column and its gems, the held arrow, the
 // wheel, the song preview and what entering hands to the play controller.
+#include "foundation/audio_manager.h"
 #include "foundation/persistence.h"
 #include "menus/cls_scene.h"
 #include "menus_cls/cls_fixture.h"
@@ -130,6 +131,43 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
     EXPECT_EQ(c->lastSongsLoaded.size(), 1u);
     tap(Key::DownArrow);
     EXPECT_FALSE(c->previewSongPlayer->looping) << "a new selection stops the preview";
+}
+
+TEST_F(ClsSceneTest, AtMostFiveSongsStayLoadedAndFilesOutsideTheFolderAreNotRead) {
+    levels(6);
+    for (int i = 0; i < 6; ++i) {
+        const fs::path d = worlds / ("L" + std::to_string(i));
+        const std::string song = "song" + std::to_string(i) + ".ogg";
+        fs::rename(d / "first_light.ogg", d / song);
+        LevelData l;
+        l.Setup();
+        ASSERT_TRUE(l.LoadLevel((d / "main.qorvan").string()));
+        l.setSongFilename(song);
+        // L4 shows its own picture; L5 names it through its parent folder.
+        l.setPreviewImage(i == 5 ? "../L4/preview.png" : i == 4 ? "preview.png" : "");
+        ASSERT_TRUE(l.SaveLevel((d / "main.qorvan").string()));
+    }
+    platform::Texture2D(8, 8, platform::Color::white()).writePNG((worlds / "L4" / "preview.png").string());
+    scnCLS* c = open();
+    for (int i = 0; i < 3; ++i) tap(Key::UpArrow);  // to the top: L5
+    seconds(1);
+    ASSERT_EQ(selected(c), "L5");
+    EXPECT_TRUE(c->imgHolder.customTextures.empty()) << "a preview image outside its level folder";
+    const std::string first = c->lastSongsLoaded.at(0);
+    for (int i = 0; i < 5; ++i) {
+        tap(Key::DownArrow);
+        seconds(1);
+    }
+    ASSERT_EQ(selected(c), "L0");
+    EXPECT_EQ(c->imgHolder.customTextures.size(), 1u);
+    EXPECT_EQ(c->imgHolder.customTextures.count("L4"), 1u);
+    EXPECT_EQ(c->lastSongsLoaded.size(), 5u);
+    EXPECT_EQ(std::count(c->lastSongsLoaded.begin(), c->lastSongsLoaded.end(), first), 0);
+    EXPECT_EQ(QorBase::audioManager()->audioLib.count(first), 0u) << "the oldest song is unloaded";
+    tap(Key::UpArrow);
+    seconds(1);
+    EXPECT_EQ(c->lastSongsLoaded.size(), 5u) << "a song still held is not added twice";
+    EXPECT_TRUE(c->previewSongPlayer->playing());
 }
 
 TEST_F(ClsSceneTest, EnteringHandsTheWorldOrTheSpeedTrialToThePlayController) {
