@@ -129,6 +129,7 @@ void build(Scene&) {
     // The entrance: pressing (or clicking it) goes in.
     ui::Image* door = image(root, "Entrance", "white_circle", {64, 64}, {-55, 0}, {1, 1, 1, 0.18f});
     cls->entranceTile = handle(door->gameObject());
+    door->gameObject()->addComponent<EntranceTile>();
     ui::Text* arrow = text(&door->transform(), "Icon", 34, {64, 64}, {4, 0}, TextAnchor::MiddleCenter);
     arrow->setText("\xE2\x96\xB6");
     cls->entranceIcon = handle(arrow->gameObject());

@@ -240,4 +240,16 @@ void clsGem::Move(bool move) {
     }
 }
 
+// ---- EntranceTile
+
+void EntranceTile::lateUpdate() {
+    const scnCLS* cls = scnCLS::instance();
+    if (!cls) return;
+    float y = cls->cameraY;
+    const int n = cls->levelCount;
+    if (n >= cls->levelCountForLoop) y = std::clamp(y, -float(n - 1), 0.0f);
+    ui::RectTransform* rt = ui::RectTransform::of(gameObject());
+    rt->setAnchoredPosition({rt->anchoredPosition().x, (y - cls->cameraY) * scnCLS::kUnit});
+}
+
 }  // namespace zt

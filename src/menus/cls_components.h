@@ -1,6 +1,7 @@
 // The pieces of the custom level select (cls_scene.h): a level's tile in the
 // column, its row of difficulty stars, the looping song preview, the portal's
-// preview image and the gems that carry the planet round a long column. The
+// preview image, the gems that carry the planet round a long column and the
+// entrance beside the selected tile. The
 // column lives on the interface canvas: one column unit is `scnCLS::kUnit`
 // canvas pixels, and the view (scnCLS::cameraY) follows the planet.
 #pragma once
@@ -92,6 +93,13 @@ public:
     bool moving = false;
     void doEffect();
     void Move(bool move);
+};
+
+// Keeps the entrance beside the view's height; on a looping column it stays
+// within the tiles while the view rides a gem past the ends.
+class EntranceTile : public QorBase {
+public:
+    void lateUpdate() override;
 };
 
 }  // namespace zt

@@ -78,7 +78,10 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     tap(Key::UpArrow);  // onto the top gem, which rides down with the planet
     EXPECT_TRUE(c->gemTop->moving);
     EXPECT_FALSE(c->gemBottom->gameObject()->activeSelf()) << "the other gem hides during the ride";
-    seconds(0.5);
+    auto entranceY = [&] { return platform::ui::RectTransform::of(c->entranceTile.get())->anchoredPosition().y; };
+    seconds(0.15);
+    EXPECT_LT(entranceY(), -1) << "the entrance stays with the tiles while the view passes the top end";
+    seconds(0.35);
     EXPECT_LT(c->planetY, 0) << "carried along";
     seconds(0.7);
     EXPECT_FALSE(c->gemTop->moving);
@@ -87,6 +90,8 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_NEAR(c->gemTop->transform().localPosition().y, c->gemTopY * scnCLS::kUnit, 1e-3f) << "back at its end";
     tap(Key::UpArrow);
     EXPECT_EQ(selected(c), "L0") << "from the bottom gem onto the last tile";
+    seconds(1);
+    EXPECT_NEAR(entranceY(), 0, 1e-3f) << "beside the selected tile again";
 }
 
 TEST_F(ClsSceneTest, HoldingAnArrowSkimsAndTheWheelSteps) {
