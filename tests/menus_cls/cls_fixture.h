@@ -21,7 +21,7 @@ namespace zt::test {
 namespace fs = std::filesystem;
 
 // What a test level differs in from its example.
-struct LevelSpec {
+struct TestLevel {
     std::string example = "01-first-light";
     std::string song, artist, author, description, links, previewImage;
     std::string path;  // when set: the level's path, and no events
@@ -29,9 +29,9 @@ struct LevelSpec {
     bool seizureWarning = false;
 };
 
-// Writes the example's files into `dir` with the spec's settings; needs the
+// Writes the example's files into `dir` with the given settings; needs the
 // event schema loaded (installGame and start-up).
-inline void makeLevel(const fs::path& dir, const LevelSpec& s) {
+inline void makeLevel(const fs::path& dir, const TestLevel& s) {
     const fs::path from = fs::path(ZT_ASSET_DIR) / "levels" / s.example;
     fs::create_directories(dir);
     for (const auto& f : fs::directory_iterator(from))
