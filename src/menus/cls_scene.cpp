@@ -1,6 +1,7 @@
 // The controller's flow: set-up and refresh, the column, moving and
-// selecting, the portal's contents, and what the keys do. Building the
-// interface objects is cls_build.cpp's.
+// selecting, and each frame's input. The portal's contents are
+// cls_portal.cpp's, what the keys do cls_actions.cpp's, the interface
+// objects cls_build.cpp's.
 #include "menus/cls_scene.h"
 
 #include <algorithm>
@@ -8,51 +9,23 @@
 #include <filesystem>
 
 #include "core/portal_travel.h"
-#include "core/scr_flash.h"
-#include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
-#include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "foundation/song_loading.h"
 #include "menus/cls_build.h"
-#include "menus/cls_texts.h"
+#include "menus/cls_common.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/desktop/file_dialog.h"
 #include "platform/input/input.h"
-#include "platform/text/rich_text.h"
-#include "platform/tween/shortcuts.h"
-#include "platform/ui/canvas.h"
 
 namespace zt {
 
 namespace fs = std::filesystem;
 using namespace platform;
+using namespace cls_detail;
 
 namespace {
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
-}
-
-std::string normal(const std::string& p) {
-    std::error_code ec;
-    fs::path c = fs::weakly_canonical(p, ec);
-    return (ec ? fs::path(p) : c).lexically_normal().string();
-}
-
-void setActive(const Handle<GameObject>& h, bool on) {
-    if (GameObject* g = h.get()) g->setActive(on);
-}
-
-void fadeGroup(const Handle<GameObject>& h, float alpha) {
-    GameObject* g = h.get();
-    if (!g) return;
-    ui::CanvasGroup* cg = g->getOrAddComponent<ui::CanvasGroup>();
-    tween::to([cg] { return cg->alpha(); }, [cg](float a) { cg->setAlpha(a); }, alpha, 0.5f).setLink(g);
-}
 
 // The keys that go into the selected level: the usual press keys and any
 // letter the select does not use itself (R, S, W, I steer it).
@@ -164,7 +137,7 @@ void scnCLS::MakeFloor() {
     }
     const std::vector<std::string> keys = SortedLevelKeys(sortingMethod, false);
     const std::string returning =
-        GCS::customLevelPaths.empty() ? std::string() : normal(fs::path(GCS::customLevelPaths.back()).parent_path().string());
+        GCS::customLevelPaths.empty() ? std::string() : normalPath(fs::path(GCS::customLevelPaths.back()).parent_path().string());
     CustomLevelTile* middle = nullptr;
     CustomLevelTile* back = nullptr;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -172,7 +145,7 @@ void scnCLS::MakeFloor() {
         CustomLevelTile* t = ClsBuild::levelTile(*this, *e, int(i));
         loadedLevelTiles.push_back(Handle<CustomLevelTile>(t, t->lifeToken()));
         if (int(i) == levelCount / 2) middle = t;
-        if (!returning.empty() && normal(e->dir) == returning) back = t;
+        if (!returning.empty() && normalPath(e->dir) == returning) back = t;
         t->gameObject()->setActive(false);  // shown once the view reaches it
     }
     if (levelCount < levelCountForLoop) {
@@ -229,245 +202,6 @@ void scnCLS::SelectLevel(CustomLevelTile* tile, bool snap) {
     StopCurrentLevelSong();
     levelTransitionTimer = 0;
     changingLevel = true;
-}
-
-// ---- the portal
-
-void scnCLS::DisplayLevel(const std::string& levelKey) {
-    changingLevel = false;
-    const bool show = !levelKey.empty();
-    if (show) {
-        if (loadedLevelIsDeleted[levelKey]) return;
-        const ClsEntry* e = entry(levelKey);
-        if (!e) return;
-        LevelData& level = *e->level;
-        const std::string& hash = level.Hash();
-        ClsTexts::Stats st;
-        st.completion = Persistence::GetCustomWorldCompletion(hash);
-        st.accuracy = Persistence::GetCustomWorldAccuracy(hash);
-        st.attempts = Persistence::GetCustomWorldAttempts(hash);
-        st.speedTrial = Persistence::GetCustomWorldSpeedTrial(hash);
-        st.fewestCheckpoints = Persistence::GetCustomWorldMinDeaths(hash);
-        const std::string stats = ClsTexts::StatsText(st);
-        if (ui::Text* t = txtStats.get()) t->setText(stats);
-        Log::info("CLS portal " + levelKey + ": " + replaced(platform::stripRichTags(stats), "\n", " / "));
-        ClsBuild::lanterns(*this, st.completion >= 1, st.accuracy >= 1, st.speedTrial > 1);
-        if (ui::Text* t = txtWorldName.get())
-            t->setText(ClsTexts::WorldNameText(ClsWorlds::LevelCount(e->dir), t->fontSize()));
-        const std::string desc = level.levelDesc();
-        if (ui::Text* t = txtDescription.get()) t->setText(desc.empty() ? "" : "\"" + ClsTexts::Plain(desc) + "\"");
-        if (ui::Text* t = txtArtist.get()) t->setText(ClsTexts::Plain(level.artist()));
-        currentSongVolume = float(level.volume()) / 100.0f;
-        ClsBuild::mediaButtons(*this, ClsTexts::MediaLinks(level.artistLinks()));
-        if (ui::Text* t = txtName.get()) t->setText(ClsTexts::Plain(level.song()));
-        if (ui::Text* t = txtDifficulty.get()) t->setText(KvString::Get("cls.difficulty"));
-        if (DifficultyIndicator* d = difficultyIndicator.get()) d->SetStars(level.difficulty());
-        if (ui::Text* t = txtAuthor.get())
-            t->setText(replaced(KvString::Get("cls.worldAuthor"), "[author]",
-                                "<color=white>" + ClsTexts::Plain(level.author()) + "</color>"));
-        imageDelay_.kill();
-        const std::string image = level.previewImage();
-        const std::string key = levelKey, file = e->mainFile();
-        imageDelay_ = tween::value(0, 1, portalImageLoadDelay, [](float) {})
-                          .setUpdate(true)
-                          .setLink(gameObject())
-                          .onComplete([this, image, key, file] {
-                              std::string err;
-                              auto path = LevelData::ResolveLevelFile(file, image, &err);
-                              if (!image.empty() && path)
-                                  LoadTexture(*path, key);
-                              else if (PortalQuad* q = portalQuad.get())
-                                  q->SetTexture(emptyTexture);
-                          });
-        if (GameObject* p = portalContainer.get())
-            tween::scale(p->transform(), Vec3{1, 1, 1}, 0.5f).setEase(Ease::OutBack).setLink(p);
-        if (PortalQuad* q = portalQuad.get()) q->Fade(1, 0.5f);
-        if (level.seizureWarning())
-            if (GameObject* w = seizureWarning.get()) {
-                warningTween_.kill();
-                w->setActive(true);
-                w->transform().setLocalScale({0, 0, 1});
-                w->transform().setLocalEulerAngles({0, 0, 30});
-                warningTween_ = tween::scale(w->transform(), Vec3{1, 1, 1}, 1.0f / 3).setEase(Ease::OutBack).setLink(w);
-                tween::rotate(w->transform(), {0, 0, -30}, 0.5f).setEase(Ease::OutBack).setLink(w);
-            }
-    } else {
-        if (GameObject* p = portalContainer.get())
-            tween::scale(p->transform(), Vec3{0.85f, 0.85f, 1}, 0.5f).setEase(Ease::InOutSine).setLink(p);
-        if (PortalQuad* q = portalQuad.get()) q->Fade(0, 0.5f);
-        if (GameObject* w = seizureWarning.get(); w && w->activeSelf()) {
-            warningTween_.kill();
-            tween::scale(w->transform(), Vec3{0, 0, 1}, 0.25f).setEase(Ease::InBack).setLink(w);
-        }
-    }
-    fadeGroup(infoCanvas, show ? 1.0f : 0.0f);
-    fadeGroup(entranceIcon, show ? 1.0f : 0.0f);
-}
-
-void scnCLS::StopCurrentLevelSong() {
-    if (PreviewSongPlayer* p = previewSongPlayer.get(); p && p->playing()) p->Stop();
-    if (AudioManager* a = audioManager()) a->StopLoadingMP3File();
-}
-
-void scnCLS::LoadSong(const std::string& path, const std::string& songKey) {
-    AudioManager* a = audioManager();
-    if (!a) return;
-    a->LoadAudioClipExternal(path, true, 0);
-    auto it = a->audioLib.find(songKey);
-    if (it == a->audioLib.end()) {
-        Log::warning("Couldn't load preview: " + songKey);
-        return;
-    }
-    if (it->second && songKey == newSongKey) {
-        const ClsEntry* e = entry(levelToSelect);
-        if (PreviewSongPlayer* p = previewSongPlayer.get(); p && e)
-            p->Play(it->second, float(e->level->previewSongStart()), float(e->level->previewSongDuration()),
-                    currentSongVolume);
-    } else {
-        Log::info("song was quickly changed!");
-    }
-    if (std::find(lastSongsLoaded.begin(), lastSongsLoaded.end(), songKey) == lastSongsLoaded.end())
-        lastSongsLoaded.push_back(songKey);
-    while (lastSongsLoaded.size() > 5) {
-        a->audioLib.erase(lastSongsLoaded.front());
-        lastSongsLoaded.erase(lastSongsLoaded.begin());
-    }
-}
-
-void scnCLS::LoadTexture(const std::string& path, const std::string& levelKey) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        Log::info("file doesnt exist: " + path);
-        if (levelKey == levelToSelect)
-            if (PortalQuad* q = portalQuad.get()) q->SetTexture(emptyTexture);
-        return;
-    }
-    if (!imgHolder.customTextures.count(levelKey)) {
-        imgHolder.AddTexture(levelKey, path, 512);
-        lastTexturesLoaded.push_back(levelKey);
-        while (lastTexturesLoaded.size() > 5) {
-            imgHolder.UnloadTexture(lastTexturesLoaded.front());
-            lastTexturesLoaded.erase(lastTexturesLoaded.begin());
-        }
-    }
-    auto it = imgHolder.customTextures.find(levelKey);
-    if (levelKey == levelToSelect)
-        if (PortalQuad* q = portalQuad.get())
-            q->SetTexture(it != imgHolder.customTextures.end() && it->second.texture ? it->second.texture
-                                                                                     : emptyTexture);
-}
-
-// ---- what the keys do
-
-void scnCLS::EnterLevel() {
-    const ClsEntry* e = entry(levelToSelect);
-    if (!e || loadedLevelIsDeleted[e->key] || entered_) return;
-    const std::string why = e->level->CheckPlayable();
-    if (!why.empty()) {
-        showMessage(why);
-        return;
-    }
-    entered_ = true;
-    StopCurrentLevelSong();
-    GCS::customLevelIndex = 0;
-    GCS::speedTrialMode = speedTrial;
-    if (AudioManager* a = audioManager()) a->StopLoadingMP3File();
-    const std::string file = normal(e->mainFile());
-    if (speedTrial) {
-        GCS::nextSpeedRun = 1.1f;
-        PortalTravel::LoadCustomLevel(file);
-    } else {
-        GCS::nextSpeedRun = 1.0f;
-        PortalTravel::LoadCustomWorld(file);
-    }
-}
-
-void scnCLS::BrowseZip() {
-    desktop::OpenFileRequest req;
-    req.title = KvString::Get("editor.dialog.importQorvanzip");
-    req.startFolder = Persistence::GetLastUsedFolder();
-    req.filters = {{KvString::Get("editor.dialog.qorvanzipDescription"), GCS::levelZipExtensions}};
-    req.multiple = true;
-    const desktop::DialogResult r = desktop::openFile(req);
-    if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed) {
-        showMessage(r.message);
-        return;
-    }
-    if (!r || r.path().empty()) return;
-    Persistence::UpdateLastUsedFolder(r.path());
-    for (const std::string& zip : r.paths) UnpackZip(zip);
-    Refresh(false);
-}
-
-void scnCLS::UnpackZip(const std::string& zip) {
-    const std::string stem = fs::path(zip).stem().string();
-    const ClsWorlds::ImportOutcome o = ClsWorlds::ImportPackage(zip, levelsDir, deletedKeys());
-    if (!o.ok) {
-        Log::error("Unzip failed: " + o.error);
-        showMessage(replaced(KvString::Get("cls.importFailed"), "[reason]", o.error));
-        return;
-    }
-    if (o.key != stem) Log::warning("Level not unpacked as \"" + stem + "\": Directory already exists! Made \"" + o.key + "\"");
-    Log::info("Imported " + zip + " into " + levelsDir + "/" + o.key);
-    showMessage(replaced(KvString::Get("cls.imported"), "[name]", o.key));
-}
-
-void scnCLS::ToggleSpeedTrial() {
-    speedTrial = !speedTrial;
-    scrFlash::Flash(Color::white(), 0.5f);
-    if (ui::Image* b = background.get()) b->setColor(speedTrial ? bgColorSpeedTrial : bgColor);
-    if (ui::Text* t = txtSpeedTrial.get()) t->transform().parent()->gameObject()->setActive(speedTrial);
-}
-
-void scnCLS::AskToDelete() {
-    const std::string key = levelToSelect;
-    const ClsEntry* e = entry(key);
-    if (!e || loadedLevelIsDeleted[key]) return;
-    pendingDelete_ = key;
-    if (ui::Text* t = txtConfirm.get())
-        t->setText(replaced(KvString::Get("cls.confirmDelete"), "[level]", ClsTexts::Plain(e->level->song())));
-    setActive(confirmPanel, true);
-}
-
-void scnCLS::AnswerDelete(bool yes) {
-    const std::string key = pendingDelete_;
-    pendingDelete_.clear();
-    setActive(confirmPanel, false);
-    if (yes) DeleteLevel(key);
-}
-
-void scnCLS::DeleteLevel(const std::string& key) {
-    if (key.empty() || loadedLevelIsDeleted[key] || !entry(key)) return;
-    std::string err;
-    if (!ClsWorlds::DeleteEntry(levelsDir, key, err)) {
-        Log::error("Could not delete " + key + ": " + err);
-        showMessage(err);
-        return;
-    }
-    Log::info("Deleted the level folder " + levelsDir + "/" + key);
-    scrFlash::Flash(Color::white(), 0.5f);
-    levelTransitionTimer = 0;
-    changingLevel = true;
-    for (auto& t : loadedLevelTiles)
-        if (t && t->levelKey == key) t->SetDeleted();
-    loadedLevelIsDeleted[key] = true;
-    DisplayLevel("");
-}
-
-void scnCLS::DisableCLS(bool disable) {
-    setActive(infoCanvas, !disable);
-    setActive(entranceTile, !disable);
-    setActive(portalContainer, !disable);
-    setActive(columnRoot, !disable);
-    disablePlanets = disable;
-}
-
-void scnCLS::showMessage(const std::string& text) {
-    if (ui::Text* t = txtMessage.get()) {
-        t->setText(text);
-        t->gameObject()->setActive(!text.empty());
-    }
-    messageTimer_ = 5;
 }
 
 // ---- each frame
