@@ -17,7 +17,7 @@
 
 namespace zt {
 
-// The custom level select registers itself (its subsystem is not built yet).
+// The custom level select (menus layer) registers itself while its scene is open.
 class scnCLS;
 
 using namespace platform;

@@ -1,5 +1,5 @@
 // A small stand-in for the destinations that are not built yet (the phone
-// menu, calibration, the custom-level select and the level select): it says
+// menu, calibration and the level select): it says
 // so and lets the player go on. The one standing in for the level select
 // shows the game's name and starts the first example level on a press; the
 // others go on to the level select.
@@ -138,7 +138,6 @@ void registerPlaceholders() {
     registerOne(GCNS::sceneLevelSelect, true);
     registerOne(GCNS::sceneLevelSelectMobile, true);
     registerOne(GCNS::sceneCalibration, false);
-    registerOne(GCNS::sceneCustomLevelSelect, false);
 }
 
 }  // namespace zt::scenes

@@ -1,6 +1,7 @@
 #include "scenes/scenes.h"
 
 #include "foundation/gcs.h"
+#include "menus/cls_scene.h"
 #include "scenes/builtin_levels.h"
 #include "scenes/editor_scene.h"
 
@@ -36,6 +37,7 @@ void registerAll() {
     registerCalibration();
     registerLevelPieces();
     registerBuiltinLevels();
+    registerCustomLevelSelect();
     // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
     registerPlaceholders();
 }

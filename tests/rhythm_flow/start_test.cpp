@@ -3,6 +3,7 @@
 // for destinations not built yet.
 #include "flow_fixture.h"
 #include "foundation/startup.h"
+#include "menus/cls_scene.h"
 #include "scenes/scenes.h"
 
 namespace zt::test {
@@ -56,23 +57,14 @@ TEST_F(StartTest, APlainStartGoesThroughTheSplashAndTheLoadingScene) {
     EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
 }
 
-TEST_F(StartTest, PlaceholdersSayWhatIsMissingAndMoveOnWhenPressed) {
-    for (const char* name : {"scnCLS"}) {
-        SCOPED_TRACE(name);
-        SceneManager::loadSceneNow(name);
-        seconds(0.5);
-        GameObject* msgObj = GameObject::find("Message");
-        ASSERT_NE(msgObj, nullptr);
-        auto* msg = msgObj->getComponent<ui::Text>();
-        EXPECT_NE(msg->text().find(name), std::string::npos) << msg->text();
-        EXPECT_EQ(msg->text().find("missing key"), std::string::npos);
-        Input::keyEvent(Key::Space, true);
-        frame();
-        Input::keyEvent(Key::Space, false);
-        std::vector<std::string> seen;
-        ASSERT_TRUE(reach(GCNS::sceneLevelSelect, seen));
-        EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
-    }
+// The custom level select is a scene of its own, no stand-in; the level
+// select's stand-in names the game and asks for a press.
+TEST_F(StartTest, TheLevelSelectStandInNamesTheGameAndAsksForAPress) {
+    SceneManager::loadSceneNow(GCNS::sceneCustomLevelSelect);
+    seconds(0.5);
+    EXPECT_TRUE(scnCLS::instance());
+    SceneManager::loadSceneNow(GCNS::sceneLevelSelect);
+    seconds(0.5);
     GameObject* prompt = GameObject::find("Prompt");
     GameObject* title = GameObject::find("Title");
     ASSERT_TRUE(prompt && title);

@@ -27,6 +27,10 @@ void drawUi(Sheet& s) {
     Canvas circle(128, 128);
     circle.fill(circlePath({64, 64}, 64), Color::white());
     s.add("white_circle", circle, 128);
+    // The difficulty stars of the custom level select.
+    Canvas star(64, 64);
+    star.fill(Path().addStar({32, 34}, 5, 30, 12.5f), Color::white());
+    s.add("cls_star", star, 64);
 
     // Buttons and panels: the corners sit inside the slice border.
     s.add("ui_button", rounded(64, 64, 12, Color::white()), 100, 0.5f, 0.5f, 16);

@@ -1,0 +1,142 @@
+// What the select's keys and buttons do: enter a level, import packages,
+// switch the speed trial, delete a level after asking.
+#include "menus/cls_scene.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/portal_travel.h"
+#include "core/scr_flash.h"
+#include "foundation/audio_manager.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_string.h"
+#include "foundation/persistence.h"
+#include "foundation/song_loading.h"
+#include "menus/cls_build.h"
+#include "menus/cls_common.h"
+#include "menus/cls_texts.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/desktop/file_dialog.h"
+#include "platform/text/rich_text.h"
+#include "platform/tween/shortcuts.h"
+#include "platform/ui/canvas.h"
+
+namespace zt {
+
+namespace fs = std::filesystem;
+using namespace platform;
+using namespace cls_detail;
+
+void scnCLS::EnterLevel() {
+    const ClsEntry* e = entry(levelToSelect);
+    if (!e || loadedLevelIsDeleted[e->key] || entered_) return;
+    const std::string why = e->level->CheckPlayable();
+    if (!why.empty()) {
+        showMessage(why);
+        return;
+    }
+    entered_ = true;
+    StopCurrentLevelSong();
+    GCS::customLevelIndex = 0;
+    GCS::speedTrialMode = speedTrial;
+    if (AudioManager* a = audioManager()) a->StopLoadingMP3File();
+    const std::string file = normalPath(e->mainFile());
+    if (speedTrial) {
+        GCS::nextSpeedRun = 1.1f;
+        PortalTravel::LoadCustomLevel(file);
+    } else {
+        GCS::nextSpeedRun = 1.0f;
+        PortalTravel::LoadCustomWorld(file);
+    }
+}
+
+void scnCLS::BrowseZip() {
+    desktop::OpenFileRequest req;
+    req.title = KvString::Get("editor.dialog.importQorvanzip");
+    req.startFolder = Persistence::GetLastUsedFolder();
+    req.filters = {{KvString::Get("editor.dialog.qorvanzipDescription"), GCS::levelZipExtensions}};
+    req.multiple = true;
+    const desktop::DialogResult r = desktop::openFile(req);
+    if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed) {
+        showMessage(r.message);
+        return;
+    }
+    if (!r || r.path().empty()) return;
+    Persistence::UpdateLastUsedFolder(r.path());
+    for (const std::string& zip : r.paths) UnpackZip(zip);
+    Refresh(false);
+}
+
+void scnCLS::UnpackZip(const std::string& zip) {
+    const std::string stem = fs::path(zip).stem().string();
+    const ClsWorlds::ImportOutcome o = ClsWorlds::ImportPackage(zip, levelsDir, deletedKeys());
+    if (!o.ok) {
+        Log::error("Unzip failed: " + o.error);
+        showMessage(replaced(KvString::Get("cls.importFailed"), "[reason]", o.error));
+        return;
+    }
+    if (o.key != stem) Log::warning("Level not unpacked as \"" + stem + "\": Directory already exists! Made \"" + o.key + "\"");
+    Log::info("Imported " + zip + " into " + levelsDir + "/" + o.key);
+    showMessage(replaced(KvString::Get("cls.imported"), "[name]", o.key));
+}
+
+void scnCLS::ToggleSpeedTrial() {
+    speedTrial = !speedTrial;
+    scrFlash::Flash(Color::white(), 0.5f);
+    if (ui::Image* b = background.get()) b->setColor(speedTrial ? bgColorSpeedTrial : bgColor);
+    if (ui::Text* t = txtSpeedTrial.get()) t->transform().parent()->gameObject()->setActive(speedTrial);
+}
+
+void scnCLS::AskToDelete() {
+    const std::string key = levelToSelect;
+    const ClsEntry* e = entry(key);
+    if (!e || loadedLevelIsDeleted[key]) return;
+    pendingDelete_ = key;
+    if (ui::Text* t = txtConfirm.get())
+        t->setText(replaced(KvString::Get("cls.confirmDelete"), "[level]", ClsTexts::Plain(e->level->song())));
+    setActive(confirmPanel, true);
+}
+
+void scnCLS::AnswerDelete(bool yes) {
+    const std::string key = pendingDelete_;
+    pendingDelete_.clear();
+    setActive(confirmPanel, false);
+    if (yes) DeleteLevel(key);
+}
+
+void scnCLS::DeleteLevel(const std::string& key) {
+    if (key.empty() || loadedLevelIsDeleted[key] || !entry(key)) return;
+    std::string err;
+    if (!ClsWorlds::DeleteEntry(levelsDir, key, err)) {
+        Log::error("Could not delete " + key + ": " + err);
+        showMessage(err);
+        return;
+    }
+    Log::info("Deleted the level folder " + levelsDir + "/" + key);
+    scrFlash::Flash(Color::white(), 0.5f);
+    levelTransitionTimer = 0;
+    changingLevel = true;
+    for (auto& t : loadedLevelTiles)
+        if (t && t->levelKey == key) t->SetDeleted();
+    loadedLevelIsDeleted[key] = true;
+    DisplayLevel("");
+}
+
+void scnCLS::DisableCLS(bool disable) {
+    setActive(infoCanvas, !disable);
+    setActive(entranceTile, !disable);
+    setActive(portalContainer, !disable);
+    setActive(columnRoot, !disable);
+    disablePlanets = disable;
+}
+
+void scnCLS::showMessage(const std::string& text) {
+    if (ui::Text* t = txtMessage.get()) {
+        t->setText(text);
+        t->gameObject()->setActive(!text.empty());
+    }
+    messageTimer_ = 5;
+}
+
+}  // namespace zt

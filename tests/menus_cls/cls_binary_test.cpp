@@ -1,0 +1,178 @@
+// The custom level select through the shipped binary, with HOME and the XDG
+// folders pointed at a scratch folder: choosing and playing a level, its
+// statistics afterwards, importing packages (and refusing hostile ones) and
+// deleting a level only once the player confirms.
+#include <unistd.h>
+
+#include "menus_cls/cls_fixture.h"
+#include "rhythm_flow/flow_fixture.h"
+#include "support/game_run.h"
+
+namespace zt::test {
+namespace {
+
+struct ClsBinaryTest : FlowTest {
+    fs::path home, worlds;
+    std::vector<std::string> env;
+
+    void SetUp() override {
+        FlowTest::SetUp();
+        QorBase::Startup();
+        home = dir / "home";
+        fs::create_directories(home / ".config");
+        // The documents folder as the desktop names it: not ~/Documents.
+        std::ofstream(home / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
+        worlds = home / "Docs" / "Zentorra" / "Worlds";
+        env = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+               "XDG_DATA_HOME=" + (home / ".local" / "share").string(), "ZENTORRA_DOCUMENTS_DIR="};
+        const std::string shortPath = "RRRRRRRRRRRRRRRR";
+        makeLevel(worlds / "alpha", {.song = "Alpha Song", .artist = "Ann", .path = shortPath, .difficulty = 2});
+        makeLevel(worlds / "bravo", {.song = "Bravo <b>Song</b>",
+                                     .artist = "Bob & the Tags",
+                                     .author = "Bea",
+                                     .description = "Two colours and a short straight road.",
+                                     .links = "youtube.com/watch?v=1, someone.bandcamp.com, example.org",
+                                     .previewImage = "preview.png",
+                                     .path = shortPath,
+                                     .difficulty = 5,
+                                     .seizureWarning = true});
+        makeLevel(worlds / "charlie", {.song = "Charlie Song", .artist = "Cy", .path = shortPath, .difficulty = 8});
+        // A world of two files: sub1, then main.
+        makeLevel(worlds / "world", {.example = "04-three-moons", .song = "World Song", .difficulty = 3});
+        fs::remove(worlds / "world" / "sub2.qorvan");
+    }
+
+    GameRun run(const std::string& script, std::vector<std::string> extra = {}) {
+        const fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::vector<std::string> args = {"--headless", "--fixed-step", "0.0166667", "--scene", "scnCLS", "--input",
+                                         file.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runGame(dir / "data", args, env);
+    }
+    static bool has(const GameRun& r, const std::string& part) { return r.output().find(part) != std::string::npos; }
+};
+
+// Column order (hardest first): charlie, bravo, world, alpha; the middle one
+// (world) is selected on entry, one Up reaches bravo.
+constexpr const char* kToBravo = "0.5 key Return\n1.0 key Up\n";
+
+TEST_F(ClsBinaryTest, TheSecondLevelsPortalShowsItsTexts) {
+    for (const char* size : {"1280x720", "640x360"}) {
+        SCOPED_TRACE(size);
+        const fs::path shot = dir / (std::string("portal-") + size + ".png");
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run(kToBravo, {"--frames", "150", "--size", size, "--screenshot", shot.string()});
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, "CLS portal bravo: ")) << r.log;
+        EXPECT_TRUE(fs::exists(shot));
+        if (const char* keep = std::getenv("ZT_KEEP_SHOTS")) fs::copy_file(shot, fs::path(keep) / shot.filename(),
+                                                                           fs::copy_options::overwrite_existing);
+        // The preview image's two colours are on screen.
+        auto img = platform::Texture2D::loadFile(shot.string());
+        ASSERT_TRUE(img);
+        bool orange = false, teal = false;
+        for (const platform::Color& c : img->getPixels()) {
+            orange |= c.r > 0.9f && c.g > 0.45f && c.g < 0.65f && c.b < 0.2f;
+            teal |= c.r < 0.2f && c.g > 0.6f && c.b > 0.6f && c.g < 0.8f;
+        }
+        EXPECT_TRUE(orange && teal);
+    }
+}
+
+TEST_F(ClsBinaryTest, APressPlaysTheLevelAndTheSelectShowsItsCompletion) {
+    // After the win a press travels back to the select, which then stands a while.
+    GameRun r = run(std::string(kToBravo) + "2.0 key Space\n40 key Space\n44 down Left Shift\n44.1 up Left Shift\n",
+                    {"--autoplay", "--frames", "3600"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    const auto scenes = sceneLines(r.out);
+    ASSERT_GE(scenes.size(), 3u) << r.out;
+    EXPECT_EQ(scenes.front(), "scnCLS");
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
+    EXPECT_EQ(scenes.back(), "scnCLS") << r.out;
+    // Before: never played; after the win: complete, with one attempt (the
+    // returning level is the one selected).
+    const size_t first = r.log.find("CLS portal bravo: ");
+    const size_t last = r.log.rfind("CLS portal bravo: ");
+    ASSERT_NE(first, last) << r.log;
+    const std::string after = r.log.substr(last, r.log.find('\n', last) - last);
+    EXPECT_NE(after.find("100%"), std::string::npos) << after;
+    EXPECT_NE(after.find("Attempts 1"), std::string::npos) << after;
+}
+
+TEST_F(ClsBinaryTest, AClickSelectsATileAndASecondClickEntersIt) {
+    // charlie stands two tiles above the selected middle one; once selected it is in the middle.
+    GameRun r = run("0.5 key Return\n1.0 click 310 152\n2.0 click 310 360\n", {"--frames", "240"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(has(r, "CLS portal charlie: ")) << r.log;
+    const auto scenes = sceneLines(r.out);
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
+}
+
+TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
+    makeLevel(dir / "pack", {.song = "Imported Song", .artist = "Ida"});
+    buildZip(dir / "Fresh Pack.qorvanzip", entriesOf(dir / "pack"));
+    buildZip(dir / "alpha.zip", entriesOf(dir / "pack"));  // the name of an existing level
+    GameRun r = run("0.5 key Return\n1.0 answer " + (dir / "Fresh Pack.qorvanzip").string() + "\n1.1 key I\n" +
+                    "1.5 answer " + (dir / "alpha.zip").string() + "\n1.6 key I\n3.0 quit\n");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(fs::is_regular_file(worlds / "Fresh Pack" / "main.qorvan")) << r.log;
+    EXPECT_TRUE(fs::is_regular_file(worlds / "alpha (2)" / "main.qorvan")) << r.log;
+    std::string alpha;
+    platform::readFile((worlds / "alpha" / "main.qorvan").string(), alpha);
+    EXPECT_NE(alpha.find("Alpha Song"), std::string::npos) << "the existing level is untouched";
+    EXPECT_TRUE(has(r, "CLS portal ")) << r.log;
+}
+
+TEST_F(ClsBinaryTest, HostilePackagesAreRefusedAndWriteNothing) {
+    const std::vector<std::pair<std::string, std::vector<RawEntry>>> packages = {
+        {"parent.zip", {{"main.qorvan", "{}"}, {"../escaped.txt", "x"}}},
+        {"absolute.zip", {{"main.qorvan", "{}"}, {(dir / "abs-escaped.txt").string(), "x"}}},
+        {"link.zip", {{"main.qorvan", "{}"}, {"song.ogg", "/etc/passwd", true}}},
+    };
+    std::string script = "0.5 key Return\n";
+    double t = 1;
+    for (const auto& [name, entries] : packages) {
+        buildZip(dir / name, entries);
+        script += std::to_string(t) + " answer " + (dir / name).string() + "\n" + std::to_string(t + 0.1) + " key I\n";
+        t += 0.5;
+    }
+    script += std::to_string(t + 0.5) + " quit\n";
+    const auto before = tree(home);
+    GameRun r = run(script);
+    EXPECT_EQ(r.status, 0) << r.log;
+    size_t refused = 0;
+    for (size_t at = 0; (at = r.log.find("Unzip failed: ", at)) != std::string::npos; ++at) ++refused;
+    EXPECT_EQ(refused, packages.size()) << r.log;
+    EXPECT_EQ(tree(home), before) << "nothing new in the home folder, the Worlds folder included";
+    EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dir / "abs-escaped.txt"));
+    EXPECT_FALSE(fs::exists(home / "Docs" / "Zentorra" / "escaped.txt"));
+}
+
+// Waits on the archive layer's per-entry compression-ratio check: until that
+// lands, a gigabyte of zeros is within the total-size cap and this fails.
+TEST_F(ClsBinaryTest, AGigabyteOfZerosIsRefused) {
+    buildZip(dir / "zeros.zip", {{"main.qorvan", "{}"}, {"song.ogg", "", false, uint64_t(1) << 30}});
+    ASSERT_LT(fs::file_size(dir / "zeros.zip"), uint64_t(8) << 20);
+    const auto before = tree(home);
+    GameRun r = run("0.5 key Return\n1.0 answer " + (dir / "zeros.zip").string() + "\n1.1 key I\n2.0 quit\n");
+    EXPECT_TRUE(has(r, "Unzip failed: ")) << r.log;
+    EXPECT_EQ(tree(home), before);
+    std::error_code ec;
+    fs::remove_all(worlds / "zeros", ec);
+}
+
+TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {
+    // The middle tile (world) is selected on entry.
+    GameRun kept = run("0.5 key Return\n1.0 key Delete\n1.5 key Escape\n2.0 quit\n");
+    EXPECT_EQ(kept.status, 0) << kept.log;
+    EXPECT_TRUE(fs::is_directory(worlds / "world"));
+    GameRun gone = run("0.5 key Delete\n1.0 key Return\n1.5 quit\n");  // the intro was seen
+    EXPECT_EQ(gone.status, 0) << gone.log;
+    EXPECT_FALSE(fs::exists(worlds / "world"));
+    for (const char* other : {"alpha", "bravo", "charlie"}) EXPECT_TRUE(fs::is_directory(worlds / other)) << other;
+}
+
+}  // namespace
+}  // namespace zt::test
