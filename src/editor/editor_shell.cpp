@@ -1,0 +1,498 @@
+// The editor's interface shell: its canvas, the file-actions and shortcuts
+// panels, the popup window with one container per kind, the notification and
+// the click catcher. Every animation runs on unscaled time, since edit mode
+// holds the game's time still.
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/editor_utils.h"
+#include "editor/scn_editor.h"
+#include "foundation/kv_string.h"
+#include "foundation/persistence.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/device.h"
+#include "platform/ui/controls.h"
+
+namespace zt {
+
+using namespace zt::platform;
+using namespace zt::platform::ui;
+
+namespace {
+
+constexpr int kEditorOrder = 1500;  // over the level's HUD, under the pause menu
+const Color kPanel{0.13f, 0.14f, 0.19f, 0.94f};
+const Color kButtonColor{0.86f, 0.88f, 0.93f, 1};
+const Color kInk{0.08f, 0.09f, 0.12f, 1};
+constexpr float kPopupShown = 20, kPopupStartLow = 200, kPopupStartHigh = 450;
+constexpr float kNotifyHidden = -135, kNotifyShown = 165;
+
+Text* text(Transform* parent, const std::string& name, const std::string& s, int size, Vec2 box, Vec2 pos,
+           TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    Text* t = controls::label(parent, name, s, size, box);
+    t->rectTransform()->setAnchoredPosition(pos);
+    t->setAlignment(align);
+    t->setColor(color);
+    t->setRaycastTarget(false);
+    return t;
+}
+
+Button* button(Transform* parent, const std::string& name, Vec2 size, Vec2 pos, std::function<void()> action,
+               int fontSize = 16) {
+    Button* b = controls::button(parent, name, "", size);
+    b->rectTransform()->setAnchoredPosition(pos);
+    if (Image* img = b->gameObject()->getComponent<Image>()) img->setColor(kButtonColor);
+    if (Text* t = b->gameObject()->getComponentInChildren<Text>()) {
+        t->setFontSize(fontSize);
+        t->setColor(kInk);
+    }
+    b->onClick.addListener(std::move(action));
+    return b;
+}
+
+void caption(Button* b, const std::string& s) {
+    if (b)
+        if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->setText(s);
+}
+
+GameObject* container(Transform* window, const std::string& name) {
+    RectTransform* r = controls::element(window, name);
+    r->stretchToParent();
+    return r->gameObject();
+}
+
+Tween moveAnchored(RectTransform* r, bool xAxis, float to, float duration, Ease ease) {
+    Handle<RectTransform> h(r);
+    return tween::to([h, xAxis] { return h ? (xAxis ? h->anchoredPosition().x : h->anchoredPosition().y) : 0.0f; },
+                     [h, xAxis](float v) {
+                         if (RectTransform* t = h.get()) {
+                             Vec2 p = t->anchoredPosition();
+                             (xAxis ? p.x : p.y) = v;
+                             t->setAnchoredPosition(p);
+                         }
+                     },
+                     to, duration)
+        .setEase(ease)
+        .setUpdate(true)
+        .setTarget(static_cast<const Object*>(r));
+}
+
+Tween fadeImage(Image* img, Color to, float duration) {
+    Handle<Image> h(img);
+    const Color from = img->color();
+    return tween::to([] { return 0.0f; },
+                     [h, from, to](float k) {
+                         if (Image* i = h.get()) i->setColor(lerp(from, to, k));
+                     },
+                     1.0f, duration)
+        .setEase(Ease::Linear)
+        .setUpdate(true)
+        .setTarget(static_cast<const Object*>(img));
+}
+
+}  // namespace
+
+std::string scrShortcutText::Text() const {
+    const std::string what = KvString::Get("editor.shortcuts." + key);
+    if (isHeader) return what;
+    std::string s = editor::KvEditorUtils::KeyComboToString(usingCtrl, usingShift, keyCode);
+    if (otherKeyCode != Key::None) s += " or " + editor::KvEditorUtils::KeyName(otherKeyCode);
+    return s + ": " + what;
+}
+
+void scnEditor::buildInterface() {
+    Canvas* c = controls::canvas("LevelEditorCanvas");
+    c->setSortingOrder(kEditorOrder);
+    levelEditorCanvas = c->gameObject();
+    auto* scaler = c->gameObject()->getComponent<CanvasScaler>();
+    scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
+    scaler->setMatchWidthOrHeight(1);
+    canvasScaler = scaler;
+    Transform* root = &c->transform();
+
+    // Top bar: the file menu's button, the level's file name, help and settings.
+    Image* bar = controls::panel(root, "TopBar", {10, 48}, kPanel);
+    bar->rectTransform()->setAnchors({0, 1}, {1, 1});
+    bar->rectTransform()->setPivot({0.5f, 1});
+    bar->rectTransform()->setAnchoredPosition({0, 0});
+    bar->rectTransform()->setSizeDelta({0, 48});
+    Transform* top = &bar->transform();
+    auto corner = [](Component* comp, Vec2 anchor) {
+        auto* r = comp->gameObject()->getComponent<RectTransform>();
+        r->setAnchors(anchor, anchor);
+    };
+    buttonFileActionDropdown = button(top, "FileButton", {120, 36}, {72, 0}, [this] {
+        if (Input::shift()) editor::KvEditorUtils::RevealInExplorer(levelPath());
+        else ToggleFileActionsPanel();
+    }, 18);
+    corner(buttonFileActionDropdown.get(), {0, 0.5f});
+    caption(buttonFileActionDropdown.get(), KvString::Get("editor.file"));
+    filenameText = text(top, "FileName", "", 18, {700, 36}, {492, 0}, TextAnchor::MiddleLeft);
+    corner(filenameText.get(), {0, 0.5f});
+    buttonHelp = button(top, "HelpButton", {200, 36}, {-112, 0}, [this] { ShowShortcutsPanel(true); });
+    corner(buttonHelp.get(), {1, 0.5f});
+
+    // File actions, sliding down from above the top bar.
+    Image* file = controls::panel(root, "FileActions", {280, 10}, kPanel);
+    RectTransform* fr = file->rectTransform();
+    fr->setAnchors({0, 1}, {0, 1});
+    fr->setPivot({0, 1});
+    fileActionsPanel = file->gameObject();
+    struct Row {
+        Handle<Button>* slot;
+        const char* name;
+        std::function<void()> action;
+    };
+    const std::vector<Row> rows{
+        {&buttonNew, "New", [this] { NewLevel(); }},
+        {&buttonOpen, "Open", [this] { OpenLevel(); }},
+        {&buttonOpenRecent, "OpenRecent", [this] { OpenRecent(); }},
+        {&buttonOpenURL, "OpenURL", [this] { ShowPopup(true, PopupType::OpenURL, false); }},
+        {&buttonSave, "Save", [this] { SaveLevel(); }},
+        {&buttonSaveAs, "SaveAs", [this] { SaveLevelAs(); }},
+        {&buttonExport, "Export", [this] { ShowExportWindow(); }},
+        {&buttonDiscord, "Share", [this] { OpenDiscord(); }},
+        {&buttonExit, "Exit", [this] { Exit(); }},
+    };
+    float y = -8;
+    for (const Row& r : rows) {
+        // The address import joins the menu once it exists.
+        if (r.slot == &buttonOpenURL && !openFromAddressAvailable) continue;
+        if (r.slot == &buttonDiscord && discordUrl.empty()) continue;
+        Button* b = button(&file->transform(), r.name, {264, 36}, {140, y - 18}, r.action);
+        corner(b, {0, 1});
+        if (Text* t = b->gameObject()->getComponentInChildren<Text>()) {
+            t->setAlignment(TextAnchor::MiddleLeft);
+            t->rectTransform()->setOffsetMin({12, 0});
+        }
+        *r.slot = b;
+        y -= 42;
+    }
+    fr->setSizeDelta({280, -y + 6});
+    filePanelCloseWidth = -y + 60;  // out of sight above the screen
+    fr->setAnchoredPosition({8, filePanelCloseWidth});
+    filePanelOpenWidth = -52;
+
+    // Shortcuts, rising from below.
+    Image* sc = controls::panel(root, "Shortcuts", {980, 540}, kPanel);
+    RectTransform* sr = sc->rectTransform();
+    sr->setAnchors({0.5f, 0}, {0.5f, 0});
+    sr->setPivot({0.5f, 0});
+    shortcutsPanelOpenHeight = 8;
+    shortcutsPanelCloseHeight = -560;
+    sr->setAnchoredPosition({0, shortcutsPanelCloseHeight});
+    shortcutsPanel = sc->gameObject();
+    using K = Key;
+    shortcutLines = {
+        {true, K::None, K::None, false, false, "files"},
+        {false, K::N, K::None, false, true, "newLevel"},
+        {false, K::O, K::None, false, true, "open"},
+        {false, K::O, K::None, true, true, "openRecent"},
+        {false, K::S, K::None, false, true, "save"},
+        {false, K::S, K::None, true, true, "saveAs"},
+        {true, K::None, K::None, false, false, "editing"},
+        {false, K::Z, K::None, false, true, "undo"},
+        {false, K::Y, K::None, false, true, "redo"},
+        {false, K::H, K::None, false, true, "help"},
+        {false, K::F1, K::None, false, false, "agreement"},
+        {false, K::Escape, K::None, false, false, "fileMenu"},
+    };
+    std::string lines;
+    for (const auto& l : shortcutLines) lines += (l.isHeader ? "\n<b>" + l.Text() + "</b>" : l.Text()) + "\n";
+    text(&sc->transform(), "Title", KvString::Get("editor.shortcuts.title"), 24, {940, 40}, {0, 240});
+    Text* body = text(&sc->transform(), "Lines", lines, 17, {900, 440}, {0, -20}, TextAnchor::UpperLeft);
+    body->setSupportRichText(true);
+    Button* close = button(&sc->transform(), "Close", {36, 36}, {-26, -26}, [this] { ShowShortcutsPanel(false); });
+    corner(close, {1, 1});
+    caption(close, "x");
+
+    // The popup: a backdrop over everything and the window that slides onto it.
+    Image* backdrop = controls::panel(root, "PopupPanel", {10, 10}, {0, 0, 0, 0});
+    backdrop->rectTransform()->stretchToParent();
+    popupPanel = backdrop->gameObject();
+    Image* win = controls::panel(&backdrop->transform(), "PopupWindow", {640, 320}, {0.95f, 0.96f, 0.98f, 1});
+    popupWindow = win->gameObject();
+    Transform* w = &win->transform();
+    auto body2 = [&](GameObject* box, const std::string& name, int size = 18) {
+        Text* t = text(&box->transform(), name, "", size, {580, 200}, {0, 40}, TextAnchor::MiddleCenter, kInk);
+        t->setSupportRichText(true);
+        return t;
+    };
+    auto hide = [this] { ShowPopup(false, PopupType::SaveBeforeSongImport, false); };
+
+    savePopupContainer = container(w, "Save");
+    savePopupText = body2(savePopupContainer.get(), "Text");
+    popupSaveOk = button(&savePopupContainer->transform(), "Ok", {180, 40}, {-100, -110}, hide);
+    popupSaveSaveAs = button(&savePopupContainer->transform(), "SaveAs", {180, 40}, {100, -110}, [this, hide] {
+        SaveLevelAs();
+        hide();
+    });
+
+    urlPopupContainer = container(w, "URL");
+    text(&urlPopupContainer->transform(), "Text", KvString::Get("editor.dialog.openURL"), 18, {580, 60}, {0, 90},
+         TextAnchor::MiddleCenter, kInk);
+    levelLinkInput = controls::inputField(&urlPopupContainer->transform(), "Address", "https://", {560, 40});
+    levelLinkInput->rectTransform()->setAnchoredPosition({0, 10});
+    popupURLDownload = button(&urlPopupContainer->transform(), "Download", {180, 40}, {100, -110}, [] {
+        Log::warning("Importing a level from an address is not available in this build");
+    });
+    popupURLCancel = button(&urlPopupContainer->transform(), "Cancel", {180, 40}, {-100, -110}, hide);
+
+    copyrightPopupContainer = container(w, "Copyright");
+    copyrightText = body2(copyrightPopupContainer.get(), "Text", 15);
+    popupCopyrightAccept = button(&copyrightPopupContainer->transform(), "Accept", {180, 40}, {100, -110},
+                                  [this] { AcceptAgreement(); });
+    popupCopyrightReturn = button(&copyrightPopupContainer->transform(), "Return", {180, 40}, {-100, -110},
+                                  [this] { DeclineAgreement(); });
+
+    paramsPopupContainer = container(w, "Params");
+    paramsPopupText = body2(paramsPopupContainer.get(), "Text");
+    popupParamsCancel = button(&paramsPopupContainer->transform(), "Cancel", {180, 40}, {0, -110},
+                               [this] { ShowPopup(false, PopupType::MissingExportParams, false); });
+
+    oggPopupContainer = container(w, "Ogg");
+    text(&oggPopupContainer->transform(), "Text", KvString::Get("editor.dialog.oggRequired"), 18, {580, 120},
+         {0, 70}, TextAnchor::MiddleCenter, kInk);
+    oggConversionBar = controls::slider(&oggPopupContainer->transform(), "Bar", {480, 20});
+    oggConversionBar->rectTransform()->setAnchoredPosition({0, -30});
+    oggConversionBarText = text(&oggPopupContainer->transform(), "BarText", "", 16, {480, 30}, {0, -60},
+                                TextAnchor::MiddleCenter, kInk);
+    popupOggCancel = button(&oggPopupContainer->transform(), "Cancel", {180, 40}, {-100, -110}, hide);
+    popupOggConvert = button(&oggPopupContainer->transform(), "Convert", {180, 40}, {100, -110}, [] {
+        Log::warning("Converting the song to Ogg Vorbis is not available in this build");
+    });
+
+    okPopupContainer = container(w, "Ok");
+    okPopupText = body2(okPopupContainer.get(), "Text");
+    popupOkOk = button(&okPopupContainer->transform(), "Ok", {180, 40}, {0, -110}, hide);
+
+    // The export dialog: what the package will hold and where it goes.
+    exportPopupContainer = container(w, "Export");
+    text(&exportPopupContainer->transform(), "Text", KvString::Get("editor.dialog.exportReady"), 18, {580, 160},
+         {0, 50}, TextAnchor::MiddleCenter, kInk);
+    popupExportExport = button(&exportPopupContainer->transform(), "Export", {180, 40}, {100, -110},
+                               [this] { ExportLevel(false); });
+    popupExportCancel = button(&exportPopupContainer->transform(), "Cancel", {180, 40}, {-100, -110},
+                               [this] { ShowPopup(false, PopupType::ExportLevel, false); });
+
+    caption(popupSaveOk.get(), KvString::Get("editor.dialog.ok"));
+    caption(popupSaveSaveAs.get(), KvString::Get("editor.saveAs"));
+    caption(popupURLDownload.get(), KvString::Get("editor.dialog.download"));
+    caption(popupURLCancel.get(), KvString::Get("editor.dialog.cancel"));
+    caption(popupCopyrightAccept.get(), KvString::Get("editor.dialog.accept"));
+    caption(popupCopyrightReturn.get(), KvString::Get("editor.dialog.return"));
+    caption(popupParamsCancel.get(), KvString::Get("editor.dialog.ok"));
+    caption(popupOggCancel.get(), KvString::Get("editor.dialog.cancel"));
+    caption(popupOggConvert.get(), KvString::Get("editor.dialog.convert"));
+    caption(popupOkOk.get(), KvString::Get("editor.dialog.ok"));
+    caption(popupExportExport.get(), KvString::Get("editor.dialog.export"));
+    caption(popupExportCancel.get(), KvString::Get("editor.dialog.cancel"));
+
+    // The notification, sliding in from the left edge.
+    Image* note = controls::panel(root, "Notification", {270, 56}, kPanel);
+    note->rectTransform()->setAnchors({0, 0}, {0, 0});
+    note->rectTransform()->setAnchoredPosition({kNotifyHidden, 80});
+    note->setRaycastTarget(false);
+    notificationText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
+
+    // The click catcher over everything else.
+    Button* blocker = controls::button(root, "PopupBlocker", "", {10, 10});
+    blocker->rectTransform()->stretchToParent();
+    if (Image* img = blocker->gameObject()->getComponent<Image>()) img->setColor({0, 0, 0, 0});
+    blocker->onClick.addListener([this] {
+        if (Button* b = popupBlocker.get()) b->gameObject()->setActive(false);
+        if (auto a = std::move(blockerAction_)) a();
+    });
+    blocker->gameObject()->setActive(false);
+    popupBlocker = blocker;
+}
+
+void scnEditor::setFileButtonCaptions() {
+    auto set = [](Handle<Button>& b, const std::string& key, bool control, bool shift, Key k) {
+        std::string s = KvString::Get(key);
+        if (k != Key::None)
+            s += std::string(shortcutCol) + " (" + editor::KvEditorUtils::KeyComboToString(control, shift, k) +
+                 ")</color>";
+        caption(b.get(), s);
+        if (Button* btn = b.get())
+            if (Text* t = btn->gameObject()->getComponentInChildren<Text>()) t->setSupportRichText(true);
+    };
+    set(buttonNew, "editor.newLevel", true, false, Key::N);
+    set(buttonOpen, "editor.open", true, false, Key::O);
+    set(buttonOpenURL, "editor.openURL", true, false, Key::U);
+    set(buttonSave, "editor.save", true, false, Key::S);
+    set(buttonSaveAs, "editor.saveAs", true, true, Key::S);
+    set(buttonHelp, "editor.help", true, false, Key::H);
+    set(buttonExport, "editor.exportPackage", false, false, Key::None);
+    set(buttonDiscord, "editor.shareLevels", false, false, Key::None);
+    set(buttonExit, "editor.exit", false, false, Key::None);
+    const std::string recent = Persistence::GetLastOpenedLevel();
+    std::error_code ec;
+    std::string s;
+    if (!recent.empty() && std::filesystem::exists(recent, ec)) {
+        s = KvString::Get("editor.openRecent");
+        const std::string name = "<color=#6495ED>" + std::filesystem::path(recent).stem().string() + "</color>";
+        if (size_t p = s.find("[file]"); p != std::string::npos) s.replace(p, 6, name);
+    } else {
+        s = KvString::Get("editor.noRecentFile");
+    }
+    s += std::string(shortcutCol) + " (" + editor::KvEditorUtils::KeyComboToString(true, true, Key::O) + ")</color>";
+    caption(buttonOpenRecent.get(), s);
+    if (Button* b = buttonOpenRecent.get())
+        if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->setSupportRichText(true);
+}
+
+void scnEditor::ShowFileActionsPanel(bool show) {
+    showingFileActions = show;
+    if (show) setFileButtonCaptions();
+    if (GameObject* p = fileActionsPanel.get()) {
+        RectTransform* r = RectTransform::of(p);
+        Tweens::kill(static_cast<const Object*>(r));
+        moveAnchored(r, false, show ? filePanelOpenWidth : filePanelCloseWidth, UIPanelEaseDur, UIPanelEaseMode);
+    }
+    if (Button* b = buttonFileActionDropdown.get())
+        if (Image* img = b->gameObject()->getComponent<Image>())
+            img->setColor(show ? Color{1, 1, 1, 1} : kButtonColor);
+}
+
+void scnEditor::ShowShortcutsPanel(bool show) {
+    showingShortcuts = show;
+    if (GameObject* p = shortcutsPanel.get()) {
+        RectTransform* r = RectTransform::of(p);
+        Tweens::kill(static_cast<const Object*>(r));
+        moveAnchored(r, false, show ? shortcutsPanelOpenHeight : shortcutsPanelCloseHeight, UIPanelEaseDur,
+                     UIPanelEaseMode);
+    }
+    if (show) ShowFileActionsPanel(false);
+}
+
+void scnEditor::ShowPopup(bool show, PopupType type, bool skipAnim) {
+    if (popupIsAnimating) return;
+    showingPopup = show;
+    GameObject* window = popupWindow.get();
+    GameObject* panel = popupPanel.get();
+    if (!window || !panel) return;
+    if (show) {
+        shownPopup = type;
+        for (Transform* t : window->transform().children()) t->gameObject()->setActive(false);
+        auto on = [](Handle<GameObject>& box) {
+            if (GameObject* g = box.get()) g->setActive(true);
+        };
+        auto say = [](Handle<Text>& t, const std::string& s) {
+            if (Text* x = t.get()) x->setText(s);
+        };
+        switch (type) {
+            case PopupType::SaveBeforeSongImport:
+            case PopupType::SaveBeforeImageImport:
+            case PopupType::SaveBeforeVideoImport:
+            case PopupType::SaveBeforeLevelExport: {
+                static const char* keys[] = {"editor.dialog.saveBeforeImportingSounds",
+                                             "editor.dialog.saveBeforeImportingImages",
+                                             "editor.dialog.saveBeforeImportingVideos",
+                                             "editor.dialog.saveBeforeLevelExport"};
+                on(savePopupContainer);
+                say(savePopupText, KvString::Get(keys[int(type)]));
+                break;
+            }
+            case PopupType::ExportLevel: on(exportPopupContainer); break;
+            case PopupType::MissingExportParams: {
+                on(paramsPopupContainer);
+                std::string s = KvString::Get("editor.dialog.missingExportParams") + "\n";
+                for (const std::string& k : GetMissingExportParams()) s += "- " + KvString::Get(k) + "\n";
+                const std::string artist = "<b>" + levelData().artist() + "</b>";
+                for (size_t p = 0; (p = s.find("[artist]", p)) != std::string::npos; p += artist.size())
+                    s.replace(p, 8, artist);
+                say(paramsPopupText, s);
+                break;
+            }
+            case PopupType::OpenURL: on(urlPopupContainer); break;
+            case PopupType::CopyrightWarning:
+                on(copyrightPopupContainer);
+                say(copyrightText, KvString::Get("editor.agreement"));
+                break;
+            case PopupType::OggEncode:
+                on(oggPopupContainer);
+                if (Slider* s = oggConversionBar.get()) s->gameObject()->setActive(false);
+                say(oggConversionBarText, KvString::Get("editor.dialog.convert"));
+                break;
+            case PopupType::ConversionSuccesful:
+                on(okPopupContainer);
+                say(okPopupText, KvString::Get("editor.dialog.conversionSuccessful"));
+                break;
+            case PopupType::ConversionError:
+                on(okPopupContainer);
+                say(okPopupText, KvString::Get("editor.dialog.conversionSongNotFound"));
+                break;
+        }
+    }
+    panel->setActive(true);
+    const bool high = type == PopupType::ExportLevel || type == PopupType::MissingExportParams;
+    const float startY = high ? kPopupStartHigh : kPopupStartLow;
+    RectTransform* wr = RectTransform::of(window);
+    Image* backdrop = panel->getComponent<Image>();
+    Tweens::kill(static_cast<const Object*>(wr));
+    if (backdrop) Tweens::kill(static_cast<const Object*>(backdrop));
+    if (show) {
+        wr->setAnchoredPosition({0, startY});
+        if (backdrop) backdrop->setColor({0, 0, 0, 0});
+    }
+    const float dur = skipAnim ? 0.0f : 0.5f;
+    if (backdrop) fadeImage(backdrop, {0, 0, 0, show ? 0.5f : 0.0f}, dur / 2);
+    popupIsAnimating = true;
+    Handle<scnEditor> self(this);
+    Handle<GameObject> hp(panel);
+    moveAnchored(wr, false, show ? kPopupShown : startY, dur, show ? Ease::OutBack : Ease::InBack)
+        .onComplete([self, hp, show] {
+            if (scnEditor* e = self.get()) e->popupIsAnimating = false;
+            if (!show)
+                if (GameObject* p = hp.get()) p->setActive(false);
+        })
+        .onKill([self] {
+            if (scnEditor* e = self.get()) e->popupIsAnimating = false;
+        });
+    ShowFileActionsPanel(false);
+    ShowShortcutsPanel(false);
+}
+
+void scnEditor::ShowNotification(const std::string& s) {
+    Log::info("Editor: " + s);
+    if (showingNotification) return;
+    Text* t = notificationText.get();
+    if (!t) return;
+    notificationSeq_.kill();
+    showingNotification = true;
+    t->setText(s);
+    RectTransform* r = RectTransform::of(t->transform().parent()->gameObject());
+    r->setAnchoredPosition({kNotifyHidden, r->anchoredPosition().y});
+    Handle<scnEditor> self(this);
+    notificationSeq_ = tween::sequence();
+    notificationSeq_.append(moveAnchored(r, true, kNotifyShown, 0.75f, Ease::OutBack))
+        .appendInterval(0.75f)
+        .append(moveAnchored(r, true, kNotifyHidden, 0.75f, Ease::InQuad));
+    notificationSeq_.setUpdate(true)
+        .onComplete([self] {
+            if (scnEditor* e = self.get()) e->showingNotification = false;
+        })
+        .onKill([self] {
+            if (scnEditor* e = self.get()) e->showingNotification = false;
+        });
+}
+
+void scnEditor::ShowPopupBlocker(std::function<void()> onClickAction) {
+    blockerAction_ = std::move(onClickAction);
+    if (Button* b = popupBlocker.get()) {
+        b->gameObject()->setActive(true);
+        b->transform().setAsLastSibling();
+    }
+}
+
+void scnEditor::UpdateCanvasScalerResolution(float height) {
+    const float sw = float(std::max(1, Screen::width())), sh = float(std::max(1, Screen::height()));
+    height = std::clamp(height, 720.0f, std::max(720.0f, 2 * sh));
+    if (CanvasScaler* s = canvasScaler.get()) s->setReferenceResolution({height * sw / sh, height});
+    Persistence::SetEditorScale(height);
+}
+
+}  // namespace zt
