@@ -254,9 +254,8 @@ ApprovalLevel scnEditor::ApprovalLevelForArtist(const std::string& artistName) {
     return ApprovalLevel::Pending;
 }
 
-std::vector<std::string> scnEditor::GetMissingExportParams() const {
+std::vector<std::string> scnEditor::MissingExportParams(const LevelData& d) {
     std::vector<std::string> keys;
-    const LevelData& d = levelData();
     std::string artist = d.artist();
     const auto notSpace = [](unsigned char ch) { return !std::isspace(ch); };
     if (std::find_if(artist.begin(), artist.end(), notSpace) == artist.end()) {
@@ -285,13 +284,18 @@ void scnEditor::ShowExportWindow() {
         return;
     }
     const std::string song = levelData().songFilename();
-    const size_t dot = song.rfind('.');
-    if (!song.empty() && (dot == std::string::npos || song.substr(dot + 1) != "ogg")) {
+    if (SongNeedsConversion(song)) {
         songToConvert = (fs::path(levelPath()).parent_path() / song).string();
         ShowPopup(true, PopupType::OggEncode, false);
         return;
     }
     ShowPopup(true, PopupType::ExportLevel, false);
+}
+
+bool scnEditor::SongNeedsConversion(const std::string& song) {
+    // Letter case counts: "OGG" is converted too.
+    const size_t dot = song.rfind('.');
+    return !song.empty() && (dot == std::string::npos || song.substr(dot + 1) != "ogg");
 }
 
 std::string scnEditor::GetExportLevelTempDirectory() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/scr_controller.h"
 #include "editor/editor_utils.h"
 #include "editor/scn_editor.h"
 #include "foundation/kv_string.h"
@@ -133,6 +134,9 @@ void scnEditor::buildInterface() {
     corner(filenameText.get(), {0, 0.5f});
     buttonHelp = button(top, "HelpButton", {200, 36}, {-112, 0}, [this] { ShowShortcutsPanel(true); });
     corner(buttonHelp.get(), {1, 0.5f});
+    buttonSettings = button(top, "SettingsButton", {140, 36}, {-292, 0}, [] { scrController::showPauseMenu(true); });
+    corner(buttonSettings.get(), {1, 0.5f});
+    caption(buttonSettings.get(), KvString::Get("editor.settings"));
 
     // File actions, sliding down from above the top bar.
     Image* file = controls::panel(root, "FileActions", {280, 10}, kPanel);

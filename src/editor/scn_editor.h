@@ -95,7 +95,7 @@ public:
         okPopupText, filenameText, notificationText;
     platform::Handle<platform::ui::Slider> oggConversionBar;
     platform::Handle<platform::ui::Button> buttonFileActionDropdown, buttonNew, buttonOpen, buttonOpenRecent,
-        buttonOpenURL, buttonSave, buttonSaveAs, buttonExport, buttonExit, buttonHelp, buttonDiscord, popupSaveOk,
+        buttonOpenURL, buttonSave, buttonSaveAs, buttonExport, buttonExit, buttonSettings, buttonHelp, buttonDiscord, popupSaveOk,
         popupSaveSaveAs, popupURLDownload, popupURLCancel, popupCopyrightAccept, popupCopyrightReturn,
         popupParamsCancel, popupOggCancel, popupOggConvert, popupOkOk, popupExportExport, popupExportCancel,
         popupBlocker;
@@ -169,7 +169,11 @@ public:
     void UpdateSongAndLevelSettings();
     void ShowExportWindow();
     void ExportLevel(bool uploadToSteam = false);
-    std::vector<std::string> GetMissingExportParams() const;
+    std::vector<std::string> GetMissingExportParams() const { return MissingExportParams(levelData()); }
+    // The localisation keys of what a level lacks for export, in the order they are listed.
+    static std::vector<std::string> MissingExportParams(const LevelData& level);
+    // The song must become Ogg Vorbis before the export (an empty name needs nothing).
+    static bool SongNeedsConversion(const std::string& songFilename);
     static ApprovalLevel ApprovalLevelForArtist(const std::string& artistName);
     static std::string GetExportLevelTempDirectory();
     // The package's files: the level files copied into tempDir, then the

@@ -135,3 +135,20 @@ TEST(EditorFiles, ALevelInTheScratchFolderMovesBesideItsNewFileAndTheFolderGoesA
     EXPECT_EQ(slurp(kept.parent_path() / "first_light.ogg"), song);
     EXPECT_FALSE(fs::exists(dir / "data" / "Temp"));
 }
+
+TEST(EditorFiles, NewLevelKeepsTheLevelWhenItsDialogIsCancelled) {
+    const fs::path dir = scratchDir("new-level");
+    const fs::path a = copyExample("01-first-light", dir) / "main.qorvan";
+    const fs::path fresh = dir / "fresh.qorvan";
+    const std::string aPath = pathData(slurp(a));
+    Script s;
+    s.line(kAccept).line("key D");
+    // Cancelled: the level and its file stay; Control+S writes the edit there.
+    s.line("answer \"\"").ctrl("N").ctrl("S");
+    // Chosen: the file first receives the level as it was, then a new level starts on it.
+    s.answer(fresh).ctrl("N").line("key W").ctrl("S");
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit", a.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_EQ(pathData(slurp(a)), "R" + aPath);
+    EXPECT_EQ(pathData(slurp(fresh)), "RRRRRRRRRRU");
+}
