@@ -91,9 +91,15 @@ std::optional<std::string> KvEditorUtils::BringIntoFolder(const std::string& pic
             return std::nullopt;
         }
     }
-    // Never over a file of the same name (one may appear between the test and the copy).
-    fs::copy_file(picked, target, fs::copy_options::skip_existing, ec);
-    if (ec) {
+    // Copied under a temporary name and linked into place: a copy cut short
+    // never leaves a part file under the real name, and the link fails rather
+    // than replace a file of that name that appeared meanwhile.
+    const fs::path part = fs::path(levelFolder) / ("." + name + ".part");
+    fs::copy_file(picked, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::create_hard_link(part, target, ec);
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    if (ec && !fs::exists(target, ignored)) {
         if (error) *error = "Cannot copy \"" + pickedPath + "\" into the level's folder: " + ec.message();
         return std::nullopt;
     }

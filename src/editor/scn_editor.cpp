@@ -12,6 +12,7 @@
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/gameobject.h"
@@ -119,6 +120,8 @@ void scnEditor::setFileName(const std::string& path) {
 void scnEditor::update() {
     // A dialog that closed this frame took the keys that closed it.
     if (desktop::lastDialogFrame() == Time::frameCount()) return;
+    // The settings page over the editor takes the keys while it is open.
+    if (ControllerLink::pauseMenuShown()) return;
     if (Input::getKeyDown(Key::Escape) && !showingPopup) {
         if (!SelectedFloorIndices().empty()) DeselectFloors();
         else ShowFileActionsPanel(!showingFileActions);
