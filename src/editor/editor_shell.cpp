@@ -12,7 +12,9 @@
 #include "foundation/persistence.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/desktop/opener.h"
 #include "platform/input/input.h"
+#include "platform/tween/shortcuts.h"
 #include "platform/render/device.h"
 #include "platform/ui/controls.h"
 
@@ -301,6 +303,19 @@ void scnEditor::buildInterface() {
     note->setRaycastTarget(false);
     notificationText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
 
+    // The help bubble of an inspector row.
+    RectTransform* help = controls::element(root, "PropertyHelp", {0, 0});
+    propertyHelpContainer = help;
+    Image* helpImage = controls::panel(&help->transform(), "Image", {300, 140}, kPanel);
+    propertyHelpImage = helpImage->rectTransform();
+    propertyHelpText = text(&helpImage->transform(), "Text", "", 14, {280, 100}, {0, 12}, TextAnchor::UpperLeft);
+    Button* link = button(&helpImage->transform(), "Link", {160, 28}, {0, 0}, [] {});
+    link->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
+    link->rectTransform()->setAnchoredPosition({0, 22});
+    propertyHelpURLButton = link;
+    propertyHelpURLButtonText = link->gameObject()->getComponentInChildren<Text>();
+    helpImage->transform().setLocalScale({0, 0, 1});
+
     // The click catcher over everything else.
     Button* blocker = controls::button(root, "PopupBlocker", "", {10, 10});
     blocker->rectTransform()->stretchToParent();
@@ -490,6 +505,42 @@ void scnEditor::ShowPopupBlocker(std::function<void()> onClickAction) {
         b->gameObject()->setActive(true);
         b->transform().setAsLastSibling();
     }
+}
+
+void scnEditor::ShowPropertyHelp(bool show, Transform* location, const std::string& helpText, Vec2 customSize,
+                                 const std::string& buttonText, const std::string& buttonURL) {
+    if (animatingPropertyHelp || show == showingPropertyHelp) return;
+    RectTransform* box = propertyHelpContainer.get();
+    RectTransform* img = propertyHelpImage.get();
+    if (!box || !img) return;
+    showingPropertyHelp = show;
+    animatingPropertyHelp = true;
+    if (Button* b = propertyHelpURLButton.get()) b->gameObject()->setActive(!buttonURL.empty());
+    if (show) {
+        if (Text* t = propertyHelpText.get()) t->setText(helpText);
+        if (location) box->transform().setPosition(location->position());
+        box->setAnchoredPosition(box->anchoredPosition() - Vec2{0, 27});
+        const Vec2 size = (customSize.x == 0 && customSize.y == 0) ? Vec2{300, 140} : customSize;
+        img->setInsetAndSizeFromParentEdge(Edge::Left, 66, size.x);
+        img->setInsetAndSizeFromParentEdge(Edge::Top, 0, size.y);
+        if (Button* b = propertyHelpURLButton.get(); b && !buttonURL.empty()) {
+            if (Text* t = propertyHelpURLButtonText.get()) t->setText(buttonText);
+            b->onClick.removeAllListeners();
+            b->onClick.addListener([buttonURL] {
+                if (auto r = desktop::openUrl(buttonURL); !r) Log::warning("Cannot open " + buttonURL + ": " + r.error);
+            });
+        }
+    }
+    Handle<scnEditor> self(this);
+    tween::scale(img->transform(), show ? 1.0f : 0.0f, 0.15f)
+        .setEase(show ? Ease::OutCubic : Ease::InCubic)
+        .setUpdate(true)
+        .onComplete([self] {
+            if (scnEditor* e = self.get()) e->animatingPropertyHelp = false;
+        })
+        .onKill([self] {
+            if (scnEditor* e = self.get()) e->animatingPropertyHelp = false;
+        });
 }
 
 void scnEditor::UpdateCanvasScalerResolution(float height) {

@@ -60,6 +60,7 @@ const std::string& scnEditor::levelPath() const {
 void scnEditor::awake() {
     Registered<scnEditor>::set(this);
     GCS::setCheckpointNum(0);
+    scrController::deaths = -1;
     if (GCS::standaloneLevelMode) return;
     buildInterface();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());

@@ -101,6 +101,9 @@ public:
         popupBlocker;
     platform::Handle<platform::ui::InputField> levelLinkInput;
     platform::Handle<platform::GameObject> fileActionsPanel, shortcutsPanel, levelEditorCanvas;
+    platform::Handle<platform::ui::RectTransform> propertyHelpContainer, propertyHelpImage;
+    platform::Handle<platform::ui::Text> propertyHelpText, propertyHelpURLButtonText;
+    platform::Handle<platform::ui::Button> propertyHelpURLButton;
     platform::Handle<platform::ui::CanvasScaler> canvasScaler;
     std::vector<scrShortcutText> shortcutLines;
 
@@ -124,7 +127,7 @@ public:
 
     // Shell state.
     bool showingFileActions = false, showingShortcuts = false, showingPopup = false, showingNotification = false,
-         popupIsAnimating = false;
+         popupIsAnimating = false, showingPropertyHelp = false, animatingPropertyHelp = false;
     PopupType shownPopup = PopupType::SaveBeforeSongImport;
     std::string songToConvert;
     // The level file version read with the level (sounds of old files scale differently).
@@ -148,6 +151,10 @@ public:
     void ToggleFileActionsPanel() { ShowFileActionsPanel(!showingFileActions); }
     void ToggleShortcutsPanel() { ShowShortcutsPanel(!showingShortcuts); }
     void ShowPopupBlocker(std::function<void()> onClickAction);
+    // The help bubble of an inspector row, under `location`; (0, 0) is the
+    // default size; the link button shows only with an address.
+    void ShowPropertyHelp(bool show, platform::Transform* location, const std::string& helpText,
+                          platform::Vec2 customSize, const std::string& buttonText, const std::string& buttonURL);
     void UpdateCanvasScalerResolution(float height);
     void AcceptAgreement();
     void DeclineAgreement();

@@ -18,6 +18,7 @@
 #include "platform/render/device.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/editor_scene.h"
@@ -151,6 +152,31 @@ TEST_F(EditorShellTest, PanelsShutEachOther) {
     ed->ShowPopup(true, Popup::OpenURL, true);
     EXPECT_FALSE(ed->showingFileActions);
     EXPECT_FALSE(ed->showingShortcuts);
+}
+
+}  // namespace
+}  // namespace zt
+
+namespace zt {
+namespace {
+
+TEST_F(EditorShellTest, TheHelpBubbleOpensOnceAndShowsItsLinkOnlyWithAnAddress) {
+    ed->ShowPropertyHelp(true, nullptr, "What this row does", {0, 0}, "", "");
+    ed->ShowPropertyHelp(false, nullptr, "", {0, 0}, "", "");
+    EXPECT_TRUE(ed->showingPropertyHelp) << "a call during the animation is ignored";
+    EXPECT_FALSE(ed->propertyHelpURLButton->gameObject()->activeSelf());
+    frames(12);
+    EXPECT_FLOAT_EQ(ed->propertyHelpImage->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(ed->propertyHelpImage->size().x, 300);
+    ed->ShowPropertyHelp(false, nullptr, "", {0, 0}, "", "");
+    frames(12);
+    EXPECT_FLOAT_EQ(ed->propertyHelpImage->transform().localScale().x, 0);
+    ed->ShowPropertyHelp(true, nullptr, "More", {420, 90}, "Read more", "https://example.org/help");
+    EXPECT_TRUE(ed->propertyHelpURLButton->gameObject()->activeSelf());
+    EXPECT_EQ(ed->propertyHelpURLButtonText->text(), "Read more");
+    frames(12);
+    EXPECT_FLOAT_EQ(ed->propertyHelpImage->size().x, 420);
+    EXPECT_FLOAT_EQ(ed->propertyHelpImage->size().y, 90);
 }
 
 }  // namespace
