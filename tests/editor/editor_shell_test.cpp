@@ -1,20 +1,7 @@
 // The editor's shell in the play-and-edit scene, headless: one popup at a
 // time, where its window slides to and from, the missing-fields text, one
 // notification at a time, the interface scale's bounds and which panels shut.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "editor/scn_editor.h"
-#include "foundation/gcs.h"
-#include "foundation/persistence.h"
-#include "platform/audio/audio_engine.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/paths.h"
-#include "platform/core/scene.h"
-#include "platform/input/input.h"
+#include "editor_scene_fixture.h"
 #include "platform/render/device.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
@@ -24,53 +11,12 @@
 #include "scenes/editor_scene.h"
 #include "scenes/install_game.h"
 
-namespace zt {
+namespace zt::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zt::platform;
-using ui::RectTransform;
-using Popup = scnEditor::PopupType;
 
-struct EditorShellTest : ::testing::Test {
-    fs::path dir;
-    scnEditor* ed = nullptr;
-
-    void SetUp() override {
-        Log::setQuiet(true);
-        dir = fs::temp_directory_path() / ("zt-editor-shell-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        Paths::setDataDir((dir / "data").string());
-        Engine::reset();
-        Tweens::reset();
-        Input::reset();
-        Input::install();
-        installTweenUpdates();
-        AudioEngine::init({AudioDeviceKind::Null, 48000, 480});
-        AudioEngine::followFrameLoop(false);
-        installGame();
-        Persistence::SetAcceptedAgreement(true);
-        scenes::openInEditor(std::nullopt);
-        SceneManager::loadScene(GCNS::sceneEditor);
-        frames(3);
-        ed = scnEditor::instance();
-        ASSERT_TRUE(ed);
-    }
-    void TearDown() override {
-        Engine::reset();
-        Tweens::reset();
-        Input::reset();
-        AudioEngine::shutdown();
-        Log::setQuiet(false);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void frames(int n, float dt = 1 / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::step(dt);
-    }
-    float windowY() const { return RectTransform::of(ed->popupWindow.get())->anchoredPosition().y; }
-    bool on(const Handle<GameObject>& box) const { return box.get() && box->activeSelf(); }
-};
+struct EditorShellTest : EditorSceneTest {};
 
 TEST_F(EditorShellTest, APopupAskedForDuringAnotherOnesAnimationIsLost) {
     ed->ShowPopup(true, Popup::OpenURL);
@@ -155,9 +101,9 @@ TEST_F(EditorShellTest, PanelsShutEachOther) {
 }
 
 }  // namespace
-}  // namespace zt
+}  // namespace zt::test
 
-namespace zt {
+namespace zt::test {
 namespace {
 
 TEST_F(EditorShellTest, TheHelpBubbleOpensOnceAndShowsItsLinkOnlyWithAnAddress) {
@@ -180,4 +126,4 @@ TEST_F(EditorShellTest, TheHelpBubbleOpensOnceAndShowsItsLinkOnlyWithAnAddress) 
 }
 
 }  // namespace
-}  // namespace zt
+}  // namespace zt::test
