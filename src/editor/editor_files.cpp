@@ -150,7 +150,6 @@ void scnEditor::SaveLevelAs() {
 }
 
 void scnEditor::moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath) {
-    const fs::path from = fs::path(fromLevelPath).parent_path(), to = fs::path(toLevelPath).parent_path();
     std::vector<std::string> names{levelData().previewImage(), levelData().artistPermission()};
     if (auto icon = levelData().previewIcon()) names.push_back(*icon);
     namedAssets(levelData(), names);
@@ -165,8 +164,6 @@ void scnEditor::moveScratchAssets(const std::string& fromLevelPath, const std::s
         if (ec) fs::copy_file(*src, *dst, fs::copy_options::skip_existing, ec);
         if (ec) Log::error("Cannot move " + *src + " beside the level: " + ec.message());
     }
-    (void)from;
-    (void)to;
 }
 
 void scnEditor::NewLevel() {

@@ -8,6 +8,7 @@
 #include "core/scr_controller.h"
 #include "editor/editor_utils.h"
 #include "editor/scn_editor.h"
+#include "menus/pause_menu.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "platform/core/gameobject.h"
@@ -166,7 +167,7 @@ void scnEditor::buildInterface() {
     for (const Row& r : rows) {
         // The address import joins the menu once it exists.
         if (r.slot == &buttonOpenURL && !openFromAddressAvailable) continue;
-        if (r.slot == &buttonDiscord && discordUrl.empty()) continue;
+        if (r.slot == &buttonDiscord && PauseMenu::discordUrl.empty()) continue;
         Button* b = button(&file->transform(), r.name, {264, 36}, {140, y - 18}, r.action);
         corner(b, {0, 1});
         if (Text* t = b->gameObject()->getComponentInChildren<Text>()) {

@@ -1,4 +1,5 @@
 #include "editor/scn_editor.h"
+#include "menus/pause_menu.h"
 
 #include <filesystem>
 
@@ -199,8 +200,8 @@ void scnEditor::AcceptAgreement() {
 void scnEditor::DeclineAgreement() { PortalTravel::QuitToMainMenu(); }
 
 void scnEditor::OpenDiscord() {
-    if (discordUrl.empty()) return;
-    if (auto r = desktop::openUrl(discordUrl); !r) Log::warning("Cannot open the community page: " + r.error);
+    if (PauseMenu::discordUrl.empty()) return;
+    if (auto r = desktop::openUrl(PauseMenu::discordUrl); !r) Log::warning("Cannot open the community page: " + r.error);
 }
 
 void scnEditor::Exit() {

@@ -74,8 +74,6 @@ public:
     static inline std::optional<std::string> levelToOpen;
     // Whether the import from an address exists (its menu entry shows then).
     static inline bool openFromAddressAvailable = false;
-    // The community chat invitation; empty hides nothing but opens nothing.
-    static inline std::string discordUrl;
     // The verified-artist list: lower-case name and approval, in list order.
     static inline std::vector<std::pair<std::string, ApprovalLevel>> verifiedArtists;
 

@@ -152,3 +152,22 @@ TEST(EditorFiles, NewLevelKeepsTheLevelWhenItsDialogIsCancelled) {
     EXPECT_EQ(pathData(slurp(a)), "R" + aPath);
     EXPECT_EQ(pathData(slurp(fresh)), "RRRRRRRRRRU");
 }
+
+TEST(EditorFiles, OpenRecentOpensTheLastLevelOpened) {
+    const fs::path dir = scratchDir("recent");
+    const fs::path a = copyExample("02-crosswinds", dir) / "main.qorvan";
+    {
+        Script s;
+        s.line(kAccept).answer(a).ctrl("O");
+        ASSERT_EQ(runEditor(dir, s, {"--headless", "--edit"}).status, 0);
+    }
+    // A later run on a new level: Control+Shift+O opens it again, and Control+S saves it there.
+    fs::last_write_time(a, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto stamp = fs::last_write_time(a);
+    Script s;
+    s.ctrl("O", true).ctrl("S");
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit"});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_NE(r.log.find("Editor: Level opened"), std::string::npos) << r.log;
+    EXPECT_GT(fs::last_write_time(a), stamp);
+}

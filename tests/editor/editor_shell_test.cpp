@@ -62,7 +62,9 @@ TEST_F(EditorShellTest, TheMissingFieldsTextNamesTheArtistInBold) {
         const std::string text = ed->paramsPopupText->text();
         EXPECT_EQ(text.find("[artist]"), std::string::npos) << text;
         // The declined artist's line names them.
-        if (!artist.empty()) EXPECT_NE(text.find("<b>" + artist + "</b> does not allow"), std::string::npos) << text;
+        if (!artist.empty()) {
+            EXPECT_NE(text.find("<b>" + artist + "</b> does not allow"), std::string::npos) << text;
+        }
         ed->ShowPopup(false, Popup::MissingExportParams, true);
         frames(1);
     }

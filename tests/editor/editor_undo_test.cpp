@@ -90,7 +90,9 @@ TEST_F(EditorUndoTest, TheExportChecksPickTheirPopup) {
         ed->ShowExportWindow();
         EXPECT_TRUE(ed->showingPopup);
         EXPECT_EQ(ed->shownPopup, c.popup);
-        if (c.popup == Popup::OggEncode) EXPECT_EQ(ed->songToConvert, (dir / "lv" / "a.mp3").string());
+        if (c.popup == Popup::OggEncode) {
+            EXPECT_EQ(ed->songToConvert, (dir / "lv" / "a.mp3").string());
+        }
         frames(40);
         ed->ShowPopup(false, c.popup, true);
         frames(2);
