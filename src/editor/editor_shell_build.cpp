@@ -127,6 +127,8 @@ void scnEditor::buildInterface() {
         {false, K::S, K::None, false, true, "save"},
         {false, K::S, K::None, true, true, "saveAs"},
         {true, K::None, K::None, false, false, "editing"},
+        {false, K::Home, K::None, false, false, "firstFloor"},
+        {false, K::D, K::W, false, false, "addFloor"},
         {false, K::Z, K::None, false, true, "undo"},
         {false, K::Y, K::None, false, true, "redo"},
         {false, K::H, K::None, false, true, "help"},
