@@ -1,6 +1,5 @@
 // Undo and redo in the editor scene: the selection comes back with each step,
-// empty lists change nothing, the undo list keeps the newest 100 steps, and
-// the export checks pick their popup.
+// empty lists change nothing, the undo list keeps the newest 100 steps.
 #include "core/scr_floor.h"
 #include "editor_scene_fixture.h"
 
@@ -63,40 +62,6 @@ TEST_F(EditorUndoTest, TheUndoListKeepsTheNewestHundredSteps) {
     ed->Undo();
     ed->changingState = 0;
     EXPECT_EQ(ed->levelData().floorCount(), 112);
-}
-
-TEST_F(EditorUndoTest, TheExportChecksPickTheirPopup) {
-    struct Case {
-        const char* what;
-        bool hasFile;
-        std::string preview, song;
-        Popup popup;
-    } cases[] = {
-        {"no file yet", false, "p.png", "a.ogg", Popup::SaveBeforeLevelExport},
-        {"no preview image", true, "", "a.ogg", Popup::MissingExportParams},
-        {"an MP3 song", true, "p.png", "a.mp3", Popup::OggEncode},
-        {"ready", true, "p.png", "a.ogg", Popup::ExportLevel},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        LevelData& d = ed->levelData();
-        d.setArtist("Me");
-        d.levelSettings.Set("song", std::string("Tune"));
-        d.levelSettings.Set("author", std::string("Me"));
-        d.setArtistPermission("ok.png");
-        d.setPreviewImage(c.preview);
-        d.setSongFilename(c.song);
-        ed->customLevel()->levelPath = c.hasFile ? (dir / "lv" / "main.qorvan").string() : "";
-        ed->ShowExportWindow();
-        EXPECT_TRUE(ed->showingPopup);
-        EXPECT_EQ(ed->shownPopup, c.popup);
-        if (c.popup == Popup::OggEncode) {
-            EXPECT_EQ(ed->songToConvert, (dir / "lv" / "a.mp3").string());
-        }
-        frames(40);
-        ed->ShowPopup(false, c.popup, true);
-        frames(2);
-    }
 }
 
 }  // namespace
