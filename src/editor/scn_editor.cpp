@@ -276,6 +276,9 @@ void scnEditor::onApplicationQuit() {
 }
 
 void scnEditor::onDestroy() {
+    // The next scene runs in time again, whatever edit mode held still.
+    Time::setTimeScale(1);
+    AudioListener::setPause(false);
     if (backupRoutine_) Routines::stop(backupRoutine_);
     backupRoutine_ = 0;
     notificationSeq_.kill();
