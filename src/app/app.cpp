@@ -185,7 +185,10 @@ int run(const std::vector<std::string>& args) {
         Tweens::setRandomSeed(20261226u);
     }
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
-    if (!o.levelFile.empty()) {
+    if (o.edit) {
+        scenes::openInEditor(o.editFile);
+        first = GCNS::sceneEditor;
+    } else if (!o.levelFile.empty()) {
         // A level named on the command line is played on its own.
         std::string why;
         if (scenes::openLevelFile(o.levelFile, why)) {

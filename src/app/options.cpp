@@ -38,6 +38,8 @@ std::string usage() {
            "  --headless            no window and no sound device\n"
            "  --frames N            quit after N frames\n"
            "  --fixed-step SECONDS  advance time by a fixed step per frame, audio clock included\n"
+           "  --edit [FILE]         open the level editor on FILE (a new level saved as FILE when it does\n"
+           "                        not exist yet), or on a new level\n"
            "  --scene NAME          start in this scene\n"
            "  --speed-trial X       play the level as a speed trial at multiplier X (0.5 to 3)\n"
            "  --screenshot FILE     write the last frame as a PNG\n"
@@ -111,6 +113,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "--speed-trial needs a multiplier from 0.5 to 3, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--edit") {
+            o.edit = true;
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.editFile = args[++i];
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--screenshot") {
@@ -140,6 +145,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "only one level file can be given ('" + o.levelFile + "' and '" + a + "')";
             return std::nullopt;
         }
+    }
+    if (o.edit && !o.levelFile.empty()) {
+        if (o.editFile) {
+            error = "only one level file can be given ('" + *o.editFile + "' and '" + o.levelFile + "')";
+            return std::nullopt;
+        }
+        o.editFile = o.levelFile;
+        o.levelFile.clear();
     }
     if (!o.presses.empty() && o.pressOffsetMs) {
         error = "--presses and --press-offset-ms cannot be used together";

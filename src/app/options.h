@@ -15,6 +15,8 @@ struct Options {
     std::string screenshot;       // write the last frame here (PNG)
     std::string audioOut;         // write what the null audio device mixed here (WAV)
     std::string levelFile;
+    bool edit = false;                    // open the level editor
+    std::optional<std::string> editFile;  // on this file (a new level when it does not exist yet)
     bool autoplay = false;
     bool metronome = false;       // click on every beat of a level's song
     bool benchmark = false;       // the next level runs the resolution benchmark

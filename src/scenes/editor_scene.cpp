@@ -2,7 +2,7 @@
 // custom level needs to be played: the song clock, the path maker, the effect
 // timeline, the planets, controller and follow camera, and the custom-level
 // player, which loads GCS.customLevelPaths[GCS.customLevelIndex] three frames
-// in. The editor's own interface joins it later.
+// in. Outside standalone play the editor's controller edits the player's level.
 #include <filesystem>
 
 #include "core/ffx_base.h"
@@ -79,6 +79,7 @@ void registerEditorScene() {
         player->editorBG = parts.editorBG;
         player->videoBG = parts.videoBG;
         player->camParent = parts.camParent;
+        player->levelEditor = GameObject::find("Editor");
     });
 }
 
@@ -112,6 +113,16 @@ bool openLevelFile(const std::string& path, std::string& error) {
     GCS::standaloneLevelMode = true;
     GCS::sceneToLoad = GCNS::sceneEditor;
     return true;
+}
+
+void openInEditor(const std::optional<std::string>& path) {
+    QorBase::Startup();
+    GCS::customLevelPaths.clear();
+    GCS::customLevelIndex = 0;
+    GCS::speedTrialMode = false;
+    GCS::standaloneLevelMode = false;
+    GCS::sceneToLoad = GCNS::sceneEditor;
+    scnEditor::levelToOpen = path;
 }
 
 }  // namespace zt::scenes

@@ -1,20 +1,9 @@
 // The play-and-edit scene "scnEditor" and the hand-over of a level file to it.
 #pragma once
+#include <optional>
 #include <string>
 
-#include "foundation/qor_base.h"
-
-namespace zt {
-
-// The editor scene's controller: while it exists the game counts as being in
-// the level editor (QorBase::isLevelEditor), also in standalone play.
-class scnEditor : public QorBase {
-public:
-    static scnEditor* instance() { return Registered<scnEditor>::get(); }
-    void awake() override { Registered<scnEditor>::set(this); }
-};
-
-}  // namespace zt
+#include "editor/scn_editor.h"
 
 namespace zt::platform {
 class Camera;
@@ -41,5 +30,9 @@ void registerEditorScene();
 // Sets a level file up to be played on its own, as the level select hands
 // over one level: false with a message when it cannot be read or played.
 bool openLevelFile(const std::string& path, std::string& error);
+
+// Sets the scene up to open in the editor: on the file (a new level saved
+// under that name when there is no such file yet), or on a new level.
+void openInEditor(const std::optional<std::string>& path);
 
 }  // namespace zt::scenes

@@ -4,6 +4,7 @@
 
 #include "core/core_setup.h"
 #include "effects/effects_setup.h"
+#include "editor/editor_setup.h"
 #include "foundation/error_canvas.h"
 #include "foundation/foundation_setup.h"
 #include "foundation/later_layers.h"
@@ -41,12 +42,7 @@ std::string escapeUrl(const std::string& s) {
 }  // namespace
 
 void installScenes() {
-    SceneLink::editorExists = [] { return Registered<scnEditor>::exists(); };
     SceneLink::phoneMenuExists = [] { return Registered<scnMobileMenu>::exists(); };
-    SceneLink::editorLevelCaption = [] {
-        CustomLevel* c = CustomLevel::instance();
-        return c ? c->levelData.fullCaption() : std::string();
-    };
     // Until the menus bring their own dialog, a report goes to the mail client.
     ErrorCanvas::onSubmit = [](const std::string& report) {
         std::string url = "mailto:support@zentorra.example.org?subject=" + escapeUrl("Zentorra - Error report ") +
@@ -63,6 +59,7 @@ void installGame() {
     installEffects();
     installLevels();
     installMenus();
+    installEditor();
     installScenes();
 #ifndef NDEBUG
     platform::Log::info("services: " + std::to_string(Services::all().size()) + " slots, " +

@@ -1,0 +1,288 @@
+#include "editor/scn_editor.h"
+#include "menus/pause_menu.h"
+
+#include <filesystem>
+
+#include "core/portal_travel.h"
+#include "core/scr_camera.h"
+#include "core/scr_controller.h"
+#include "core/scr_floor.h"
+#include "core/scr_level_maker.h"
+#include "core/scr_ui_controller.h"
+#include "editor/editor_utils.h"
+#include "foundation/discord_controller.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
+#include "foundation/persistence.h"
+#include "platform/audio/audio_engine.h"
+#include "platform/core/gameobject.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/desktop/file_dialog.h"
+#include "platform/desktop/opener.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/text.h"
+#include "platform/ui/input_field.h"
+
+namespace zt {
+
+namespace fs = std::filesystem;
+using namespace zt::platform;
+
+namespace {
+
+LevelData& emptyLevel() {
+    static LevelData d;
+    if (!d.isSetUp()) d.Setup();
+    return d;
+}
+
+}  // namespace
+
+LevelData& scnEditor::levelData() const {
+    CustomLevel* c = customLevel();
+    return c ? c->levelData : emptyLevel();
+}
+
+FloorList& scnEditor::floors() const {
+    static FloorList none;
+    scrLevelMaker* lm = scrLevelMaker::instance();
+    return lm ? lm->listFloors : none;
+}
+
+const std::string& scnEditor::levelPath() const {
+    static const std::string none;
+    CustomLevel* c = customLevel();
+    return c ? c->levelPath : none;
+}
+
+void scnEditor::awake() {
+    Registered<scnEditor>::set(this);
+    GCS::setCheckpointNum(0);
+    scrController::deaths = -1;
+    if (GCS::standaloneLevelMode) return;
+    buildInterface();
+    UpdateCanvasScalerResolution(Persistence::GetEditorScale());
+}
+
+void scnEditor::start() {
+    if (GCS::standaloneLevelMode) {
+        setUpdating(false);
+        return;
+    }
+    ShowFileActionsPanel(false);
+    ShowShortcutsPanel(false);
+    // Edit mode is the controller paused with the game's time held still.
+    if (scrController* ctl = scrController::instance()) ctl->paused = true;
+    Time::setTimeScale(0);
+    AudioListener::setPause(true);
+    if (GameObject* p = popupPanel.get()) p->setActive(false);
+    setFileButtonCaptions();
+    setFileName("");
+    armBackupTimer();
+    GCS::difficulty = Difficulty::Strict;
+    if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
+
+    // The camera starts as a play would start it, over floor 0.
+    if (scrCamera* cam = scrCamera::instance()) {
+        cam->Rewind();
+        cam->zoomSize = 1;
+        cam->userSizeMultiplier = 1;
+    }
+    bool opened = false;
+    if (levelToOpen) {
+        std::error_code ec;
+        const std::string path = fs::absolute(*levelToOpen, ec).lexically_normal().string();
+        levelToOpen.reset();
+        if (fs::exists(path, ec)) {
+            opened = OpenLevelAt(path);
+        } else if (CustomLevel* c = customLevel()) {
+            // A file still to be made: the new level is saved under this name.
+            c->levelPath = path;
+            setFileName(path);
+        }
+    }
+    if (!opened) {
+        RemakePath();
+        UpdateSongAndLevelSettings();
+        if (CustomLevel* c = customLevel()) c->ReloadAssets();
+    }
+    if (!Persistence::HasAcceptedAgreement()) ShowPopup(true, PopupType::CopyrightWarning, true);
+    initialized = true;
+}
+
+void scnEditor::setFileName(const std::string& path) {
+    if (ui::Text* t = filenameText.get())
+        t->setText(path.empty() ? KvString::Get("editor.levelNotSaved")
+                                : "<b>" + fs::path(path).filename().string() + "</b>");
+}
+
+void scnEditor::update() {
+    // A dialog that closed this frame took the keys that closed it.
+    if (desktop::lastDialogFrame() == Time::frameCount()) return;
+    // The settings page over the editor takes the keys while it is open.
+    if (ControllerLink::pauseMenuShown()) return;
+    if (Input::getKeyDown(Key::Escape) && !showingPopup) {
+        if (!SelectedFloorIndices().empty()) DeselectFloors();
+        else ShowFileActionsPanel(!showingFileActions);
+    }
+    if (userIsEditingAnInputField() || showingPopup) return;
+    handleShortcuts();
+}
+
+void scnEditor::handleShortcuts() {
+    using U = editor::KvEditorUtils;
+    if (Input::getKeyDown(Key::F1) && !U::ControlIsPressed() && !Input::shift()) {
+        ShowPopup(true, PopupType::CopyrightWarning, true);
+        return;
+    }
+    if (!U::ControlIsPressed()) {
+        if (Input::getKeyDown(Key::Home)) SelectFirstFloor();
+        handlePathKeys();
+        return;
+    }
+    if (Input::shift()) {
+        if (U::CheckForKeyCombo(true, true, Key::S)) {
+            ClearSelectedObject();
+            SaveLevelAs();
+        } else if (U::CheckForKeyCombo(true, true, Key::O)) {
+            ClearSelectedObject();
+            OpenRecent();
+        }
+        return;
+    }
+    if (U::CheckForKeyCombo(true, false, Key::H)) ShowShortcutsPanel(!showingShortcuts);
+    else if (U::CheckForKeyCombo(true, false, Key::U) && openFromAddressAvailable) {
+        ClearSelectedObject();
+        ShowPopup(true, PopupType::OpenURL, false);
+    } else if (U::CheckForKeyCombo(true, false, Key::O)) {
+        ClearSelectedObject();
+        OpenLevel();
+    } else if (U::CheckForKeyCombo(true, false, Key::N)) {
+        ClearSelectedObject();
+        NewLevel();
+    } else if (U::CheckForKeyCombo(true, false, Key::S)) {
+        ClearSelectedObject();
+        SaveLevel();
+    } else if (U::CheckForKeyCombo(true, false, Key::Z)) {
+        Undo();
+    } else if (U::CheckForKeyCombo(true, false, Key::Y)) {
+        Redo();
+    } else if (U::CheckForKeyCombo(true, false, Key::LeftArrow)) {
+        SelectFirstFloor();
+    } else if (U::CheckForKeyCombo(true, false, Key::RightArrow)) {
+        if (!floors().empty()) SelectFloor(floors().back().get(), true);
+    } else if (U::CheckForKeyCombo(true, false, Key::Minus)) {
+        UpdateCanvasScalerResolution(Persistence::GetEditorScale() + 50);
+    } else if (U::CheckForKeyCombo(true, false, Key::Equals)) {
+        UpdateCanvasScalerResolution(Persistence::GetEditorScale() - 50);
+    }
+}
+
+void scnEditor::ClearSelectedObject() {
+    if (ui::EventSystem* es = ui::EventSystem::current()) es->setSelectedGameObject(nullptr);
+}
+
+bool scnEditor::userIsEditingAnInputField() const {
+    ui::EventSystem* es = ui::EventSystem::current();
+    GameObject* go = es ? es->currentSelectedGameObject() : nullptr;
+    return go && go->getComponent<ui::InputField>();
+}
+
+void scnEditor::AcceptAgreement() {
+    ShowPopup(false, PopupType::CopyrightWarning, true);
+    Persistence::SetAcceptedAgreement(true);
+    Persistence::Save();
+}
+
+void scnEditor::DeclineAgreement() { PortalTravel::QuitToMainMenu(); }
+
+void scnEditor::OpenDiscord() {
+    if (PauseMenu::discordUrl.empty()) return;
+    if (auto r = desktop::openUrl(PauseMenu::discordUrl); !r) Log::warning("Cannot open the community page: " + r.error);
+}
+
+void scnEditor::Exit() {
+    if (!GCS::customLevelPaths.empty()) {
+        GCS::sceneToLoad = GCNS::sceneCustomLevelSelect;
+        PortalTravel::StartLoadingScene(WipeDirection::StartsFromRight);
+    } else {
+        PortalTravel::QuitToMainMenu();
+    }
+}
+
+// Selection. The overlays and the selection colours come with the floor
+// selection itself; what is here is what undo keeps.
+std::vector<int> scnEditor::SelectedFloorIndices() const {
+    std::vector<int> out;
+    if (scrFloor* f = selectedFloor.get()) {
+        out.push_back(f->seqID);
+        return out;
+    }
+    for (const auto& h : multiSelectedFloors)
+        if (scrFloor* f = h.get()) out.push_back(f->seqID);
+    return out;
+}
+
+void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
+    multiSelectedFloors.clear();
+    selectedFloor = floor;
+    if (floor && cameraJump)
+        if (scrCamera* cam = scrCamera::instance()) {
+            const Vec3 p = floor->transform().position();
+            cam->transform().setPosition({p.x, p.y, cam->transform().position().z});
+        }
+    SaveState(true, false);
+}
+
+void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) {
+    selectedFloor = {};
+    multiSelectedFloors.clear();
+    if (!from || !to) return;
+    const int a = std::min(from->seqID, to->seqID), b = std::max(from->seqID, to->seqID);
+    for (int i = a; i <= b && i < int(floors().size()); ++i) multiSelectedFloors.push_back(floors()[size_t(i)]);
+    SaveState(true, false);
+}
+
+void scnEditor::DeselectFloors() {
+    selectedFloor = {};
+    multiSelectedFloors.clear();
+    SaveState(true, false);
+}
+
+void scnEditor::SelectFirstFloor() {
+    if (!floors().empty()) SelectFloor(floors().front().get(), true);
+    ClearSelectedObject();
+}
+
+void scnEditor::ShowSettingsPage(LevelEventType type) {
+    settingsPanelEventType = type;
+    SaveState(true, false);
+}
+
+void scnEditor::ShowFloorEventsPage(LevelEventType type) {
+    levelEventsPanelEventType = type;
+    SaveState(true, false);
+}
+
+void scnEditor::onApplicationQuit() {
+    // Downloads, exports and thumbnails are made in the scratch folder; none of it outlives the run.
+    const fs::path scratch = fs::path(Persistence::DataPath()) / "Temp";
+    std::error_code ec;
+    if (fs::exists(scratch, ec)) fs::remove_all(scratch, ec);
+    if (ec) Log::warning("Cannot delete the scratch folder " + scratch.string() + ": " + ec.message());
+}
+
+void scnEditor::onDestroy() {
+    // The next scene runs in time again, whatever edit mode held still.
+    Time::setTimeScale(1);
+    AudioListener::setPause(false);
+    if (backupRoutine_) Routines::stop(backupRoutine_);
+    backupRoutine_ = 0;
+    notificationSeq_.kill();
+    Registered<scnEditor>::clearIf(this);
+}
+
+}  // namespace zt

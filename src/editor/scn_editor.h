@@ -1,0 +1,238 @@
+// scnEditor: the level editor's controller in the play-and-edit scene. It
+// owns the editor's interface shell (file-actions panel, shortcuts panel, the
+// one popup window, notifications), the file operations on the level of the
+// custom-level player (editor_files.cpp) and undo and redo by whole-level
+// snapshots (editor_undo.cpp). In standalone play it stays out of the way:
+// its interface is hidden and the custom-level player runs the level alone.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/qor_base.h"
+#include "levels/custom_level.h"
+#include "levels/level_data.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+#include "platform/input/keycode.h"
+#include "platform/tween/tween.h"
+
+namespace zt::platform::ui {
+class Button;
+class Canvas;
+class CanvasScaler;
+class Image;
+class InputField;
+class RectTransform;
+class Slider;
+class Text;
+}  // namespace zt::platform::ui
+
+namespace zt {
+
+class scrFloor;
+
+// How far an artist allows their music in levels (from the verified-artist list).
+enum class ApprovalLevel { Pending = 0, Allowed = 1, PartiallyDeclined = 2, Declined = 3 };
+
+// One line of the shortcuts panel: a header, or a key combination and what it does.
+struct scrShortcutText {
+    bool isHeader = false;
+    platform::Key keyCode = platform::Key::None, otherKeyCode = platform::Key::None;
+    bool usingShift = false, usingCtrl = false;
+    std::string key;  // suffix of "editor.shortcuts."
+    std::string Text() const;
+};
+
+class scnEditor : public QorBase {
+public:
+    static scnEditor* instance() { return Registered<scnEditor>::get(); }
+
+    enum class PopupType {
+        SaveBeforeSongImport = 0,
+        SaveBeforeImageImport = 1,
+        SaveBeforeVideoImport = 2,
+        SaveBeforeLevelExport = 3,
+        ExportLevel = 4,
+        MissingExportParams = 5,
+        OpenURL = 6,
+        CopyrightWarning = 7,
+        OggEncode = 8,
+        ConversionSuccesful = 9,
+        ConversionError = 10,
+    };
+
+    static constexpr float CameraZPosition = -10;
+    static constexpr int PrimaryMouseButton = 0, SecondaryMouseButton = 1;
+    static constexpr int MaxUndoSteps = 100;
+    static constexpr const char* shortcutCol = "<color=#00000077>";
+
+    // The file `--edit` names: opened when the scene starts, or a new level
+    // that will be saved under this path when there is no such file yet.
+    static inline std::optional<std::string> levelToOpen;
+    // Whether the import from an address exists (its menu entry shows then).
+    static inline bool openFromAddressAvailable = false;
+    // The verified-artist list: lower-case name and approval, in list order.
+    static inline std::vector<std::pair<std::string, ApprovalLevel>> verifiedArtists;
+
+    // One undo step: a whole copy of the level (none when only the selection
+    // changed), the selected floors and the page each inspector showed.
+    struct LevelState {
+        std::unique_ptr<LevelData> data;
+        std::vector<int> selectedFloors;
+        LevelEventType settingsEventType = LevelEventType::None;
+        LevelEventType floorEventType = LevelEventType::None;
+    };
+
+    // Scene parts.
+    platform::Handle<platform::GameObject> popupPanel, popupWindow, savePopupContainer, urlPopupContainer,
+        copyrightPopupContainer, paramsPopupContainer, oggPopupContainer, okPopupContainer, exportPopupContainer;
+    platform::Handle<platform::ui::Text> savePopupText, paramsPopupText, copyrightText, oggConversionBarText,
+        okPopupText, filenameText, notificationText;
+    platform::Handle<platform::ui::Slider> oggConversionBar;
+    platform::Handle<platform::ui::Button> buttonFileActionDropdown, buttonNew, buttonOpen, buttonOpenRecent,
+        buttonOpenURL, buttonSave, buttonSaveAs, buttonExport, buttonExit, buttonSettings, buttonHelp, buttonDiscord, popupSaveOk,
+        popupSaveSaveAs, popupURLDownload, popupURLCancel, popupCopyrightAccept, popupCopyrightReturn,
+        popupParamsCancel, popupOggCancel, popupOggConvert, popupOkOk, popupExportExport, popupExportCancel,
+        popupBlocker;
+    platform::Handle<platform::ui::InputField> levelLinkInput;
+    platform::Handle<platform::GameObject> fileActionsPanel, shortcutsPanel, levelEditorCanvas;
+    platform::Handle<platform::ui::RectTransform> propertyHelpContainer, propertyHelpImage;
+    platform::Handle<platform::ui::Text> propertyHelpText, propertyHelpURLButtonText;
+    platform::Handle<platform::ui::Button> propertyHelpURLButton;
+    platform::Handle<platform::ui::CanvasScaler> canvasScaler;
+    std::vector<scrShortcutText> shortcutLines;
+
+    // Tuning.
+    float filePanelOpenWidth = -22, filePanelCloseWidth = 300, shortcutsPanelOpenHeight = 0,
+          shortcutsPanelCloseHeight = -560, UIPanelEaseDur = 0.25f, backupInterval = 60;
+    platform::Ease UIPanelEaseMode = platform::Ease::OutCubic;
+    platform::Color vfxIconColor{1, 1, 1, 0.7f};
+
+    // Selection (kept with every undo step).
+    platform::Handle<scrFloor> selectedFloor;
+    std::vector<platform::Handle<scrFloor>> multiSelectedFloors;
+    // The event type each inspector panel shows (the panels read and write these).
+    LevelEventType settingsPanelEventType = LevelEventType::SongSettings;
+    LevelEventType levelEventsPanelEventType = LevelEventType::None;
+
+    // Undo and redo.
+    std::vector<LevelState> undoStates, redoStates;
+    int changingState = 0;
+    bool savingState = false, initialized = false;
+
+    // Shell state.
+    bool showingFileActions = false, showingShortcuts = false, showingPopup = false, showingNotification = false,
+         popupIsAnimating = false, showingPropertyHelp = false, animatingPropertyHelp = false;
+    PopupType shownPopup = PopupType::SaveBeforeSongImport;
+    std::string songToConvert;
+    // The level file version read with the level (sounds of old files scale differently).
+    int version = 0;
+    std::vector<std::string> preparedAudioClips;
+    bool autoFailed = false;
+    platform::Tween blinkTimer;
+
+    // The edited level and the player that holds it.
+    CustomLevel* customLevel() const { return CustomLevel::instance(); }
+    LevelData& levelData() const;
+    std::vector<LevelEventPtr>& events() const { return levelData().levelEvents; }
+    FloorList& floors() const;
+    const std::string& levelPath() const;
+
+    // The shell.
+    void ShowPopup(bool show, PopupType type, bool skipAnim = false);
+    void ShowNotification(const std::string& text);
+    void ShowFileActionsPanel(bool show);
+    void ShowShortcutsPanel(bool show);
+    void ToggleFileActionsPanel() { ShowFileActionsPanel(!showingFileActions); }
+    void ToggleShortcutsPanel() { ShowShortcutsPanel(!showingShortcuts); }
+    void ShowPopupBlocker(std::function<void()> onClickAction);
+    // The help bubble of an inspector row, under `location`; (0, 0) is the
+    // default size; the link button shows only with an address.
+    void ShowPropertyHelp(bool show, platform::Transform* location, const std::string& helpText,
+                          platform::Vec2 customSize, const std::string& buttonText, const std::string& buttonURL);
+    void UpdateCanvasScalerResolution(float height);
+    void AcceptAgreement();
+    void DeclineAgreement();
+    void OpenDiscord();
+    void ClearSelectedObject();
+    bool userIsEditingAnInputField() const;
+    void Exit();
+
+    // Files (editor_files.cpp).
+    void OpenLevel();
+    void OpenRecent();
+    // Opens the file; false (level and path as they were) when it cannot be read.
+    bool OpenLevelAt(const std::string& path);
+    void SaveLevel();
+    void SaveLevelAs();
+    void NewLevel();
+    void ResetLevel();
+    void SaveBackup();
+    void UpdateSongAndLevelSettings();
+    void ShowExportWindow();
+    void ExportLevel(bool uploadToSteam = false);
+    std::vector<std::string> GetMissingExportParams() const { return MissingExportParams(levelData()); }
+    // The localisation keys of what a level lacks for export, in the order they are listed.
+    static std::vector<std::string> MissingExportParams(const LevelData& level);
+    // The song must become Ogg Vorbis before the export (an empty name needs nothing).
+    static bool SongNeedsConversion(const std::string& songFilename);
+    static ApprovalLevel ApprovalLevelForArtist(const std::string& artistName);
+    static std::string GetExportLevelTempDirectory();
+    // The package's files: the level files copied into tempDir, then the
+    // assets they name, as (path on disk, name in the package); repeats kept.
+    std::vector<std::pair<std::string, std::string>> GetExportLevelFiles(const std::string& tempDir);
+    void RemakePath();
+
+    // Undo and redo (editor_undo.cpp).
+    void SaveState(bool clearRedo = true, bool onlySelectionChanged = false);
+    void Undo();
+    void Redo();
+    void UndoOrRedo(bool redo);
+
+    // Path editing (editor_path.cpp): a floor of the given path letter after
+    // the selected floor (after the last floor when none is selected), which
+    // then becomes the selected floor.
+    void CreateFloor(char letter);
+
+    // Selection: the floor indices and the snapshot each change takes.
+    void SelectFloor(scrFloor* floor, bool cameraJump = true);
+    void MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor);
+    void DeselectFloors();
+    void SelectFirstFloor();
+    std::vector<int> SelectedFloorIndices() const;
+    // The inspector pages (the panels call these once they exist).
+    void ShowSettingsPage(LevelEventType type);
+    void ShowFloorEventsPage(LevelEventType type);
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onApplicationQuit() override;
+    void onDestroy() override;
+
+private:
+    void buildInterface();  // editor_shell.cpp
+    void setFileButtonCaptions();
+    void setFileName(const std::string& path);
+    LevelState currentState(bool onlySelection) const;
+    void handleShortcuts();
+    void handlePathKeys();
+    void armBackupTimer();
+    platform::Routine BackupCo();
+    void writeBackup();
+    // The save dialog for a level file: the chosen path, or empty.
+    std::string askForLevelPath();
+    bool insideScratchFolder(const std::string& path) const;
+    void afterLevelReplaced();
+    // Moves the assets a level in the scratch folder names next to its new file.
+    void moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath);
+
+    platform::RoutineId backupRoutine_ = 0;
+    platform::Sequence notificationSeq_;
+    std::function<void()> blockerAction_;
+};
+
+}  // namespace zt
