@@ -185,14 +185,18 @@ int run(const std::vector<std::string>& args) {
         Tweens::setRandomSeed(20261226u);
     }
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
+    bool levelFileFailed = false;
     if (!o.levelFile.empty()) {
         // A level named on the command line is played on its own.
         std::string why;
         if (scenes::openLevelFile(o.levelFile, why)) {
             first = GCNS::sceneEditor;
         } else {
+            // The log puts the reason on the error dialog. A headless run with
+            // nothing to look at (no frame limit, no input script) stops here.
             Log::error("Cannot play the level file: " + why);
-            if (o.headless) {
+            levelFileFailed = true;
+            if (o.headless && o.frames < 0 && o.input.empty()) {
                 Engine::reset();
                 AudioEngine::shutdown();
                 Display::close();
@@ -268,6 +272,7 @@ int run(const std::vector<std::string>& args) {
         if (r.failed()) status = 1;
         script.reset();
     }
+    if (levelFileFailed) status = 1;
     Engine::sendApplicationQuit();
     Prefs::save();
     if (!o.audioOut.empty()) {

@@ -2,12 +2,16 @@
 
 #include "core/scr_controller.h"
 #include "foundation/later_layers.h"
+#include "menus/error_report.h"
+#include "menus/notification_bar.h"
 #include "menus/pause_menu.h"
 #include "menus/take_screenshot.h"
 
 namespace zt {
 
 void installMenus() {
+    registerErrorReportTemplate();
+    registerNotificationTemplate();
     scrController::showPauseMenu = [](bool goToSettings) {
         PauseMenu::Ensure();
         if (TakeScreenshot* t = TakeScreenshot::Ensure())

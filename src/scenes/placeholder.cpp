@@ -14,13 +14,18 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
+#include "foundation/startup.h"
+#include "menus/notification_bar.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "scenes/editor_scene.h"
 #include "scenes/scenes.h"
@@ -55,6 +60,7 @@ public:
     std::string scene;
     bool standsForLevelSelect = false;
     Handle<ui::Text> title, message, prompt;
+    Handle<GameObject> canvas;
 
     void awake() override { Startup(); }
 
@@ -69,10 +75,18 @@ public:
         fill(message, standsForLevelSelect ? std::string()
                                            : replaced(KvString::Get("placeholder.notBuilt"), "[scene]", scene));
         fill(prompt, KvString::Get(standsForLevelSelect ? "placeholder.pressToPlay" : "placeholder.pressToContinue"));
+        if (standsForLevelSelect) {
+            // As the phone menu at its first start: from here on errors stay in the log.
+            QorStartup::RemoveLogHook();
+            addCalibrationNotification(canvas.get());
+        }
     }
 
     void update() override {
-        if (used_ || !KvInput::anyPlayerPress()) return;
+        if (used_ || !KvInput::anyPlayerPress() || ControllerLink::pauseMenuShown()) return;
+        // A click on a control (the notification bar) is that control's.
+        if (Input::getMouseButtonDown(0))
+            if (ui::EventSystem* es = ui::EventSystem::current(); es && es->isPointerOverGameObject()) return;
         scrUIController* ui = scrUIController::instance();
         if (ui && ui->isWipingToBlack()) return;
         if (!standsForLevelSelect) {
@@ -128,6 +142,7 @@ void registerOne(const std::string& name, bool levelSelect) {
         p->title = line(&c->transform(), "Title", 90, 72);
         p->message = line(&c->transform(), "Message", -10, 26);
         p->prompt = line(&c->transform(), "Prompt", -120, 32);
+        p->canvas = c->gameObject();
         BuildInLevelInterface({.hud = false});
     });
 }
