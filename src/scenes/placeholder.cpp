@@ -16,6 +16,7 @@
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
 #include "foundation/startup.h"
+#include "menus/debug_panel.h"
 #include "menus/notification_bar.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -79,6 +80,8 @@ public:
             // As the phone menu at its first start: from here on errors stay in the log.
             QorStartup::RemoveLogHook();
             addCalibrationNotification(canvas.get());
+            // Quick taps on the title switch the debug mode, and its panel, on.
+            if (ui::Text* t = title.get()) addDebugPanel(canvas.get(), t->gameObject());
         }
     }
 

@@ -1,0 +1,138 @@
+// Small components scenes attach to their texts: texts filled from keys by
+// platform and progress, the credits, a countdown, the version, the debug
+// state, noise and glitch effects, a gold tint, link buttons, the language
+// key, and the author line of the level being played.
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "foundation/qor_base.h"
+#include "platform/core/object.h"
+
+namespace zt::platform::ui { class Text; }
+namespace zt::platform { class TextMesh; }
+
+namespace zt {
+
+// "Level by [author]" with the author escaped: a name from a level file is
+// shown as written, never read as markup.
+std::string levelAuthorLine(const std::string& author);
+
+// A button that opens an address (a key's text when localized).
+class scrButtonURL : public QorBase {
+public:
+    std::string link;
+    bool localized = false;
+    void start() override;
+    void OpenURL();
+};
+
+// Fills its text from a key chosen by platform and build switches.
+class scrTextChanger : public QorBase {
+public:
+    std::string desktopText, mobileText, boothText, drumText, drumboothText;
+    bool customOverallStage = false;
+    int minStage = 0, maxStage = 0;
+    std::string format;  // "{s}" stands for the text
+    bool specialFormatting = false, keepFont = false;
+    platform::Handle<platform::ui::Text> text;
+    void start() override;
+};
+
+// Several keys' texts, one per line, each at its own size.
+class scrTextChangerMultiline : public QorBase {
+public:
+    std::vector<std::string> localizationTokens;
+    std::vector<float> scales;
+    platform::Handle<platform::ui::Text> textComponent;
+    void start() override;
+};
+
+class scrCreditsText : public QorBase {
+public:
+    std::vector<std::string> column1, column2;
+    std::vector<bool> isTitle1, isTitle2;
+    int column = 1;
+    scrCreditsText();
+    void start() override;
+    // The column's rich text for a font scale.
+    std::string Build(float fontScale) const;
+};
+
+// Hours, minutes and seconds to a fixed moment.
+class scrDateCountdown : public QorBase {
+public:
+    platform::Handle<platform::ui::Text> text;
+    // 28 June 2020, 17:00:00 UTC.
+    static constexpr std::chrono::sys_seconds target{std::chrono::sys_days{std::chrono::year{2020} / 6 / 28} +
+                                                     std::chrono::hours{17}};
+    static std::string Format(std::chrono::sys_seconds now);
+    void awake() override;
+    void update() override;
+};
+
+// The version, or the build date, flipped by UpdatePage.
+class scrVersionText : public platform::Component {
+public:
+    int page = 0;
+    platform::Handle<platform::ui::Text> text;
+    static std::string VersionText();
+    void awake() override;
+    void UpdatePage();
+};
+
+// "Debug Mode" and the autoplay state while either is on.
+class scrShowIfDebug : public QorBase {
+public:
+    platform::Handle<platform::ui::Text> txt;
+    void awake() override;
+    void update() override;
+
+private:
+    bool shown_ = false;
+};
+
+// Gold once the bonus world has its highest accuracy.
+class scrTextBonusColor : public platform::Component {
+public:
+    static constexpr platform::Color goldTextColor{1.0f, 0.84f, 0.25f, 1};
+    void update() override;
+};
+
+// 150 random printable characters, changed at most 60 times a second.
+class scrScrambleText : public QorBase {
+public:
+    platform::Handle<platform::ui::Text> text;
+    float currTimer = 0;
+    std::string charArray = std::string(150, ' ');
+    void awake() override;
+    void update() override;
+    void ChangeText();
+};
+
+// Texts that flicker into random glyphs at alternating short and long waits.
+class GlitchText : public platform::Component {
+public:
+    std::vector<platform::Handle<platform::TextMesh>> textMeshes;
+    std::string characters;
+    float shortInterval = 0.1f, longInterval = 1.0f, nextVariation = 0;
+    bool longVariation = true;
+    void update() override;
+    void ChangeGlitch();
+};
+
+// Tab switches between English and Simplified Chinese and restarts the level.
+class scrWebTabLanguageSwitch : public platform::Component {
+public:
+    void update() override;
+};
+
+// The author line of the custom level being played; empty elsewhere.
+class LevelAuthorText : public platform::Component {
+public:
+    platform::Handle<platform::ui::Text> text;
+    void onEnable() override;
+};
+
+}  // namespace zt
