@@ -130,7 +130,7 @@ void PauseMenu::build() {
     Text* author = controls::label(&page->transform(), "Author", "", 14, {600, 22});
     author->rectTransform()->setAnchoredPosition({0, 86});
     author->setAlignment(TextAnchor::MiddleCenter);
-    author->setColor({0.7f, 0.7f, 0.75f, 1});
+    author->setColor(Color::white());
     author->gameObject()->addComponent<LevelAuthorText>();
 
     RectTransform* box = controls::element(&page->transform(), "Buttons", {kButton, kButton});

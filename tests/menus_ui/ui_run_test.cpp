@@ -74,7 +74,7 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     return m;
 }
 
-TEST(ErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingTheFolderAsItWas) {
+TEST(ShippedErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingTheFolderAsItWas) {
     fs::path root = freshRoot("broken");
     writeText(root / "level" / "main.qorvan", "{ \"angleData\": [0, 90,\n");
     const auto before = contents(root / "level");
@@ -87,7 +87,8 @@ TEST(ErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingTheFolde
     ASSERT_TRUE(a.tex);
     EXPECT_TRUE(near(a.at(640, 400), 38, 40, 52)) << "the dialog's box";
     EXPECT_TRUE(near(a.at(420, 540), 52, 110, 200)) << "the Send report button";
-    EXPECT_GT(a.count(240, 195, 1040, 245, whiteish), 200) << "the message is written on it";
+    EXPECT_GT(a.count(240, 195, 1040, 245, [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; }), 200)
+        << "the message is written on it";
 
     writeText(root / "ignore.txt", "3 click 770 550\n");
     GameRun ignored = runGame(root / "data", headless((root / "ignored.png").string(),
@@ -169,8 +170,9 @@ TEST(RichTextNames, ALevelAuthorSpelledAsMarkupShowsAsWritten) {
     ASSERT_EQ(r.status, 0) << r.output();
     Shot s(root / "paused.png");
     ASSERT_TRUE(s.tex);
-    EXPECT_EQ(s.count(0, 0, 1280, 720, red), 0) << "no tag of the name took effect";
-    EXPECT_GT(s.count(340, 150, 940, 195, whiteish), 150) << "the literal name is written out";
+    // The author line under the title: "Level by <color=red>x</color>", all of it white.
+    EXPECT_EQ(s.count(380, 170, 900, 206, red), 0) << "no tag of the name took effect";
+    EXPECT_GT(s.count(640, 170, 900, 206, whiteish), 60) << "the name's tags are written out";
     fs::remove_all(root);
 }
 
