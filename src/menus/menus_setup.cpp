@@ -23,6 +23,9 @@ void installMenus() {
         PauseMenu::Ensure();
         TakeScreenshot::Ensure();
     };
+    scrController::showOutputNotification = [] {
+        if (Notification* n = Notification::instance()) n->Show();
+    };
     scrController::hidePauseMenu = [] {
         if (PauseMenu* m = PauseMenu::instance()) m->Hide();
     };

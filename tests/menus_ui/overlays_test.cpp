@@ -1,5 +1,6 @@
 // The calibration bar, the rating prompt and the debug panel inside the game.
 #include "core/scr_conductor.h"
+#include "foundation/foundation_setup.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
 #include "menus/debug_panel.h"
@@ -75,6 +76,22 @@ TEST_F(Bar, OnAnUntrustedOutputATapOpensTheSettingsPage) {
     Notification* quiet = addCalibrationNotification(canvas->gameObject());
     seconds(1.1);
     EXPECT_FLOAT_EQ(x(quiet), -quiet->bar->size().x) << "a trusted output shows nothing";
+}
+
+TEST_F(Bar, ANewAudioOutputSlidesTheBarInForItsPreset) {
+    LevelParts parts;
+    registerLevel("7-3", "RRRR", &parts);
+    platform::SceneManager::loadScene("7-3");
+    seconds(0.1);
+    CalibrationPresets::outputSource = [] { return AudioOutput{AudioOutputType::Bluetooth, "Studio Buds"}; };
+    parts.ctl->CheckForAudioOutputChange();
+    installFoundation();  // the device's own output again
+    Notification* n = Notification::instance();
+    ASSERT_NE(n, nullptr);
+    seconds(1.1);
+    EXPECT_NEAR(x(n), 0, 0.5);
+    EXPECT_NE(n->text->text().find("<b>Studio Buds</b>"), std::string::npos) << n->text->text();
+    CalibrationPresets::currentPreset = CalibrationPreset{};
 }
 
 struct Rating : UiTest {
