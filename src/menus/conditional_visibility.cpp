@@ -8,7 +8,9 @@
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
+#include "effects/ambient_animators.h"
 #include "platform/core/gameobject.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
@@ -142,6 +144,83 @@ void scrImageFader::update() {
     } else if (!inPhase && fadeToggle) {
         fadeToggle = false;
         fadeColor(img, img->color().withAlpha(0), 0.4f);
+    }
+}
+
+namespace {
+
+// A fade of no time is set at once, so a fade started later in the same frame
+// starts from it.
+void fadeSprite(SpriteRenderer* r, float alpha, float seconds) {
+    Tweens::kill(static_cast<const Object*>(r));
+    if (seconds <= 0) {
+        r->setColor(r->color().withAlpha(alpha));
+        return;
+    }
+    tween::to([r] { return r->color(); }, [r](Color c) { r->setColor(c); }, r->color().withAlpha(alpha), seconds)
+        .setTarget(static_cast<const Object*>(r))
+        .setLink(r);
+}
+
+void fadeGraphic(ui::Graphic* g, float alpha, float seconds) {
+    Tweens::kill(static_cast<const Object*>(g));
+    if (seconds <= 0) g->setColor(g->color().withAlpha(alpha));
+    else fadeColor(g, g->color().withAlpha(alpha), seconds);
+}
+
+bool keepsItsLook(const GameObject* go) { return go->name().find("DONT") != std::string::npos; }
+
+}  // namespace
+
+void scrShowOnlyInPhase::awake() {
+    if (isMobileMenu()) {
+        setEnabled(false);
+        return;
+    }
+    imageAlphas.clear();
+    for (auto& h : imageList) imageAlphas.push_back(h ? h->color().a : 0.0f);
+}
+
+void scrShowOnlyInPhase::start() {
+    if (!enabled() || currentMenuPhase() == activephase) return;
+    // Fully shown now; the first frame fades it out.
+    if (auto* t = gameObject()->getComponent<ui::Text>()) fadeGraphic(t, 1, 0);
+    for (SpriteRenderer* r : gameObject()->getComponentsInChildren<SpriteRenderer>(true))
+        if (r->gameObject() == gameObject() || !keepsItsLook(r->gameObject())) fadeSprite(r, 1, 0);
+}
+
+void scrShowOnlyInPhase::update() {
+    const bool inPhase = currentMenuPhase() == activephase;
+    if (inPhase && !fadetoggle) {
+        fadetoggle = true;
+        fade(true, 0.3f);
+    } else if (!inPhase && fadetoggle) {
+        fadetoggle = false;
+        fade(false, 0.3f);
+    }
+}
+
+void scrShowOnlyInPhase::fade(bool in, float seconds) {
+    const float a = in ? 1.0f : 0.0f;
+    if (auto* r = gameObject()->getComponent<SpriteRenderer>()) fadeSprite(r, a, seconds);
+    if (auto* t = gameObject()->getComponent<ui::Text>()) fadeGraphic(t, a, seconds);
+    for (SpriteRenderer* r : gameObject()->getComponentsInChildren<SpriteRenderer>(true)) {
+        if (r->gameObject() == gameObject() || keepsItsLook(r->gameObject())) continue;
+        fadeSprite(r, a, seconds);
+        if (in && alsoActivateObjWhenFadeIn) r->gameObject()->setActive(true);
+    }
+    for (auto& h : spriteList)
+        if (SpriteRenderer* r = h.get()) fadeSprite(r, a, seconds);
+    for (auto& h : textList)
+        if (ui::Text* t = h.get()) fadeGraphic(t, a, seconds);
+    for (size_t i = 0; i < imageList.size(); ++i)
+        if (ui::Image* img = imageList[i].get()) fadeGraphic(img, in && i < imageAlphas.size() ? imageAlphas[i] : 0, seconds);
+    for (auto& h : goList) {
+        GameObject* go = h.get();
+        if (!go) continue;
+        if (alsoActivateObjWhenFadeIn) go->setActive(true);
+        for (scrSpriteFade* f : go->getComponentsInChildren<scrSpriteFade>(true)) in ? f->FadeIn(false) : f->FadeOut(false);
+        for (ui::Text* t : go->getComponentsInChildren<ui::Text>(true)) fadeGraphic(t, a, seconds);
     }
 }
 

@@ -4,12 +4,14 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "foundation/qor_base.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace zt::platform::ui { class Text; class Image; }
+namespace zt::platform { class SpriteRenderer; }
 
 namespace zt {
 
@@ -99,6 +101,27 @@ public:
     bool fadeToggle = true;
     void start() override;
     void update() override;
+};
+
+// A group (its own sprite and text, its child sprites not named with "DONT",
+// and the listed sprites, texts, images and objects) faded in only in one
+// menu phase. It does nothing on the phone menu.
+class scrShowOnlyInPhase : public QorBase {
+public:
+    int activephase = 0;
+    bool fadetoggle = true;
+    bool alsoActivateObjWhenFadeIn = false;
+    std::vector<platform::Handle<platform::SpriteRenderer>> spriteList;
+    std::vector<platform::Handle<platform::ui::Text>> textList;
+    std::vector<platform::Handle<platform::GameObject>> goList;
+    std::vector<platform::Handle<platform::ui::Image>> imageList;
+    std::vector<float> imageAlphas;
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    void fade(bool in, float seconds);
 };
 
 }  // namespace zt

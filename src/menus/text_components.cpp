@@ -65,6 +65,65 @@ void scrButtonURL::OpenURL() {
     if (auto r = desktop::openUrl(url); !r) Log::warning("Cannot open " + url + ": " + r.error);
 }
 
+int characterUnderPointer(ui::Text& text, Vec2 screen, const Camera* camera) {
+    Vec2 p;
+    if (!text.rectTransform()->screenToLocal(screen, camera, p)) return -1;
+    const TextLayout& l = text.layout();
+    for (const LineInfo& line : l.lines) {
+        if (p.y > line.top || p.y < line.top - line.height) continue;
+        for (int i = line.firstChar; i < line.endChar && i < int(l.chars.size()); ++i) {
+            const CharInfo& c = l.chars[size_t(i)];
+            if (!c.tag && c.advance > 0 && p.x >= c.cursor.x && p.x < c.cursor.x + c.advance) return i;
+        }
+    }
+    return -1;
+}
+
+void scrClickableTextmesh::onPointerClick(ui::PointerEventData& e) {
+    auto* t = gameObject()->getComponent<ui::Text>();
+    if (!t) return;
+    const int i = characterUnderPointer(*t, e.position, nullptr);
+    const TextLayout& l = t->layout();
+    if (i < 0 || l.chars[size_t(i)].link < 0) return;
+    const std::string& url = l.links[size_t(l.chars[size_t(i)].link)];
+    if (auto r = desktop::openUrl(url); !r) Log::warning("Cannot open " + url + ": " + r.error);
+}
+
+std::string TextHyperlinks::LinkAround(const std::string& text, int index, std::string* why) {
+    auto fail = [&](const std::string& m) {
+        if (why) *why = m;
+        return std::string();
+    };
+    if (index < 0) return fail("characterIndex is less than 0: " + std::to_string(index));
+    if (size_t(index) >= text.size()) return fail("characterIndex is higher than Length: " + std::to_string(index));
+    const size_t at = size_t(index);
+    const size_t start = text.rfind("<a href", at);
+    if (start == std::string::npos) return fail("No start tag found");
+    const size_t end = text.find("</a>", start);
+    if (end != std::string::npos && end < at) return fail("End tag found before start tag");
+    const size_t open = text.find('"', start);
+    if (open == std::string::npos || open >= at) return fail("No opening quote found for the link");
+    const size_t close = text.find('"', open + 1);
+    if (close == std::string::npos || close >= at) return fail("No closing quote found for the link");
+    return text.substr(open + 1, close - open - 1);
+}
+
+void TextHyperlinks::onPointerClick(ui::PointerEventData& e) {
+    auto* t = gameObject()->getComponent<ui::Text>();
+    if (!t) return;
+    const int i = characterUnderPointer(*t, e.position, nullptr);
+    // Characters count as the layout's, which start at the same byte.
+    const int byte = i < 0 ? i : int(t->layout().chars[size_t(i)].byteOffset);
+    std::string why;
+    const std::string url = LinkAround(t->text(), byte, &why);
+    if (url.empty()) {
+        Log::dev(why);
+        return;
+    }
+    Log::dev("URL found, opening: " + url);
+    if (auto r = desktop::openUrl(url); !r) Log::warning("Cannot open " + url + ": " + r.error);
+}
+
 // --- localised texts ----------------------------------------------------------
 
 void scrTextChanger::start() {

@@ -9,9 +9,10 @@
 
 #include "foundation/qor_base.h"
 #include "platform/core/object.h"
+#include "platform/ui/event_system.h"
 
 namespace zt::platform::ui { class Text; }
-namespace zt::platform { class TextMesh; }
+namespace zt::platform { class TextMesh; class Camera; }
 
 namespace zt {
 
@@ -26,6 +27,26 @@ public:
     bool localized = false;
     void start() override;
     void OpenURL();
+};
+
+// The index into the text's characters of the one drawn under a screen
+// point; -1 when none is.
+int characterUnderPointer(platform::ui::Text& text, platform::Vec2 screen, const platform::Camera* camera);
+
+// A text whose <link=address> spans open their address when clicked.
+class scrClickableTextmesh : public platform::Component, public platform::ui::PointerClickHandler {
+public:
+    void onPointerClick(platform::ui::PointerEventData& e) override;
+};
+
+// A text written with <a href="address">...</a>: a click on the link's
+// wording opens the address.
+class TextHyperlinks : public QorBase, public platform::ui::PointerClickHandler {
+public:
+    // The address of the link around the character at `index` of `text`;
+    // empty (and `why` says so) when the character is not inside one.
+    static std::string LinkAround(const std::string& text, int index, std::string* why = nullptr);
+    void onPointerClick(platform::ui::PointerEventData& e) override;
 };
 
 // Fills its text from a key chosen by platform and build switches.

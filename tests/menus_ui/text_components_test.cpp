@@ -4,6 +4,7 @@
 #include "menus/conditional_visibility.h"
 #include "menus/text_components.h"
 #include "menus_ui/ui_fixture.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/text/rich_text.h"
 
 namespace zt::test {
@@ -135,6 +136,29 @@ TEST(LevelAuthor, ANameIsShownAsWrittenWhateverMarkupItSpells) {
     }
 }
 
+TEST(Hyperlinks, TheLinkAroundACharacterOrWhyThereIsNone) {
+    const std::string t = "<a href=\"https://example.org/a\">Read</a> more";
+    struct Case {
+        int index;
+        std::string url, why;
+    };
+    const Case cases[] = {
+        {int(t.find("Read")) + 1, "https://example.org/a", ""},
+        {int(t.find("more")), "", "End tag found before start tag"},
+        {-1, "", "characterIndex is less than 0: -1"},
+        {int(t.size()), "", "characterIndex is higher than Length: " + std::to_string(t.size())},
+        {3, "", "No opening quote found for the link"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(TextHyperlinks::LinkAround(t, c.index, &why), c.url) << c.index;
+        EXPECT_EQ(why, c.why) << c.index;
+    }
+    std::string why;
+    EXPECT_EQ(TextHyperlinks::LinkAround("plain text", 2, &why), "");
+    EXPECT_EQ(why, "No start tag found");
+}
+
 // --- conditions ---------------------------------------------------------------
 
 struct Conditions : Texts {
@@ -237,6 +261,33 @@ TEST_F(Conditions, ATypingFaderTypesItsTextInWhenItsPhaseComesAndEmptiesItWhenIt
     ctl->menuPhase = 3;
     frame();
     EXPECT_EQ(text->text(), "");
+}
+
+TEST_F(Conditions, AGroupOutOfItsPhaseAtStartShowsOnItsFirstFrameAndFadesOutOverAThirdOfASecond) {
+    LevelParts parts;
+    registerLevel("7-4", "RRRR", &parts);
+    platform::SceneManager::loadScene("7-4");
+    seconds(0.1);
+    parts.ctl->menuPhase = 1;
+    platform::GameObject* group = platform::GameObject::create("Group");
+    auto* own = group->addComponent<platform::SpriteRenderer>();
+    auto* child = platform::GameObject::create("Star", &group->transform())->addComponent<platform::SpriteRenderer>();
+    auto* kept = platform::GameObject::create("Star DONT", &group->transform())->addComponent<platform::SpriteRenderer>();
+    for (auto* r : {own, child, kept}) r->setColor(platform::Color(1, 1, 1, 0.5f));
+    {
+        platform::BuildScope scope;
+        group->addComponent<scrShowOnlyInPhase>()->activephase = 2;
+    }
+    frame();
+    EXPECT_GT(own->color().a, 0.9f) << "fully shown at first, the fade just begun";
+    EXPECT_GT(child->color().a, 0.9f);
+    seconds(0.35);
+    EXPECT_NEAR(own->color().a, 0, 0.01);
+    EXPECT_NEAR(child->color().a, 0, 0.01);
+    EXPECT_FLOAT_EQ(kept->color().a, 0.5f) << "named to keep its look";
+    parts.ctl->menuPhase = 2;
+    seconds(0.35);
+    EXPECT_NEAR(child->color().a, 1, 0.01) << "back in its phase";
 }
 
 }  // namespace
