@@ -5,6 +5,7 @@
 #include "core/scr_ui_controller.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -23,11 +24,6 @@ constexpr float kBarY = -28;  // below the top edge
 std::string templateName() {
     const std::string& n = KvConstants::data().prefab_notification;
     return n.empty() ? "Notification" : n;
-}
-
-std::string replacedAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
 }
 
 GameObject* buildBar(Transform* parent) {
@@ -80,9 +76,9 @@ void Notification::onDestroy() { Registered<Notification>::clearIf(this); }
 std::string Notification::MessageFor(const CalibrationPreset& preset) {
     std::string s = KvString::Get(preset.confident ? "calibration.notification.confidentPreset"
                                                    : "calibration.notification.notConfidentPreset");
-    s = replacedAll(s, "[device]", "<b>" + preset.ReadableOutputName() + "</b>");
-    s = replacedAll(s, "[[", "<color=red>");
-    return replacedAll(s, "]]", "</color>");
+    s = KvUtils::ReplaceAll(s, "[device]", "<b>" + preset.ReadableOutputName() + "</b>");
+    s = KvUtils::ReplaceAll(s, "[[", "<color=red>");
+    return KvUtils::ReplaceAll(s, "]]", "</color>");
 }
 
 void Notification::Show() {

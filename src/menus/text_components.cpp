@@ -9,6 +9,7 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
 #include "foundation/persistence.h"
 #include "levels/custom_level.h"
 #include "menus/conditional_visibility.h"
@@ -28,11 +29,6 @@ using namespace platform;
 
 namespace {
 
-std::string replacedAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
-}
-
 ui::Text* textOn(Component* c, Handle<ui::Text>& h) {
     if (!h) h = c->gameObject()->getComponent<ui::Text>();
     return h.get();
@@ -49,7 +45,7 @@ char randomPrintable() { return char(std::uniform_int_distribution<int>(33, 126)
 }  // namespace
 
 std::string levelAuthorLine(const std::string& author) {
-    return replacedAll(KvString::Get("pauseMenu.levelAuthor"), "[author]",
+    return KvUtils::ReplaceAll(KvString::Get("pauseMenu.levelAuthor"), "[author]",
                        "<color=white>" + escapeRichText(author) + "</color>");
 }
 
@@ -147,8 +143,8 @@ void scrTextChanger::start() {
     std::string s = KvString::GetWithCheck(key, exists);
     if (exists) {
         if (!keepFont) SetLocalizedFont(*t);
-        if (specialFormatting) s = replacedAll(replacedAll(s, "[[", "<color=red>"), "]]", "</color>");
-        if (!format.empty()) s = replacedAll(format, "{s}", s);
+        if (specialFormatting) s = KvUtils::ReplaceAll(KvUtils::ReplaceAll(s, "[[", "<color=red>"), "]]", "</color>");
+        if (!format.empty()) s = KvUtils::ReplaceAll(format, "{s}", s);
     } else {
         s = key;
     }
