@@ -56,6 +56,7 @@ RatingPrompt* addRatingPrompt(GameObject* canvas) {
     if (!canvas) return nullptr;
     Transform* parent = &canvas->transform();
     GameObject* root = GameObject::create("RatingPrompt", parent);
+    ui::RectTransform::of(root)->stretchToParent();
     auto* prompt = root->addComponent<RatingPrompt>();
     ui::Image* dim = ui::controls::panel(&root->transform(), "RatingPromptCanvas", {0, 0}, Color{0, 0, 0, 0.6f});
     dim->rectTransform()->stretchToParent();
@@ -69,10 +70,17 @@ RatingPrompt* addRatingPrompt(GameObject* canvas) {
     };
     label("Title", "ratingPrompt.title", 28, 80);
     label("Body", "ratingPrompt.body", 18, 20);
-    ui::Button* cancel = ui::controls::button(b, "Cancel", KvString::Get("ratingPrompt.cancel"), {200, 48});
-    cancel->rectTransform()->setAnchoredPosition({-120, -80});
-    ui::Button* submit = ui::controls::button(b, "Submit", KvString::Get("ratingPrompt.submit"), {200, 48});
-    submit->rectTransform()->setAnchoredPosition({120, -80});
+    auto button = [&](const char* name, const char* key, float x, Color fill) {
+        ui::Button* btn = ui::controls::button(b, name, KvString::Get(key), {200, 48});
+        btn->rectTransform()->setAnchoredPosition({x, -80});
+        if (auto* img = btn->gameObject()->getComponent<ui::Image>()) img->setColor(fill);
+        ui::Text* t = btn->gameObject()->getComponentInChildren<ui::Text>(true);
+        t->setFontSize(20);
+        t->setColor(Color::white());
+        return btn;
+    };
+    ui::Button* cancel = button("Cancel", "ratingPrompt.cancel", -120, Color::fromBytes(90, 92, 104));
+    ui::Button* submit = button("Submit", "ratingPrompt.submit", 120, Color::fromBytes(52, 110, 200));
     prompt->ratingPromptCanvas = dim->gameObject();
     prompt->ratingPromptCancel = cancel;
     prompt->ratingPromptSubmit = submit;

@@ -18,6 +18,7 @@
 #include "foundation/startup.h"
 #include "menus/debug_panel.h"
 #include "menus/notification_bar.h"
+#include "menus/rating_prompt.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -82,11 +83,16 @@ public:
             addCalibrationNotification(canvas.get());
             // Quick taps on the title switch the debug mode, and its panel, on.
             if (ui::Text* t = title.get()) addDebugPanel(canvas.get(), t->gameObject());
+            // Back from a world's level, the player may be asked for a rating.
+            RatingPrompt* rating = addRatingPrompt(canvas.get());
+            if (rating && !GCS::worldEntrance.empty()) rating->PerformRatingCheck();
         }
     }
 
     void update() override {
         if (used_ || !KvInput::anyPlayerPress() || ControllerLink::pauseMenuShown()) return;
+        if (RatingPrompt* r = RatingPrompt::instance(); r && r->ratingPromptCanvas && r->ratingPromptCanvas->activeSelf())
+            return;
         // A click on a control (the notification bar) is that control's.
         if (Input::getMouseButtonDown(0))
             if (ui::EventSystem* es = ui::EventSystem::current(); es && es->isPointerOverGameObject()) return;

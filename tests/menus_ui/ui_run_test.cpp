@@ -152,6 +152,29 @@ TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensT
     fs::remove_all(root);
 }
 
+TEST(RatingPrompt, AfterWorldOneQuittingALevelAsksForARatingOnceInTheWeek) {
+    fs::path root = freshRoot("rating");
+    writeText(root / "data" / "data.sav", R"({"version":70,"percentCompletion00":1,"currentLevel":"2-1"})");
+    writeText(root / "quit.txt", "3 key Escape\n4 key Q\n");
+    auto quitToMenu = [&](const std::string& png) {
+        GameRun r = runGame(root / "data", headless((root / png).string(), {"--frames", "480", "--scene", "1-1",
+                                                                           "--input", (root / "quit.txt").string()}));
+        EXPECT_EQ(r.status, 0) << r.output();
+        EXPECT_EQ(zt::test::sceneLines(r.out).back(), "scnMobileMenu");
+        return Shot(root / png);
+    };
+    Shot first = quitToMenu("first.png");
+    ASSERT_TRUE(first.tex);
+    EXPECT_TRUE(near(first.at(640, 260), 38, 40, 52)) << "the prompt's box";
+    std::string save;
+    zt::platform::readFile((root / "data" / "data.sav").string(), save);
+    EXPECT_NE(save.find("\"nextRatingromptDay\":"), std::string::npos) << save;
+    Shot again = quitToMenu("again.png");
+    ASSERT_TRUE(again.tex);
+    EXPECT_TRUE(near(again.at(640, 260), 20, 24, 44)) << "not asked twice in a week";
+    fs::remove_all(root);
+}
+
 TEST(RichTextNames, ALevelAuthorSpelledAsMarkupShowsAsWritten) {
     fs::path root = freshRoot("author");
     const fs::path src = fs::path(ZT_ASSET_DIR) / "levels" / "01-first-light";
