@@ -19,6 +19,7 @@
 #include "menus/debug_panel.h"
 #include "menus/notification_bar.h"
 #include "menus/rating_prompt.h"
+#include "menus/text_components.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -152,6 +153,23 @@ void registerOne(const std::string& name, bool levelSelect) {
         p->message = line(&c->transform(), "Message", -10, 26);
         p->prompt = line(&c->transform(), "Prompt", -120, 32);
         p->canvas = c->gameObject();
+        if (levelSelect) {
+            // The version in a corner (a tap shows the build date), and the debug state.
+            ui::Button* v = ui::controls::button(&c->transform(), "Version", "", {220, 28});
+            auto* vrt = v->rectTransform();
+            vrt->setAnchors({1, 0}, {1, 0});
+            vrt->setPivot({1, 0});
+            vrt->setAnchoredPosition({-12, 10});
+            v->gameObject()->getComponent<ui::Image>()->setColor(Color{0, 0, 0, 0});
+            ui::Text* vt = v->gameObject()->getComponentInChildren<ui::Text>(true);
+            vt->setColor(Color{1, 1, 1, 0.6f});
+            vt->setFontSize(16);
+            vt->setAlignment(TextAnchor::LowerRight);
+            auto* version = vt->gameObject()->addComponent<scrVersionText>();
+            v->onClick.addListener([version] { version->UpdatePage(); });
+            ui::Text* debug = line(&c->transform(), "DebugState", -300, 20);
+            debug->gameObject()->addComponent<scrShowIfDebug>();
+        }
         BuildInLevelInterface({.hud = false});
     });
 }

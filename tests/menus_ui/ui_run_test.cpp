@@ -175,6 +175,27 @@ TEST(RatingPrompt, AfterWorldOneQuittingALevelAsksForARatingOnceInTheWeek) {
     fs::remove_all(root);
 }
 
+TEST(DebugPanel, SevenQuickTapsOnTheTitleShowThePanelAndFewerDoNot) {
+    fs::path root = freshRoot("debug");
+    auto taps = [&](int n, const std::string& png) {
+        std::string script;
+        for (int i = 0; i < n; ++i) script += std::to_string(1.0 + 0.1 * i) + " click 640 270\n";
+        writeText(root / "taps.txt", script);
+        GameRun r = runGame(root / "data", headless((root / png).string(), {"--frames", "150", "--scene", "scnMobileMenu",
+                                                                           "--input", (root / "taps.txt").string()}));
+        EXPECT_EQ(r.status, 0) << r.output();
+        EXPECT_EQ(zt::test::sceneLines(r.out), std::vector<std::string>{"scnMobileMenu"}) << "taps on the title start no level";
+        return Shot(root / png);
+    };
+    Shot six = taps(6, "six.png"), seven = taps(7, "seven.png");
+    ASSERT_TRUE(six.tex && seven.tex);
+    EXPECT_TRUE(near(six.at(1114, 360), 20, 24, 44)) << "no panel";
+    const Color panel = seven.at(1250, 360);
+    EXPECT_TRUE(panel.r > 0.8f && panel.g > 0.8f && panel.b > 0.8f) << "the light panel at the right edge";
+    EXPECT_GT(seven.count(500, 640, 780, 680, whiteish), 50) << "the debug state line";
+    fs::remove_all(root);
+}
+
 TEST(RichTextNames, ALevelAuthorSpelledAsMarkupShowsAsWritten) {
     fs::path root = freshRoot("author");
     const fs::path src = fs::path(ZT_ASSET_DIR) / "levels" / "01-first-light";
