@@ -31,8 +31,12 @@ GameObject* buildDialog(Transform* parent) {
     scaler->setReferenceResolution({1280, 720});
     scaler->setMatchWidthOrHeight(0.5f);
     Transform* t = &root->transform();
-    // The dialog carries its own event system: it outlives the scene it came up in.
-    GameObject::create("EventSystem", t)->addComponent<ui::EventSystem>();
+    // The dialog outlives the scene it came up in, and so must something that
+    // reads clicks; kept apart from the dialog, it serves the later scenes too
+    // once the dialog is dismissed.
+    GameObject* es = GameObject::create("EventSystem (errors)");
+    es->addComponent<ui::EventSystem>();
+    es->dontDestroyOnLoad();
 
     // The dimmed backdrop takes every click, so nothing behind reacts while it shows.
     ui::Image* dim = ui::controls::panel(t, "Backdrop", {0, 0}, Color{0, 0, 0, 0.7f});
