@@ -74,6 +74,13 @@ int currentMenuPhase() {
     return c ? c->menuPhase : 0;
 }
 
+int phaseStep(int activephase, bool& shown) {
+    const bool inPhase = currentMenuPhase() == activephase;
+    if (inPhase == shown) return 0;
+    shown = inPhase;
+    return inPhase ? 1 : -1;
+}
+
 namespace {
 
 Tween fadeColor(ui::Graphic* g, Color to, float seconds) {
@@ -112,13 +119,11 @@ void scrTextFader::start() {
 void scrTextFader::update() {
     ui::Text* t = text.get();
     if (!t) return;
-    const bool inPhase = currentMenuPhase() == activephase;
-    if (inPhase && !fadeToggle) {
-        fadeToggle = true;
+    const int step = phaseStep(activephase, fadeToggle);
+    if (step > 0) {
         if (typing) typeIn(t, oritext, 1.0f);
         else fadeColor(t, oricolor, 0.4f);
-    } else if (!inPhase && fadeToggle) {
-        fadeToggle = false;
+    } else if (step < 0) {
         if (typing) typeIn(t, "", 0);
         else fadeColor(t, t->color().withAlpha(0), 0.4f);
     }
@@ -137,14 +142,8 @@ void scrImageFader::start() {
 void scrImageFader::update() {
     ui::Image* img = image.get();
     if (!img) return;
-    const bool inPhase = currentMenuPhase() == activephase;
-    if (inPhase && !fadeToggle) {
-        fadeToggle = true;
-        fadeColor(img, oricolor, 0.4f);
-    } else if (!inPhase && fadeToggle) {
-        fadeToggle = false;
-        fadeColor(img, img->color().withAlpha(0), 0.4f);
-    }
+    if (const int step = phaseStep(activephase, fadeToggle))
+        fadeColor(img, step > 0 ? oricolor : img->color().withAlpha(0), 0.4f);
 }
 
 namespace {
@@ -190,14 +189,7 @@ void scrShowOnlyInPhase::start() {
 }
 
 void scrShowOnlyInPhase::update() {
-    const bool inPhase = currentMenuPhase() == activephase;
-    if (inPhase && !fadetoggle) {
-        fadetoggle = true;
-        fade(true, 0.3f);
-    } else if (!inPhase && fadetoggle) {
-        fadetoggle = false;
-        fade(false, 0.3f);
-    }
+    if (const int step = phaseStep(activephase, fadetoggle)) fade(step > 0, 0.3f);
 }
 
 void scrShowOnlyInPhase::fade(bool in, float seconds) {

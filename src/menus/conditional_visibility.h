@@ -78,6 +78,9 @@ public:
 
 // The menu phase of the scene's play controller (0 without one).
 int currentMenuPhase();
+// A fader's step: +1 on entering its phase, -1 on leaving it, 0 while neither
+// (`shown` is its toggle, kept up to date), so a fade starts once per change.
+int phaseStep(int activephase, bool& shown);
 
 // A text shown only in one menu phase: typed in and out, or faded.
 class scrTextFader : public QorBase {
