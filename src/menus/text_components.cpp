@@ -120,6 +120,43 @@ void TextHyperlinks::onPointerClick(ui::PointerEventData& e) {
     if (auto r = desktop::openUrl(url); !r) Log::warning("Cannot open " + url + ": " + r.error);
 }
 
+void scrTextWithLink::start() {
+    ui::Text* t = textOn(this, text);
+    if (ui::Button* b = button.get())
+        b->onClick.addListener([this] {
+            if (auto r = desktop::openUrl(url); !r) Log::warning("Cannot open " + url + ": " + r.error);
+        });
+    linkStartString = "<b><color=" + KvUtils::ToHex(color) + ">";
+    linkEndString = "</color></b>";
+    if (t) t->setText(KvUtils::ReplaceAll(KvUtils::ReplaceAll(t->text(), "[", linkStartString), "]", linkEndString));
+}
+
+void scrTextWithLink::Process() {
+    ui::Text* t = text.get();
+    ui::Button* b = button.get();
+    if (done || !t || !b) return;
+    const TextLayout& l = t->layout();
+    if (l.chars.empty()) return;  // not laid out yet
+    const std::string& s = t->text();
+    const size_t start = s.find(linkStartString), end = s.find(linkEndString);
+    if (start == std::string::npos || end == std::string::npos) {
+        Log::info("[ or ] characters not found");
+        setEnabled(false);
+        return;
+    }
+    auto cursorAt = [&](size_t byte) {
+        for (const CharInfo& c : l.chars)
+            if (c.byteOffset >= byte) return c.cursor.x;
+        return l.chars.back().cursor.x + l.chars.back().advance;
+    };
+    // The layout is in the text's own units, as is the button beside it.
+    const float x0 = l.chars.front().cursor.x, xs = cursorAt(start), xe = cursorAt(end + 1);
+    auto* rt = b->rectTransform();
+    rt->setAnchoredPosition({xs - x0, rt->anchoredPosition().y});
+    rt->setSizeDelta({xe - xs, rt->sizeDelta().y});
+    done = true;
+}
+
 // --- localised texts ----------------------------------------------------------
 
 void scrTextChanger::start() {

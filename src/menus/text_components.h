@@ -11,7 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/event_system.h"
 
-namespace zt::platform::ui { class Text; }
+namespace zt::platform::ui { class Text; class Button; }
 namespace zt::platform { class TextMesh; class Camera; }
 
 namespace zt {
@@ -47,6 +47,21 @@ public:
     // empty (and `why` says so) when the character is not inside one.
     static std::string LinkAround(const std::string& text, int index, std::string* why = nullptr);
     void onPointerClick(platform::ui::PointerEventData& e) override;
+};
+
+// A text whose [bracketed] part is a link: drawn bold in `color`, with the
+// button laid over exactly that part once the text has been laid out.
+class scrTextWithLink : public QorBase {
+public:
+    platform::Color color{0.3f, 0.6f, 1, 1};
+    platform::Handle<platform::ui::Text> text;
+    std::string url;
+    platform::Handle<platform::ui::Button> button;
+    bool done = false;
+    std::string linkStartString, linkEndString;
+    void start() override;
+    void update() override { Process(); }
+    void Process();
 };
 
 // Fills its text from a key chosen by platform and build switches.

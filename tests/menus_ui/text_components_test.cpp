@@ -159,6 +159,32 @@ TEST(Hyperlinks, TheLinkAroundACharacterOrWhyThereIsNone) {
     EXPECT_EQ(why, "No start tag found");
 }
 
+TEST_F(Texts, ATextWithLinkLaysItsButtonOverTheBracketedPart) {
+    platform::ui::Button* button = platform::ui::controls::button(&canvas->transform(), "Link", "", {10, 30});
+    auto [link, text] = onText<scrTextWithLink>("Read the [guide] now", [&](scrTextWithLink& l) {
+        l.button = button;
+        l.url = "https://example.org/guide";
+        l.color = platform::Color(1, 0, 0, 1);
+    });
+    frame();
+    EXPECT_EQ(text->text(), "Read the <b><color=#FF0000>guide</color></b> now");
+    ASSERT_TRUE(link->done);
+    const auto& l = text->layout();
+    const std::string& s = text->text();
+    auto x = [&](size_t byte) {
+        for (const auto& c : l.chars)
+            if (c.byteOffset == byte) return c.cursor.x;
+        return -1.0f;
+    };
+    const float g = x(s.find("guide")), after = x(s.find(" now"));
+    EXPECT_NEAR(button->rectTransform()->anchoredPosition().x, g - l.chars.front().cursor.x, 0.01);
+    EXPECT_NEAR(button->rectTransform()->sizeDelta().x, after - g, 0.01);
+
+    auto [plain, t2] = onText<scrTextWithLink>("no link here", [&](scrTextWithLink& l) { l.button = button; });
+    frame();
+    EXPECT_FALSE(plain->enabled()) << "without brackets it gives up";
+}
+
 // --- conditions ---------------------------------------------------------------
 
 struct Conditions : Texts {
