@@ -185,6 +185,7 @@ int run(const std::vector<std::string>& args) {
         Tweens::setRandomSeed(20261226u);
     }
     std::string first = o.scene.empty() ? scenes::firstScene() : o.scene;
+    bool levelFileFailed = false;
     if (o.edit) {
         scenes::openInEditor(o.editFile);
         first = GCNS::sceneEditor;
@@ -194,8 +195,11 @@ int run(const std::vector<std::string>& args) {
         if (scenes::openLevelFile(o.levelFile, why)) {
             first = GCNS::sceneEditor;
         } else {
+            // The log puts the reason on the error dialog. A headless run with
+            // nothing to look at (no frame limit, no input script) stops here.
             Log::error("Cannot play the level file: " + why);
-            if (o.headless) {
+            levelFileFailed = true;
+            if (o.headless && o.frames < 0 && o.input.empty()) {
                 Engine::reset();
                 AudioEngine::shutdown();
                 Display::close();
@@ -271,6 +275,7 @@ int run(const std::vector<std::string>& args) {
         if (r.failed()) status = 1;
         script.reset();
     }
+    if (levelFileFailed) status = 1;
     Engine::sendApplicationQuit();
     Prefs::save();
     if (!o.audioOut.empty()) {

@@ -229,6 +229,7 @@ void scrController::CheckForAudioOutputChange() {
         s.replace(p, key.size(), CalibrationPresets::currentPreset.ReadableOutputName());
     txtTryCalibrating = s;
     Log::info("Audio output changed: " + CalibrationPresets::currentPreset.ToString());
+    showOutputNotification();
 }
 
 Routine scrController::WaitForStartCo(int seqID) {

@@ -222,6 +222,9 @@ public:
     // changed setting) when play resumes.
     static inline Service<void(bool goToSettings)> showPauseMenu{"menus.showPauseMenu"};
     static inline Service<void()> hidePauseMenu{"menus.hidePauseMenu"};
+    // Slides in the menus' bar that names the new audio output and whether its
+    // timing is trusted.
+    static inline Service<void()> showOutputNotification{"menus.showOutputNotification"};
     // Builds the scene's pause canvas (menu, on-screen pause button) and puts
     // the backdrop component on the camera; once, as the controller wakes.
     static inline Service<void()> setUpPauseMenu{"menus.setUpPauseMenu"};

@@ -1,12 +1,12 @@
 #include "foundation/error_canvas.h"
 
+#include "foundation/calibration_preset.h"
+#include "foundation/gcs.h"
+#include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
-#include "platform/core/scene.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/desktop/opener.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
@@ -15,53 +15,76 @@ using namespace zt::platform;
 namespace zt {
 
 void ErrorCanvas::ShowError(const std::string& message) {
-    GameObject* go = gameObject();
-    if (!setUp_) {
-        setUp_ = true;
-        go->transform().root()->gameObject()->dontDestroyOnLoad();
-        if (auto* b = submitButton.get())
-            b->onClick.addListener([this] {
-                onSubmit(reportText_);
-            });
-        if (auto* b = ignoreButton.get()) b->onClick.addListener([this] { gameObject()->setActive(false); });
+    if (!initiated) {
+        initiated = true;
+        gameObject()->transform().root()->gameObject()->dontDestroyOnLoad();
+        if (auto* b = btnSubmit.get()) b->onClick.addListener([this] { Submit(); });
+        if (auto* b = btnIgnore.get()) b->onClick.addListener([this] { Ignore(); });
         if (KvString::initialized) {
-            if (auto* t = title.get()) t->setText(KvString::Get("error.somethingWentWrong"));
-            if (auto* b = submitButton.get())
-                if (auto* t = b->gameObject()->getComponentInChildren<ui::Text>(true)) t->setText(KvString::Get("error.submit"));
+            SetKvString(txtTitle.get(), "error.somethingWentWrong");
+            SetKvString(txtSubmit.get(), "error.submit");
+            SetKvString(txtIgnore.get(), "error.ignore");
         }
     }
-    go->setActive(true);
-    reportText_ = message;
+    errorMessage = message;
     ++shown_;
-    if (auto* t = messageText.get()) t->setText(message);
+    if (auto* t = txtErrorMessage.get()) t->setText(message);
     // The message itself already went to the log that raised it.
-    Log::dev("error panel shows: " + message);
+    Log::dev("error dialog shows: " + message);
 }
 
-void ErrorCanvas::RegisterDefaultTemplate(const std::string& name) {
-    if (name.empty() || Templates::has(name)) return;
-    Templates::registerTemplate(name, [](Transform* parent) -> GameObject* {
-        ui::Canvas* canvas = ui::controls::canvas("ErrorCanvas");
-        GameObject* root = canvas->gameObject();
-        if (parent) root->transform().setParent(parent, false);
-        canvas->setSortingOrder(32000);  // above every other interface
-        Transform* t = &root->transform();
-        ui::controls::panel(t, "Backdrop", {640, 360}, Color{0, 0, 0, 0.85f});
-        auto place = [](Component* c, Vec2 at) { ui::RectTransform::of(c->gameObject())->setAnchoredPosition(at); };
-        ui::Text* title = ui::controls::label(t, "Title", "Something went wrong", 24, {600, 40});
-        place(title, {0, 140});
-        ui::Text* message = ui::controls::label(t, "Message", "", 12, {600, 220});
-        ui::Button* submit = ui::controls::button(t, "Submit", "Send report");
-        place(submit, {-90, -150});
-        ui::Button* ignore = ui::controls::button(t, "Ignore", "Ignore");
-        place(ignore, {90, -150});
-        auto* panel = root->addComponent<ErrorCanvas>();
-        panel->title = title;
-        panel->messageText = message;
-        panel->submitButton = submit;
-        panel->ignoreButton = ignore;
-        return root;
-    });
+void ErrorCanvas::Ignore() { gameObject()->setActive(false); }
+
+std::string ErrorCanvas::ReportBody(const std::string& message) {
+    const DeviceInfo device = DeviceInfo::current();
+    return "There was an error on Zentorra. Details:\n- Version: " + std::string(GCNS::applicationVersion) + " (r" +
+           std::to_string(GCNS::releaseNumber) + ", " + GCNS::buildDate + ") \n- Device Model: " + device.deviceModel +
+           "\n- Operating System: " + device.operatingSystem + "\n- Stacktrace: \n" + message +
+           "\nIf you wish, you can add details and/or a screenshot below.\n";
+}
+
+void ErrorCanvas::Submit() {
+    SendEmail(KvConstants::data().supportEmail, "Zentorra - Error report ", ReportBody(errorMessage));
+}
+
+bool ErrorCanvas::SendEmail(const std::string& email, const std::string& subject, const std::string& body) {
+    if (email.empty()) {
+        Log::warning("error report: no support address is set (\"supportEmail\" in KvConstants)");
+        return false;
+    }
+    const std::string url = "mailto:" + email + "?subject=" + EscapeURL(subject) + "&body=" + EscapeURL(body);
+    if (auto r = desktop::openUrl(url); !r) {
+        // The dialog stays open: the player may copy the text or try again.
+        Log::warning("error report: no mail client opened (" + r.error + ")");
+        return false;
+    }
+    return true;
+}
+
+std::string ErrorCanvas::EscapeURL(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (alnum || c == '-' || c == '_' || c == '.' || c == '!' || c == '*' || c == '(' || c == ')') {
+            out += char(c);
+        } else if (c == ' ') {
+            // A space is "+" in form encoding; mail clients read "%20".
+            out += "%20";
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+void ErrorCanvas::SetKvString(ui::Text* text, const std::string& key) {
+    if (!text) return;
+    const std::string s = KvString::Get(key);
+    if (s.find_first_not_of(" \t\r\n") == std::string::npos) return;
+    text->setText(s);
 }
 
 }  // namespace zt

@@ -138,6 +138,8 @@ public:
     };
 
     static constexpr int releaseNumber = 70;
+    // The application's version as players read it ("v1.0.0 (r70)").
+    static constexpr const char* applicationVersion = "1.0.0";
     static inline std::string buildDate;
     static inline std::string sceneLevelSelect = "scnMobileMenu";
 

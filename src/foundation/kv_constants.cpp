@@ -107,7 +107,8 @@ bool KvConstants::parse(const std::string& text, KvConstants& c, std::string* er
     r.integer("customCheckpointPos", c.customCheckpointPos);
     for (auto [k, f] : {std::pair{"latinFont", &c.latinFont}, {"chineseFont", &c.chineseFont},
                         {"japaneseFont", &c.japaneseFont}, {"koreanFont", &c.koreanFont},
-                        {"tileBlurShader", &c.tileBlurShader}, {"blurEffectConeTap", &c.blurEffectConeTap}})
+                        {"tileBlurShader", &c.tileBlurShader}, {"blurEffectConeTap", &c.blurEffectConeTap},
+                        {"supportEmail", &c.supportEmail}, {"ratingStoreUrl", &c.ratingStoreUrl}})
         r.text(k, *f);
     for (auto [k, f] : {std::pair{"prefab_errorCanvas", &c.prefab_errorCanvas},
                         {"prefab_notification", &c.prefab_notification}, {"prefab_butterfly", &c.prefab_butterfly},

@@ -84,6 +84,10 @@ public:
     platform::Color difficultyEasy, difficultyMedium, difficultyHard, difficultyHardest;
     platform::Color allowedColor, particallyDeclinedColor, declinedColor;
 
+    // Where the error report goes and the store page the rating prompt opens;
+    // an empty store address hides the prompt.
+    std::string supportEmail, ratingStoreUrl;
+
     // Shaders by resource name.
     std::string tileBlurShader, blurEffectConeTap;
 

@@ -88,6 +88,12 @@ Vec2 KvUtils::RoundThroughText(Vec2 v) {
     return StringToVector2(buf);
 }
 
+std::string KvUtils::ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    if (from.empty()) return s;
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+    return s;
+}
+
 std::string KvUtils::RemoveRichTags(const std::string& text) {
     std::string out;
     size_t mark = std::string::npos;  // index in out of the open "<"

@@ -53,6 +53,8 @@ public:
     }
 
     static std::string RemoveRichTags(const std::string& text);
+    // Every occurrence of `from` replaced, left to right (replacements are not searched again).
+    static std::string ReplaceAll(std::string text, const std::string& from, const std::string& to);
     static bool IsXtra(const std::string& world);
     static bool IsCheat(const std::string& world);
     static platform::Color GetColor(PlanetColor c);

@@ -86,11 +86,11 @@ void QorStartup::LogMessageReceived(const std::string& logString, const std::str
     showing = true;
     if (!errorCanvas_) {
         const std::string& name = KvConstants::data().prefab_errorCanvas;
-        std::string templateName = name.empty() ? "ErrorCanvas" : name;
-        ErrorCanvas::RegisterDefaultTemplate(templateName);
-        GameObject* go = Templates::instantiate(templateName);
+        const std::string templateName = name.empty() ? "ErrorCanvas" : name;
+        // The menus register the dialog; without it the error still reaches the log.
+        GameObject* go = Templates::has(templateName) ? Templates::instantiate(templateName) : nullptr;
         ErrorCanvas* panel = go ? go->getComponentInChildren<ErrorCanvas>(true) : nullptr;
-        if (!panel && go) panel = go->addComponent<ErrorCanvas>();
+        if (!panel) Log::warning("No error dialog: the template \"" + templateName + "\" is not registered");
         errorCanvas_ = panel;
     }
     if (ErrorCanvas* panel = errorCanvas_.get()) panel->ShowError(message);

@@ -2,12 +2,16 @@
 
 #include "core/scr_controller.h"
 #include "foundation/later_layers.h"
+#include "menus/error_report.h"
+#include "menus/notification_bar.h"
 #include "menus/pause_menu.h"
 #include "menus/take_screenshot.h"
 
 namespace zt {
 
 void installMenus() {
+    registerErrorReportTemplate();
+    registerNotificationTemplate();
     scrController::showPauseMenu = [](bool goToSettings) {
         PauseMenu::Ensure();
         if (TakeScreenshot* t = TakeScreenshot::Ensure())
@@ -18,6 +22,9 @@ void installMenus() {
     scrController::setUpPauseMenu = [] {
         PauseMenu::Ensure();
         TakeScreenshot::Ensure();
+    };
+    scrController::showOutputNotification = [] {
+        if (Notification* n = Notification::instance()) n->Show();
     };
     scrController::hidePauseMenu = [] {
         if (PauseMenu* m = PauseMenu::instance()) m->Hide();

@@ -1,6 +1,7 @@
 // The pause menu's main page: its button set per context, focus, choosing
 // with a short real-time delay, stepping levels and closing.
 #include "menus/pause_menu.h"
+#include "menus/text_components.h"
 
 #include <cmath>
 #include <cstdio>
@@ -125,6 +126,12 @@ void PauseMenu::build() {
     title->rectTransform()->setAnchoredPosition({0, 110});
     title->setAlignment(TextAnchor::MiddleCenter);
     title->setColor(Color::white());
+    // Who made the custom level being played (empty for the game's own).
+    Text* author = controls::label(&page->transform(), "Author", "", 14, {600, 22});
+    author->rectTransform()->setAnchoredPosition({0, 86});
+    author->setAlignment(TextAnchor::MiddleCenter);
+    author->setColor(Color::white());
+    author->gameObject()->addComponent<LevelAuthorText>();
 
     RectTransform* box = controls::element(&page->transform(), "Buttons", {kButton, kButton});
     box->setAnchoredPosition({0, 10});

@@ -14,13 +14,21 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
+#include "foundation/startup.h"
+#include "menus/debug_panel.h"
+#include "menus/notification_bar.h"
+#include "menus/rating_prompt.h"
+#include "menus/text_components.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "scenes/editor_scene.h"
 #include "scenes/scenes.h"
@@ -55,6 +63,7 @@ public:
     std::string scene;
     bool standsForLevelSelect = false;
     Handle<ui::Text> title, message, prompt;
+    Handle<GameObject> canvas;
 
     void awake() override { Startup(); }
 
@@ -69,10 +78,25 @@ public:
         fill(message, standsForLevelSelect ? std::string()
                                            : replaced(KvString::Get("placeholder.notBuilt"), "[scene]", scene));
         fill(prompt, KvString::Get(standsForLevelSelect ? "placeholder.pressToPlay" : "placeholder.pressToContinue"));
+        if (standsForLevelSelect) {
+            // As the phone menu at its first start: from here on errors stay in the log.
+            QorStartup::RemoveLogHook();
+            addCalibrationNotification(canvas.get());
+            // Quick taps on the title switch the debug mode, and its panel, on.
+            if (ui::Text* t = title.get()) addDebugPanel(canvas.get(), t->gameObject());
+            // Back from a world's level, the player may be asked for a rating.
+            RatingPrompt* rating = addRatingPrompt(canvas.get());
+            if (rating && !GCS::worldEntrance.empty()) rating->PerformRatingCheck();
+        }
     }
 
     void update() override {
-        if (used_ || !KvInput::anyPlayerPress()) return;
+        if (used_ || !KvInput::anyPlayerPress() || ControllerLink::pauseMenuShown()) return;
+        if (RatingPrompt* r = RatingPrompt::instance(); r && r->ratingPromptCanvas && r->ratingPromptCanvas->activeSelf())
+            return;
+        // A click on a control (the notification bar) is that control's.
+        if (Input::getMouseButtonDown(0))
+            if (ui::EventSystem* es = ui::EventSystem::current(); es && es->isPointerOverGameObject()) return;
         scrUIController* ui = scrUIController::instance();
         if (ui && ui->isWipingToBlack()) return;
         if (!standsForLevelSelect) {
@@ -128,6 +152,24 @@ void registerOne(const std::string& name, bool levelSelect) {
         p->title = line(&c->transform(), "Title", 90, 72);
         p->message = line(&c->transform(), "Message", -10, 26);
         p->prompt = line(&c->transform(), "Prompt", -120, 32);
+        p->canvas = c->gameObject();
+        if (levelSelect) {
+            // The version in a corner (a tap shows the build date), and the debug state.
+            ui::Button* v = ui::controls::button(&c->transform(), "Version", "", {220, 28});
+            auto* vrt = v->rectTransform();
+            vrt->setAnchors({1, 0}, {1, 0});
+            vrt->setPivot({1, 0});
+            vrt->setAnchoredPosition({-12, 10});
+            v->gameObject()->getComponent<ui::Image>()->setColor(Color{0, 0, 0, 0});
+            ui::Text* vt = v->gameObject()->getComponentInChildren<ui::Text>(true);
+            vt->setColor(Color{1, 1, 1, 0.6f});
+            vt->setFontSize(16);
+            vt->setAlignment(TextAnchor::LowerRight);
+            auto* version = vt->gameObject()->addComponent<scrVersionText>();
+            v->onClick.addListener([version] { version->UpdatePage(); });
+            ui::Text* debug = line(&c->transform(), "DebugState", -300, 20);
+            debug->gameObject()->addComponent<scrShowIfDebug>();
+        }
         BuildInLevelInterface({.hud = false});
     });
 }

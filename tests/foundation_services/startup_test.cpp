@@ -36,6 +36,12 @@ struct Startup : test::FoundationEnv {
         Engine::reset();
         QorStartup::ResetForTesting();
         Screen::setResolution(1280, 720, false);
+        // The menus give the dialog its look; the foundation needs only the component.
+        Templates::registerTemplate("ErrorCanvas", [](Transform*) {
+            GameObject* go = GameObject::create("ErrorCanvas");
+            go->addComponent<ErrorCanvas>();
+            return go;
+        });
     }
     void TearDown() override {
         QorStartup::ResetForTesting();

@@ -108,6 +108,27 @@ TEST(RichText, StripLeavesWhatIsRead) {
     EXPECT_EQ(stripRichTags("bad \xff byte<i>!</i>"), "bad \xff byte!");
 }
 
+// An escaped name reads exactly as written and leaves the styles around it
+// alone, whatever markup it spells (including the escape's own).
+TEST(RichText, EscapedTextReadsAsWrittenInsideTheSurroundingStyle) {
+    const char* names[] = {"<color=red>x</color>", "</color>tail", "<noparse>a</noparse><b>b",
+                           "a</NOPARSE><i>b", "<<>>", "plain name", "<", "x<"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::string shown = "<color=white>" + escapeRichText(name) + "</color> after";
+        EXPECT_EQ(stripRichTags(shown), std::string(name) + " after");
+        const RichText rt = parseRichText(shown);
+        for (const RichChar& c : rt.chars) {
+            if (c.tag) continue;
+            EXPECT_FALSE(c.bold || c.italic);
+            const bool inName = c.byteOffset < shown.size() - std::string("</color> after").size();
+            EXPECT_EQ(c.hasColor, inName) << "at byte " << c.byteOffset;
+            if (c.hasColor) EXPECT_EQ(c.color, Color::white());
+        }
+    }
+    EXPECT_EQ(stripRichTags("<noparse><b>kept</b></noparse><b>x</b>"), "<b>kept</b>x");
+}
+
 TEST_F(MonoText, SizeTagScalesAdvanceAndLine) {
     const TextLayout l = layout("a<size=40>b</size>c");
     const float big = face->glyphAdvance(face->glyphIndex('b')) * 40;

@@ -29,6 +29,21 @@ TEST_F(ButtonTest, ClickFiresOnce) {
     EXPECT_TRUE(Input::pointerOverUI());
 }
 
+// A second event system (one kept across scene loads, say) takes over from
+// the first instead of delivering every click again.
+TEST_F(ButtonTest, WithTwoEventSystemsAClickStillFiresOnce) {
+    EventSystem* second = controls::eventSystem();
+    frame();
+    EXPECT_EQ(EventSystem::current(), second);
+    click(centreOf(button));
+    frame(3);
+    EXPECT_EQ(clicks, 1);
+    GameObject::destroyImmediate(second->gameObject());
+    click(centreOf(button));
+    frame(3);
+    EXPECT_EQ(clicks, 2) << "the first one reads the pointer again";
+}
+
 TEST_F(ButtonTest, ReleaseOutsideDoesNotClick) {
     Vec2 c = centreOf(button);
     moveTo(c);

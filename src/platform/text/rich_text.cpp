@@ -159,6 +159,7 @@ RichText parseRichText(std::string_view text, bool rich) {
     auto decoded = decodeUtf8(text);
     out.chars.resize(decoded.size());
     Style st;
+    bool raw = false;  // inside <noparse>
     auto stamp = [&](RichChar& c) {
         c.bold = st.bold > 0;
         c.italic = st.italic > 0;
@@ -183,7 +184,13 @@ RichText parseRichText(std::string_view text, bool rich) {
                 ++j;
             if (j < decoded.size() && decoded[j].cp == '>') {
                 const size_t b0 = decoded[i].byteOffset + 1, b1 = decoded[j].byteOffset;
-                if (applyTag(text.substr(b0, b1 - b0), st, out.links)) {
+                const std::string_view body = text.substr(b0, b1 - b0);
+                const std::string name = lower(body);
+                bool isTag = false;
+                if (name == "noparse" && !raw) isTag = raw = true;
+                else if (name == "/noparse" && raw) { raw = false; isTag = true; }
+                else if (!raw) isTag = applyTag(body, st, out.links);
+                if (isTag) {
                     for (size_t k = i; k <= j; ++k) {
                         RichChar& t = out.chars[k];
                         t.cp = decoded[k].cp;
@@ -197,6 +204,18 @@ RichText parseRichText(std::string_view text, bool rich) {
             }
         }
         stamp(c);
+    }
+    return out;
+}
+
+std::string escapeRichText(std::string_view text) {
+    // Each '<' alone inside <noparse>: no tag can start, nor can the text
+    // close the escape early, since its own '<' are neutral too.
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '<') out += "<noparse><</noparse>";
+        else out += c;
     }
     return out;
 }

@@ -1,6 +1,6 @@
 // Rich-text tags: <b>, <i>, <color=#RRGGBB[AA]> / <color=#RGB[A]> / <color=name>,
 // <size=N> (pixels) / <size=N%>, <alpha=#AA>, <link=id>, each closed by its
-// </name>. Tags nest. Anything that is not a well-formed known tag, and a
+// </name>. Tags nest. Between <noparse> and </noparse> nothing is a tag. Anything that is not a well-formed known tag, and a
 // closing tag with nothing open to close, stays in the text as written.
 #pragma once
 #include <cstdint>
@@ -36,6 +36,10 @@ RichText parseRichText(std::string_view text, bool rich = true);
 
 // Colours by name as the tags accept them ("red", "white", "#ff000080").
 std::optional<Color> parseTagColor(std::string_view value);
+
+// Text from outside (a player's or a level author's name) made safe to put
+// into rich text: it reads exactly as written, whatever tags it spells.
+std::string escapeRichText(std::string_view text);
 
 // The text with every valid tag removed (what the player reads).
 std::string stripRichTags(std::string_view text);

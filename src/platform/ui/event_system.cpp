@@ -125,6 +125,9 @@ bool EventSystem::isPointerOverGameObject() {
 }
 
 void EventSystem::update() {
+    // With two about (one kept across scene loads), only the frame's one
+    // reads the pointer, so no click is delivered twice.
+    if (current() != this) return;
     Canvas::forceUpdateCanvases();
     Vec2 pos = Input::mousePosition();
     Vec2 delta = havePosition_ ? pos - lastPosition_ : Vec2{};
