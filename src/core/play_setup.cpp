@@ -3,6 +3,7 @@
 #include "core/hit_feedback.h"
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_planet.h"
 #include "core/timing_tools.h"
 #include "platform/audio/audio_source.h"
@@ -138,6 +139,8 @@ GameObject* makeMissIndicator(Transform* parent) {
 void registerPlayTemplates() {
     if (!Templates::has("HitText")) Templates::registerTemplate("HitText", makeHitText);
     if (!Templates::has("MissIndicator")) Templates::registerTemplate("MissIndicator", makeMissIndicator);
+    if (!Templates::has("LetterPress"))
+        Templates::registerTemplate("LetterPress", [](Transform* p) { return scrLetterPress::MakeTemplateObject(p); });
 }
 
 PlayRig buildPlayRig(const PlayRigOptions& o) {

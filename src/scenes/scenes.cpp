@@ -11,6 +11,7 @@ void registerPathTest();
 void registerRenderCheck();
 void registerSpectrumCheck();
 void registerSetPieceCheck();
+void registerPresentation();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
@@ -30,6 +31,7 @@ void registerAll() {
     registerRenderCheck();
     registerSpectrumCheck();
     registerSetPieceCheck();
+    registerPresentation();
     registerEditorScene();
     registerSplash();
     registerLoading();
