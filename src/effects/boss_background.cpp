@@ -57,15 +57,17 @@ std::shared_ptr<Sprite> lofiPicture() {
 
 void BuildBossBackground(Camera& camera, scrController& controller) {
     Transform* cam = &camera.transform();
+    // Made hidden, so its lanterns take their look when the controller shows them.
     GameObject* bg = GameObject::create("BG", cam);
+    bg->setActive(false);
     bg->transform().setLocalPosition({0, 0, kDepth});
     Transform* root = &bg->transform();
-    piece(root, "Glow", "white_circle", {0, -1, 0}, 26, Color::fromBytes(70, 30, 90, 200), kOrder);
-    const float ringScale[] = {9, 14, 20};
+    piece(root, "Glow", "planet_glow", {0, -2.5f, 0}, 16, Color::fromBytes(255, 150, 120, 110), kOrder);
+    const float ringScale[] = {1.6f, 2.5f, 3.6f};
     const float ringSpeed[] = {12, -7, 4};
     for (int i = 0; i < 3; ++i) {
-        SpriteRenderer* r = piece(root, "Ring", "set_ring", {0, -1, 0}, ringScale[i],
-                                  Color::fromBytes(255, 190, 140, 70 - 15 * i), kOrder + 1 + i);
+        SpriteRenderer* r = piece(root, "Ring", "set_ring", {0, -2.5f, 0}, ringScale[i],
+                                  Color::fromBytes(255, 200, 160, uint8_t(80 - 20 * i)), kOrder + 1 + i);
         r->gameObject()->addComponent<scrRotate>()->degreesPerSecond = ringSpeed[i];
     }
     // Lanterns hang from the top edge and swing on the song.
@@ -76,7 +78,6 @@ void BuildBossBackground(Camera& camera, scrController& controller) {
                                   {xs[i], big ? 3.2f : 3.8f, 0}, big ? 1.6f : 1.3f, Color::white(), kOrder + 10);
         r->gameObject()->addComponent<scrLanternShake>();
     }
-    bg->setActive(false);
 
     GameObject* lofi = GameObject::create("BG Lofi", cam);
     lofi->transform().setLocalPosition({0, 0, kDepth});
