@@ -213,8 +213,9 @@ void scrFloor::showTypedLetters() {
     GameObject* go = Templates::instantiate(ctl->prefabLetterPress, nullptr);
     scrLetterPress* letter = go ? go->getComponent<scrLetterPress>() : nullptr;
     if (!letter) return;
+    // Upright on the floor: the floor object turns with its tile art, which
+    // would stand the letters on their heads.
     go->transform().setPosition(transform().position());
-    go->transform().setRotation(transform().rotation());
     letter->SetText(typed);
     ctl->typingLetters.emplace_back(letter);
 }
@@ -558,7 +559,8 @@ GameObject* scrLetterPress::MakeTemplateObject(Transform* parent) {
     t->setCharacterSize(0.1f);
     t->setAnchor(TextAnchor::MiddleCenter);
     t->setAlignment(TextAlignment::Center);
-    // Above every floor, below the planets.
+    // Dark, to read on the light tiles; above every floor, below the planets.
+    t->setColor(Color::fromBytes(30, 34, 60));
     t->setSortingOrder(999000);
     go->addComponent<scrLetterPress>()->letterText = t;
     return go;

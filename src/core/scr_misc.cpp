@@ -213,6 +213,8 @@ float scrMisc::RandRange(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(rng());
 }
 
+float scrMisc::Random01() { return std::uniform_real_distribution<float>(0, 1)(rng()); }
+
 int scrMisc::GetNewRandInt(int max, int current) {
     if (max <= 0) {
         platform::Log::info("tried to get a different int when max was zero :/");
