@@ -15,6 +15,7 @@
 #include "core/scr_vfx.h"
 #include "core/vx_manager.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/gameobject.h"
@@ -168,11 +169,11 @@ void registerPresentation() {
         auto lavaMat = Material::create(lavaShader());
         lavaMat->setTexture("_LavaTex", lavaTexture(Color::fromBytes(120, 20, 6), Color::fromBytes(255, 170, 40)));
         std::vector<Handle<MeshRenderer>> pools;
-        for (float y : {-3.2f, 7.7f}) {
+        for (float y : {-2.4f, 6.9f}) {
             GameObject* pool = GameObject::create("Lava", nullptr);
             pool->transform().setPosition({26, y, 1});
             auto* r = pool->addComponent<MeshRenderer>();
-            r->setMesh(quad(60, 2.2f));
+            r->setMesh(quad(60, 1.6f));
             r->setSharedMaterial(lavaMat);
             r->setSortingOrder(-100);
             pools.emplace_back(r);
@@ -194,8 +195,10 @@ void registerPresentation() {
         RectTransform* nameSlot = slot(root, "LevelNameSlot", -24, {450, 80});
         RectTransform* countSlot = slot(root, "CountdownSlot", -112, {350, 56});
         auto* vx = canvas->gameObject()->addComponent<VxManager>();
-        vx->levelNameBackground = panelIn(nameSlot, "LevelName", "Zentorra  -  Presentation", {440, 80}, 30, 450);
-        vx->countdownBackground = panelIn(countSlot, "Countdown", "3 . 2 . 1", {340, 56}, 24, 350);
+        vx->levelNameBackground =
+            panelIn(nameSlot, "LevelName", KvString::Get("presentation.levelName"), {440, 80}, 30, 450);
+        vx->countdownBackground =
+            panelIn(countSlot, "Countdown", KvString::Get("presentation.countdown"), {340, 56}, 24, 350);
         Image* flash = controls::panel(root, "Flash", {100, 100}, Color{1, 1, 1, 0});
         flash->rectTransform()->stretchToParent();
         flash->setRaycastTarget(false);
