@@ -1,5 +1,6 @@
 #include "core/ffx_base.h"
 #include "core/floor_sprites.h"
+#include "core/play_setup.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
@@ -12,7 +13,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
-#include "platform/text/font.h"
 #include "platform/text/text_mesh.h"
 #include "platform/tween/tween.h"
 
@@ -553,12 +553,7 @@ void scrLetterPress::SetText(const std::string& s) {
 
 GameObject* scrLetterPress::MakeTemplateObject(Transform* parent) {
     GameObject* go = GameObject::create("LetterPress", parent);
-    auto* t = go->addComponent<TextMesh>();
-    t->setFont(Fonts::defaultFont());
-    t->setFontSize(64);
-    t->setCharacterSize(0.1f);
-    t->setAnchor(TextAnchor::MiddleCenter);
-    t->setAlignment(TextAlignment::Center);
+    TextMesh* t = AddWorldLabel(go, 64);
     // Dark, to read on the light tiles; above every floor, below the planets.
     t->setColor(Color::fromBytes(30, 34, 60));
     t->setSortingOrder(999000);

@@ -36,14 +36,24 @@ Tween slideX(RectTransform* panel, float x) {
 
 }  // namespace
 
+namespace {
+
+// Moves a panel in (anchored x 4) or out (`outX`) once per change of `show`;
+// gives the panel when it moved.
+RectTransform* slidePanel(bool show, bool& showing, RectTransform* panel, Tween& slide, float outX) {
+    if (show == showing) return nullptr;
+    showing = show;
+    if (!panel) return nullptr;
+    slide.kill();
+    slide = slideX(panel, show ? 4.0f : outX);
+    return panel;
+}
+
+}  // namespace
+
 void VxManager::ShowLevelName(bool show) {
-    if (show == levelNameShowing) return;
-    levelNameShowing = show;
-    RectTransform* panel = levelNameBackground.get();
-    if (!panel) return;
-    levelNameTween_.kill();
-    levelNameTween_ = slideX(panel, show ? 4.0f : 450.0f);
-    if (show) return;
+    RectTransform* panel = slidePanel(show, levelNameShowing, levelNameBackground.get(), levelNameTween_, 450);
+    if (!panel || show) return;
     // Leaving, the panel blinks grey and comes back to its own colour.
     if (Image* img = panel->gameObject()->getComponent<Image>()) {
         levelNameGrey_.complete();
@@ -58,12 +68,7 @@ void VxManager::ShowLevelName(bool show) {
 }
 
 void VxManager::ShowCountdown(bool show) {
-    if (show == countdownShowing) return;
-    countdownShowing = show;
-    RectTransform* panel = countdownBackground.get();
-    if (!panel) return;
-    countdownTween_.kill();
-    countdownTween_ = slideX(panel, show ? 4.0f : 350.0f);
+    slidePanel(show, countdownShowing, countdownBackground.get(), countdownTween_, 350);
 }
 
 void VxManager::LightUpFloor(int index) {
