@@ -138,6 +138,8 @@ void scrController::awake() {
     SaveDataSetup();
     Awake_Rewind();
 
+    // The menus stand on their heads on the first of April.
+    if (!gameworld && QorBase::IsAprilFools()) setCameraFlip(true, true);
     if (QorBase::IsHalloweenWeek())
         if (scrConductor* c = scrConductor::instance(); c && halloweenMusic)
             if (AudioSource* s = c->song.get(); s && s->clip() && s->clip()->name().rfind("1-X", 0) == 0) {

@@ -248,6 +248,8 @@ public:
     // Switches one of the main camera's filters on or off (the effects layer
     // owns the filters; a scene without them changes nothing).
     static inline Service<void(Filter, bool)> setCameraFilter{"effects.setCameraFilter"};
+    // Mirrors the main camera's image (the effects layer owns the flip filter).
+    static inline Service<void(bool horizontal, bool vertical)> setCameraFlip{"effects.setCameraFlip"};
     // The key a custom level's results are saved under (its LevelData.Hash);
     // the custom-level player fills it in. Empty without a custom level.
     static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};

@@ -7,6 +7,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "effects/camera_filters.h"
+#include "effects/camera_flip.h"
 #include "effects/ffx_filter.h"
 #include "effects/set_pieces.h"
 
@@ -16,6 +17,14 @@ void installEffects() {
     // The floor effects' controllers register themselves when they wake; the
     // controller's filter table needs the filter kinds, which live here.
     scrController::makeFilterTable = [](platform::GameObject* camera) { return filterSlotsOf(camera); };
+    scrController::setCameraFlip = [](bool horizontal, bool vertical) {
+        platform::GameObject* cam = levelCameraObject();
+        if (!cam) return;
+        auto* flip = cam->getOrAddComponent<CameraFlip>();
+        flip->flipHorizontal = horizontal;
+        flip->flipVertical = vertical;
+        flip->setEnabled(true);
+    };
     scrController::levelFilters = [] {
         std::vector<Filter> used;
         auto add = [&](const ffxSetFilterPlus* e) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "effects/boss_background.h"
+#include "effects/camera_flip.h"
 #include "foundation/persistence.h"
 #include "play_fixture.h"
 #include "platform/render/device.h"
@@ -79,6 +80,33 @@ TEST_F(LevelLooks, TheAutumnWeekSwapsTheLanternsOfTheFirstBossLevel) {
         }
         EXPECT_EQ(pumpkins > 0, c.pumpkins);
         EXPECT_EQ(paper > 0, !c.pumpkins);
+    }
+}
+
+// On the first of April, once the first world is complete, the menus are
+// shown upside down (mirrored both ways); levels are not.
+TEST_F(LevelLooks, TheFirstOfAprilTurnsTheMenusOver) {
+    struct Case {
+        const char* date;
+        bool menu;
+        bool worldDone;
+        bool flipped;
+    };
+    const Case cases[] = {{"04-01", true, true, true},
+                          {"04-02", true, true, false},
+                          {"04-01", false, true, false},
+                          {"04-01", true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + (c.menu ? " menu" : " level") + (c.worldDone ? "" : ", world 1 open"));
+        ::setenv("ZENTORRA_DATE", c.date, 1);
+        Persistence::SetPercentCompletion(0, c.worldDone ? 1.0f : 0.0f);
+        const bool menu = c.menu;
+        configure = [menu](PlayRig& r) { r.controller->gameworld = !menu; };
+        build(c.menu ? "menuTest" : "levelTest");
+        frame();
+        auto* flip = ctl->camy->gameObject()->getComponent<CameraFlip>();
+        const bool on = flip && flip->enabled() && flip->flipHorizontal && flip->flipVertical;
+        EXPECT_EQ(on, c.flipped);
     }
 }
 
