@@ -5,6 +5,7 @@
 #include "core/portal_travel.h"
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
+#include "core/vx_manager.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
@@ -27,8 +28,11 @@ void installCore() {
     ControllerLink::exists = [] { return scrController::instance() != nullptr; };
     ControllerLink::isGameWorld = [] { return scrController::isGameWorld(); };
     ControllerLink::setVolume = [](int v) { scrController::volume = v; };
-    // The presentation overlay keeps the Latin font of the constants asset.
-    KvString::presentationFont = [] { return KvConstants::data().latinFont; };
+    // The presentation overlay's own font, else the constants asset's Latin one.
+    KvString::presentationFont = [] {
+        VxManager* v = VxManager::instance();
+        return v && !v->font.empty() ? v->font : KvConstants::data().latinFont;
+    };
 
     scrLoader::startLoad = scrLoader::DefaultLoad;
     scrController::restartHook = [](const std::string& level) { SceneManager::loadScene(level); };

@@ -10,6 +10,7 @@
 #include "core/scr_level_maker.h"
 #include "core/scr_misc.h"
 #include "core/scr_ui_controller.h"
+#include "core/vx_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
@@ -81,7 +82,11 @@ void scrCountdown::ShowGetReady() {
 
 void scrCountdown::ShowOverload() { setText(KvString::Get("status.overload")); }
 
-void scrCountdown::CancelGo() { setText(""); }
+void scrCountdown::CancelGo() {
+    setText("");
+    if (GCS::vx)
+        if (VxManager* v = VxManager::instance()) v->ShowCountdown(false);
+}
 
 void scrCountdown::update() {
     scrController* ctl = scrController::instance();
@@ -255,6 +260,8 @@ void scrPressToStart::ShowRetry() {
 
 void scrPressToStart::HideText() {
     if (ui::Text* t = text.get()) t->setText("");
+    if (GCS::vx)
+        if (VxManager* v = VxManager::instance()) v->ShowLevelName(false);
 }
 
 // ---- the interface following the play controller

@@ -28,6 +28,8 @@ public:
     platform::Handle<scrConductor> cond;
 
     virtual std::string gizmoIconFilename() const { return "star.png"; }
+    // Places after its floor's that a checkpoint effect records (0 for others).
+    virtual int recordedFloorOffset() const { return 0; }
     // Takes the floor and the scene's controllers; overrides call this first.
     virtual void BindReferences();
     virtual void doEffect() = 0;

@@ -29,6 +29,13 @@ FloorSprites load() {
     s.sprOutlineSameSpeed = l("sprOutlineSameSpeed");
     s.sprOutlineVfx = l("sprOutlineVfx");
     s.sprOutlineCheckpoint = l("sprOutlineCheckpoint");
+    s.sprIconHoldArrowShort = l("sprIconHoldArrowShort");
+    s.sprIconHoldArrowLong = l("sprIconHoldArrowLong");
+    s.sprIconHoldReleaseShort = l("sprIconHoldReleaseShort");
+    s.sprIconHoldReleaseLong = l("sprIconHoldReleaseLong");
+    s.sprIconMultiPlanetTwo = l("sprIconMultiPlanetTwo");
+    s.sprIconMultiPlanetThreeMore = l("sprIconMultiPlanetThreeMore");
+    s.sprIconMultiPlanetThreeLess = l("sprIconMultiPlanetThreeLess");
     return s;
 }
 

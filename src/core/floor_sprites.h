@@ -13,6 +13,11 @@ struct FloorSprites {
         sprIconDoubleSnail, sprIconSwirlBlue, sprIconSwirlRed, sprIconSameSpeed, sprIconVfx, sprIconCheckpoint,
         sprIconCheckpointLit, sprOutlineRabbit, sprOutlineDoubleRabbit, sprOutlineSnail, sprOutlineDoubleSnail,
         sprOutlineSwirl, sprOutlineSameSpeed, sprOutlineVfx, sprOutlineCheckpoint;
+    // Holds and multi-planet floors (no outlines).
+    S sprIconHoldArrowShort, sprIconHoldArrowLong, sprIconHoldReleaseShort, sprIconHoldReleaseLong,
+        sprIconMultiPlanetTwo, sprIconMultiPlanetThreeMore, sprIconMultiPlanetThreeLess;
+    // The tint of an event's own icon on a floor (the event icons are white).
+    static constexpr platform::Color vfxIconColor{0.75f, 0.55f, 1.0f, 1.0f};
 
     // Loaded on first use; a sprite that cannot be loaded stays empty.
     static const FloorSprites& get();

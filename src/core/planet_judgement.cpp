@@ -11,6 +11,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
+#include "core/vx_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
@@ -196,6 +197,8 @@ void scrPlanet::MoveToNextFloor(scrFloor* floor, float exitAngle, HitMargin hitM
     q->currfloor = floor;
     floor->LightUp(hitMargin);
     floor->SetToRandomColor();
+    if (GCS::vx)
+        if (VxManager* v = VxManager::instance()) v->LightUpFloor(floor->seqID);
     ctl->currentSeqID += 1;
 
     q->snappedLastAngle = scrMisc::mod(double(exitAngle + float(zt::kPi)), k2Pi);

@@ -3,6 +3,7 @@
 #include "core/hit_feedback.h"
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_planet.h"
 #include "core/timing_tools.h"
 #include "platform/audio/audio_source.h"
@@ -111,12 +112,7 @@ scrPlanet* makePlanet(const std::string& name, Color c) {
 
 GameObject* makeHitText(Transform* parent) {
     GameObject* go = GameObject::create("HitText", parent);
-    auto* t = go->addComponent<TextMesh>();
-    t->setFont(Fonts::defaultFont());
-    t->setFontSize(48);
-    t->setCharacterSize(0.1f);
-    t->setAnchor(TextAnchor::MiddleCenter);
-    t->setAlignment(TextAlignment::Center);
+    TextMesh* t = AddWorldLabel(go, 48);
     auto* h = go->addComponent<scrHitTextMesh>();
     h->text = t;
     return go;
@@ -135,9 +131,21 @@ GameObject* makeMissIndicator(Transform* parent) {
 
 }  // namespace
 
+TextMesh* AddWorldLabel(GameObject* go, int fontSize) {
+    auto* t = go->addComponent<TextMesh>();
+    t->setFont(Fonts::defaultFont());
+    t->setFontSize(fontSize);
+    t->setCharacterSize(0.1f);
+    t->setAnchor(TextAnchor::MiddleCenter);
+    t->setAlignment(TextAlignment::Center);
+    return t;
+}
+
 void registerPlayTemplates() {
     if (!Templates::has("HitText")) Templates::registerTemplate("HitText", makeHitText);
     if (!Templates::has("MissIndicator")) Templates::registerTemplate("MissIndicator", makeMissIndicator);
+    if (!Templates::has("LetterPress"))
+        Templates::registerTemplate("LetterPress", [](Transform* p) { return scrLetterPress::MakeTemplateObject(p); });
 }
 
 PlayRig buildPlayRig(const PlayRigOptions& o) {

@@ -6,7 +6,11 @@
 #pragma once
 #include <string>
 
-namespace zt::platform { class Camera; }
+namespace zt::platform {
+class Camera;
+class GameObject;
+class TextMesh;
+}  // namespace zt::platform
 
 namespace zt {
 
@@ -14,8 +18,12 @@ class scrController;
 class scrPlanet;
 class scrCamera;
 
-// Registers the "HitText" and "MissIndicator" templates (installCore does).
+// Registers the "HitText", "MissIndicator" and "LetterPress" templates (installCore does).
 void registerPlayTemplates();
+
+// A world text centred on its object, in the default font at `fontSize`
+// pixels, a tenth of a unit per pixel.
+platform::TextMesh* AddWorldLabel(platform::GameObject* go, int fontSize);
 
 struct PlayRigOptions {
     bool gameworld = true;

@@ -28,6 +28,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/render/device.h"
 #include "platform/tween/tween.h"
 
 namespace zt {
@@ -120,6 +121,7 @@ void scrController::awake() {
     defineStates();
     InitStates(States::Start);
     currentState = States::Start;
+    if (gameworld) showBackground();
 
     if (!gameworld || GCS::speedTrialMode) GCS::setCheckpointNum(0);
     if (const size_t dash = levelName.find('-'); dash != std::string::npos) {
@@ -136,6 +138,15 @@ void scrController::awake() {
     SaveDataSetup();
     Awake_Rewind();
 
+    // The menus stand on their heads on the first of April.
+    if (!gameworld && QorBase::IsAprilFools()) setCameraFlip(true, true);
+    if (QorBase::IsHalloweenWeek())
+        if (scrConductor* c = scrConductor::instance(); c && halloweenMusic)
+            if (AudioSource* s = c->song.get(); s && s->clip() && s->clip()->name().rfind("1-X", 0) == 0) {
+                s->setClip(halloweenMusic);
+                Log::info("it's Halloween! conductor song is now: " + halloweenMusic->name());
+            }
+
     if (gameworld && Templates::has(hitTextPrefab)) {
         GameObject* box = GameObject::create("HitTexts");
         hitTextContainer = box;
@@ -148,6 +159,28 @@ void scrController::awake() {
                 cachedHitTexts[size_t(g)].emplace_back(label);
             }
     }
+}
+
+void scrController::showBackground() {
+    if (!background) {
+        GameObject* bg = GameObject::find("BG");
+        background = bg ? bg : GameObject::find("Tutorial BG");
+    }
+    if (!isbosslevel) return;
+    if (Persistence::GetVisualQuality() == VisualQuality::High) {
+        if (GameObject* bg = background.get()) bg->setActive(true);
+        return;
+    }
+    SpriteRenderer* lofi = lofiBackground.get();
+    if (!lofi || !lofi->sprite()) return;
+    // The still picture, stretched to cover the screen's shape at the camera's base size.
+    const float w = lofi->sprite()->rect().width, h = lofi->sprite()->rect().height;
+    const float W = float(Screen::width()), H = float(Screen::height());
+    lofi->transform().setLocalScale({10 / h * (W / H) / (w / h) * 1.0005f, 10 / h, 1});
+    lofi->gameObject()->setActive(true);
+    if (GameObject* bg = background.get()) bg->setActive(false);
+    Log::info("texture [" + std::to_string(int(w)) + " x " + std::to_string(int(h)) + "] height: " +
+              std::to_string(10 / h) + ", Screen " + std::to_string(int(W)) + " x " + std::to_string(int(H)));
 }
 
 void scrController::SaveDataSetup() {
@@ -178,6 +211,8 @@ void scrController::Awake_Rewind() {
     previousBestAcc = -1;
     txtAllStrictClear.clear();
     ChangeState(States::Start);
+    // Every attempt starts in the level's own colours.
+    setCameraFilter(Filter::Grayscale, false);
     if (gameworld) {
         if (!isLevelEditor()) Persistence::SetSavedCurrentLevel(levelName);
         if (!mistakesManager) mistakesManager = gameObject()->getOrAddComponent<scrMistakesManager>();
@@ -243,8 +278,14 @@ Routine scrController::WaitForStartCo(int seqID) {
     }
     if (!GCS::standaloneLevelMode && lm) lm->CalculateFloorEntryTimes();
     if (scrPlanet* p = chosenplanet.get()) p->FirstFloorAngleSetup();
+    // Filter warm-up: each filter the level uses draws two frames, then goes off.
+    std::vector<Filter> warm = levelFilters();
+    for (Filter f : warm)
+        if (Component* c = filterToComp[size_t(f)].get()) c->setEnabled(true);
     co_await nextFrame();
     co_await nextFrame();
+    for (Filter f : warm)
+        if (Component* c = filterToComp[size_t(f)].get()) c->setEnabled(false);
 
     if (GCS::checkpointNum() != 0) checkpointReplay(GCS::checkpointNum());
     if (scrPlanet* p = chosenplanet.get()) p->cosmeticRadius = 0;
@@ -359,9 +400,37 @@ void scrController::OnDamage() {
 
 void scrController::update() {
     if (GCS::d_drumcontroller && boothModeDebounceCounter > 0) boothModeDebounceCounter -= Time::deltaTime();
+    followMovingFloor();
     UpdateState();
     currentState = GetState();
     CheckKeys();
+}
+
+void scrController::followMovingFloor() {
+    moving = false;
+    if (isLevelEditor() || gameworld) return;
+    scrFloor* f = currFloor();
+    if (!f || f->gameObject()->tag() != "MovingFloor") {
+        followedFloor_.reset();
+        if (followed_) responsive = true;
+        followed_ = false;
+        return;
+    }
+    const Vec3 at = f->transform().position();
+    if (followedFloor_.get() == f && !(at == followedAt_)) {
+        moving = true;
+        FollowMovingPlatform(f);
+    } else if (followed_) {
+        responsive = true;
+    }
+    followed_ = moving;
+    followedFloor_ = f;
+    followedAt_ = at;
+}
+
+void scrController::FollowMovingPlatform(scrFloor* floor) {
+    if (scrPlanet* p = chosenplanet.get()) p->transform().setPosition(floor->transform().position());
+    responsive = false;
 }
 
 void scrController::lateUpdate() {

@@ -15,7 +15,9 @@
 #include "foundation/level_enums.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/input/keycode.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
 
@@ -93,12 +95,15 @@ public:
     float hitTextMinBorderDistance = 0.6f;
     std::string hitTextPrefab = "HitText";
     std::string missIndicator = "MissIndicator";
+    std::string prefabLetterPress = "LetterPress";
 
     // Play state.
     bool responsive = true;
     platform::Handle<scrPlanet> chosenplanet, redPlanet, bluePlanet;
     double speed = 1.0;
     int menuPhase = 0;  // the step of a menu scene's flow, set by its landing effects
+    // The planet rides a moving floor of a menu scene this frame.
+    bool moving = false;
     bool isCW = true;
     platform::Ease rotationEase = platform::Ease::Linear;
     int rotationEaseParts = 1;
@@ -132,6 +137,8 @@ public:
     std::vector<platform::Handle<ffxPlusBase>> perfectEffects, hitEffects, barelyEffects, missEffects, lossEffects;
     std::array<std::vector<platform::Handle<scrHitTextMesh>>, 7> cachedHitTexts;
     std::vector<platform::Handle<scrMissIndicator>> missesOnCurrFloor;
+    // The letters typing mode left on the floors of this attempt.
+    std::vector<platform::Handle<platform::Component>> typingLetters;
 
     platform::Handle<scrCamera> camy;
     platform::Handle<scrFailBar> failbar;
@@ -213,9 +220,16 @@ public:
     platform::Handle<platform::GameObject> filterCamera;
     void MakeNewFilterDictionary(platform::GameObject* cameraObject);
     static inline Service<FilterSlots(platform::GameObject* cameraObject)> makeFilterTable{"effects.makeFilterTable"};
+    // The filters the level's floors switch on (their filter events), which
+    // play warms up before the first press so the first use does not stall.
+    static inline Service<std::vector<Filter>()> levelFilters{"effects.levelFilters"};
     int numTimesSfxToggled = 0;
     int customCheckpoint = 0;
     platform::Handle<platform::GameObject> background;
+    // The boss level's still backdrop below High visual quality.
+    platform::Handle<platform::SpriteRenderer> lofiBackground;
+    // The world 1 boss level's song in the autumn week, when the scene has one.
+    std::shared_ptr<platform::AudioClip> halloweenMusic;
 
     // The pause menu (menus layer): opened over a blurred copy of the next
     // frame, on its main page or its settings page; closed (saving any
@@ -237,6 +251,8 @@ public:
     // Switches one of the main camera's filters on or off (the effects layer
     // owns the filters; a scene without them changes nothing).
     static inline Service<void(Filter, bool)> setCameraFilter{"effects.setCameraFilter"};
+    // Mirrors the main camera's image (the effects layer owns the flip filter).
+    static inline Service<void(bool horizontal, bool vertical)> setCameraFlip{"effects.setCameraFlip"};
     // The key a custom level's results are saved under (its LevelData.Hash);
     // the custom-level player fills it in. Empty without a custom level.
     static inline Service<std::string()> customLevelHash{"levels.customLevelHash"};
@@ -252,9 +268,16 @@ public:
     void onApplicationPause(bool pausing) override;
     // A new audio output takes its own calibration, and the player is told.
     void CheckForAudioOutputChange();
+    // Keeps the pivot on its floor while that floor moves; presses wait meanwhile.
+    void FollowMovingPlatform(scrFloor* floor);
 
 private:
     void debugKeys();
+    void showBackground();
+    void followMovingFloor();
+    platform::Handle<scrFloor> followedFloor_;
+    platform::Vec3 followedAt_{};
+    bool followed_ = false;
     void travel(int destination, const std::string& arguments);
     void paintPlanets(platform::Color red, platform::Color redTail, platform::Color blue, platform::Color blueTail);
     CheatCodes cheats_;

@@ -1,15 +1,19 @@
-
-
+#include "core/ffx_base.h"
 #include "core/floor_sprites.h"
+#include "core/play_setup.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
+#include "core/scr_planet.h"
 #include "core/scr_vfx.h"
 #include <cmath>
 #include "foundation/gcs.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/text/text_mesh.h"
 #include "platform/tween/tween.h"
 
 namespace zt {
@@ -189,6 +193,7 @@ void scrFloor::OnBeat() {
 
 void scrFloor::LightUp(HitMargin hitmargin) {
     hasLit = true;
+    if (GCS::typingMode) showTypedLetters();
     if (!GCS::perfectOnlyMode) {
         SetToRandomColor();
     } else if (sceneName() != "scnNewIntro") {
@@ -197,6 +202,22 @@ void scrFloor::LightUp(HitMargin hitmargin) {
         else if (hitmargin == HitMargin::EarlyPerfect) SetTileColor(Color{0, 0, 1, 1});
     }
     if (lookOf().tileFlashStyle != TileFlashStyle::AlwaysBlack) showGlows(true);
+}
+
+void scrFloor::showTypedLetters() {
+    scrController* ctl = scrController::instance();
+    if (!ctl || !Templates::has(ctl->prefabLetterPress)) return;
+    std::string typed = Input::inputString();
+    for (char& ch : typed)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    GameObject* go = Templates::instantiate(ctl->prefabLetterPress, nullptr);
+    scrLetterPress* letter = go ? go->getComponent<scrLetterPress>() : nullptr;
+    if (!letter) return;
+    // Upright on the floor: the floor object turns with its tile art, which
+    // would stand the letters on their heads.
+    go->transform().setPosition(transform().position());
+    letter->SetText(typed);
+    ctl->typingLetters.emplace_back(letter);
 }
 
 void scrFloor::SetToRandomColor() {
@@ -323,31 +344,48 @@ void scrFloor::UpdateIconSprite() {
         return;
     }
     if (outline) outline->transform().setLocalScale({1, 1, outline->transform().localScale().z});
+    // An event icon is drawn smaller and tinted; every other icon in its own colours.
+    icon->transform().setLocalScale({1, 1, 1});
+    icon->setColor(Color::white().withAlpha(icon->color().a));
     const bool last = ctx.gameworld && !nextfloor;
-    switch (floorIcon) {
+    const FloorIcon kind = shownIcon();
+    switch (kind) {
         case FloorIcon::Snail: set(spr.sprIconSnail, spr.sprOutlineSnail); break;
         case FloorIcon::DoubleSnail: set(spr.sprIconDoubleSnail, spr.sprOutlineDoubleSnail); break;
         case FloorIcon::Rabbit: set(spr.sprIconRabbit, spr.sprOutlineRabbit); break;
         case FloorIcon::DoubleRabbit: set(spr.sprIconDoubleRabbit, spr.sprOutlineDoubleRabbit); break;
         case FloorIcon::Checkpoint:
             if (GCS::speedTrialMode) set(nullptr, nullptr);
-            else set(GCS::checkpointNum() < seqID ? spr.sprIconCheckpoint : spr.sprIconCheckpointLit,
+            else set(GCS::checkpointNum() < checkpointNumber() ? spr.sprIconCheckpoint : spr.sprIconCheckpointLit,
                      spr.sprOutlineCheckpoint);
             break;
+        case FloorIcon::HoldArrowShort: set(spr.sprIconHoldArrowShort, nullptr); break;
+        case FloorIcon::HoldArrowLong: set(spr.sprIconHoldArrowLong, nullptr); break;
+        case FloorIcon::HoldReleaseShort: set(spr.sprIconHoldReleaseShort, nullptr); break;
+        case FloorIcon::HoldReleaseLong: set(spr.sprIconHoldReleaseLong, nullptr); break;
+        case FloorIcon::MultiPlanetTwo: set(spr.sprIconMultiPlanetTwo, nullptr); break;
+        case FloorIcon::MultiPlanetThreeMore: set(spr.sprIconMultiPlanetThreeMore, nullptr); break;
+        case FloorIcon::MultiPlanetThreeLess: set(spr.sprIconMultiPlanetThreeLess, nullptr); break;
         case FloorIcon::AnimatedSnail: icon->setSprite(spr.sprIconSnailNew0); break;
         case FloorIcon::AnimatedRabbit: icon->setSprite(spr.sprIconRabbitNew0); break;
         case FloorIcon::SameSpeed:
         case FloorIcon::OneVfx:
         case FloorIcon::Vfx:
             if (ctx.paused) {
-                if (floorIcon == FloorIcon::SameSpeed) set(spr.sprIconSameSpeed, spr.sprOutlineSameSpeed);
-                else if (floorIcon == FloorIcon::OneVfx) set(spr.sprIconVfx, nullptr);
-                else set(spr.sprIconVfx, spr.sprOutlineVfx);
+                if (kind == FloorIcon::SameSpeed) set(spr.sprIconSameSpeed, spr.sprOutlineSameSpeed);
+                else if (kind == FloorIcon::OneVfx) set(spr.sprIconVfx, nullptr);
+                else if (auto it = GCS::levelEventIcons.find(eventIcon);
+                         eventIcon != 0 && it != GCS::levelEventIcons.end() && it->second) {
+                    set(it->second, nullptr);
+                    icon->transform().setLocalScale({0.6f, 0.6f, 1});
+                    icon->setColor(FloorSprites::vfxIconColor);
+                } else
+                    set(spr.sprIconVfx, spr.sprOutlineVfx);
                 break;
             }
             [[fallthrough]];
         case FloorIcon::None:
-            if (floorIcon == FloorIcon::None && changeDir) break;
+            if (kind == FloorIcon::None && changeDir) break;
             set((last || isportal) ? spr.sprPortal : nullptr, nullptr);
             break;
         case FloorIcon::Swirl: {
@@ -369,9 +407,35 @@ void scrFloor::UpdateIconSprite() {
         }
         default: set(nullptr, nullptr); break;
     }
+    if (kind >= FloorIcon::HoldArrowShort && kind <= FloorIcon::HoldReleaseLong) {
+        // A hold's arrow points along the path, out of the floor.
+        if (scrIconOrient* o = iconOrient()) o->setEnabled(false);
+        icon->transform().setEulerAngles({0, 0, -float(exitangle - kHalfPi) * kRad2DegF});
+    }
     if (outline)
         outline->transform().setLocalScale(ctx.usingOutlines ? Vec3{1, 1, 1} : Vec3{0, 0, 0});
     KeepIconUpright();
+}
+
+FloorIcon scrFloor::shownIcon() const {
+    if (floorIcon != FloorIcon::None) return floorIcon;
+    if (holdLength >= 0) return holdLength == 0 ? FloorIcon::HoldArrowShort : FloorIcon::HoldArrowLong;
+    if (seqID > 0)
+        if (scrLevelMaker* lm = scrLevelMaker::instance())
+            if (scrFloor* before = lm->floorAt(seqID - 1); before && before->nextfloor.get() == this &&
+                                                             before->holdLength >= 0)
+                return before->holdLength == 0 ? FloorIcon::HoldReleaseShort : FloorIcon::HoldReleaseLong;
+    return FloorIcon::None;
+}
+
+int scrFloor::checkpointNumber() const {
+    const ffxBase* e = checkpointEffect.get();
+    return seqID + (e ? e->recordedFloorOffset() : 0);
+}
+
+void scrFloor::ForceSnap() {
+    if (scrController* c = scrController::instance())
+        if (scrPlanet* p = c->chosenplanet.get()) p->transform().setPosition(transform().position());
 }
 
 void scrFloor::CheckPortalSprite() {
@@ -481,6 +545,20 @@ void scrFloor::MoveBackBy(int layers) {
     if (SpriteRenderer* i = iconsprite.get()) i->setSortingOrder(base + 2);
     if (SpriteRenderer* o = outlineSprite.get()) o->setSortingOrder(base + 1);
     if (SpriteRenderer* g = topglow.get()) g->setSortingOrder(base + 2);
+}
+
+void scrLetterPress::SetText(const std::string& s) {
+    if (TextMesh* t = letterText.get()) t->setText(s);
+}
+
+GameObject* scrLetterPress::MakeTemplateObject(Transform* parent) {
+    GameObject* go = GameObject::create("LetterPress", parent);
+    TextMesh* t = AddWorldLabel(go, 64);
+    // Dark, to read on the light tiles; above every floor, below the planets.
+    t->setColor(Color::fromBytes(30, 34, 60));
+    t->setSortingOrder(999000);
+    go->addComponent<scrLetterPress>()->letterText = t;
+    return go;
 }
 
 void scrIconOrient::KeepUpright() {

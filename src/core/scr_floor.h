@@ -15,6 +15,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/text/text_mesh.h"
 #include "platform/tween/tween.h"
 
 namespace zt {
@@ -22,6 +23,7 @@ namespace zt {
 class scrLevelMaker2;
 class scrVfx;
 class scrIconOrient;
+class scrLetterPress;
 class ffxBase;
 class ffxPlusBase;
 
@@ -86,6 +88,9 @@ public:
     // The floor's track settings component (an ffxChangeTrack), kept by the
     // level player when it adds one so the timeline build need not search.
     platform::Handle<ffxBase> trackSettings;
+    // The floor's checkpoint effect, kept by the effect when it binds; its
+    // tile offset decides when the lit checkpoint icon shows.
+    platform::Handle<ffxBase> checkpointEffect;
     std::vector<platform::Tween> moveTweens;
     std::shared_ptr<platform::Sprite> sprStartingSprite;
 
@@ -107,6 +112,13 @@ public:
     std::vector<platform::Tween> TweenOpacity(float opacity, float duration, platform::Ease ease);
     void MoveToBack();
     void MoveBackBy(int layers);
+    // Puts the controller's pivot planet on this floor.
+    void ForceSnap();
+    // The icon kind drawn: floorIcon, or a hold's arrow on a floor that holds
+    // (holdLength >= 0) and its release mark on the floor after it.
+    FloorIcon shownIcon() const;
+    // The checkpoint number landing here records (seqID plus the effect's offset).
+    int checkpointNumber() const;
 
     // The path maker puts floors far from the play head to sleep: a sleeping
     // floor does no per-frame work (colour animation, keeping its icon
@@ -132,6 +144,7 @@ public:
 
 private:
     void showGlows(bool on);
+    void showTypedLetters();
     void updateWork();
     platform::Handle<scrIconOrient> iconOrient_;
     bool sleeping_ = false;
@@ -143,6 +156,16 @@ class scrIconOrient : public QorBase {
 public:
     void KeepUpright();
     void lateUpdate() override { KeepUpright(); }
+};
+
+// A text standing on a floor: the letters typed at a landing in typing mode,
+// or a floor's number in the editor.
+class scrLetterPress : public platform::Component {
+public:
+    platform::Handle<platform::TextMesh> letterText;
+    void SetText(const std::string& s);
+    // The template the controller copies ("LetterPress").
+    static platform::GameObject* MakeTemplateObject(platform::Transform* parent);
 };
 
 }  // namespace zt

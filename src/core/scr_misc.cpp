@@ -209,6 +209,12 @@ int scrMisc::GetRandInt(int max) {
     return std::uniform_int_distribution<int>(0, max)(rng());
 }
 
+float scrMisc::RandRange(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(rng());
+}
+
+float scrMisc::Random01() { return std::uniform_real_distribution<float>(0, 1)(rng()); }
+
 int scrMisc::GetNewRandInt(int max, int current) {
     if (max <= 0) {
         platform::Log::info("tried to get a different int when max was zero :/");

@@ -138,6 +138,10 @@ public:
     static void SeedRandom(uint32_t seed);
     static int GetRandInt(int max);
     static int GetNewRandInt(int max, int current);
+    // A float in [lo, hi], both ends included, from the same stream.
+    static float RandRange(float lo, float hi);
+    // A float in [0, 1), from the same stream.
+    static float Random01();
     static bool ApproximatelyFloor(float a, float b) { return std::abs(a - b) < 0.001f; }
     static float Remap(float from, float fromMin, float fromMax, float toMin, float toMax) {
         return toMin + (from - fromMin) / (fromMax - fromMin) * (toMax - toMin);

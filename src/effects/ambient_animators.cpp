@@ -1,7 +1,6 @@
 #include "effects/ambient_animators.h"
 
 #include <cmath>
-#include <random>
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
@@ -53,10 +52,8 @@ int seen(const GameObject& go) {
 
 bool OnScreen(const GameObject& go) { return seen(go) != 0; }
 
-float Random01() {
-    static std::mt19937 rng{std::random_device{}()};
-    return std::uniform_real_distribution<float>(0, 1)(rng);
-}
+// The game's one random stream, so a headless run repeats its scenery.
+float Random01() { return scrMisc::Random01(); }
 
 }  // namespace ambient
 

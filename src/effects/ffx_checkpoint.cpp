@@ -10,7 +10,10 @@ using namespace platform;
 
 void ffxCheckpoint::BindReferences() {
     ffxBase::BindReferences();
-    if (scrFloor* f = floor.get()) f->floorIcon = GCS::speedTrialMode ? FloorIcon::None : FloorIcon::Checkpoint;
+    if (scrFloor* f = floor.get()) {
+        f->floorIcon = GCS::speedTrialMode ? FloorIcon::None : FloorIcon::Checkpoint;
+        f->checkpointEffect = this;
+    }
 }
 
 int ffxCheckpoint::checkpointNumber() const {

@@ -15,6 +15,7 @@ public:
     std::string gizmoIconFilename() const override { return "starc.png"; }
     void BindReferences() override;
     void doEffect() override;
+    int recordedFloorOffset() const override { return checkpointTileOffset; }
 
     // The number recorded on landing.
     int checkpointNumber() const;

@@ -1,9 +1,9 @@
 #include "effects/track_tweens.h"
 
 #include <cmath>
-#include <random>
 
 #include "core/scr_conductor.h"
+#include "core/scr_misc.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/shortcuts.h"
 
@@ -66,10 +66,8 @@ Tween RotZTo(scrFloor& f, float z, float duration, Ease ease) {
         .setTarget(static_cast<const Object*>(&f));
 }
 
-float RandRange(float lo, float hi) {
-    static std::mt19937 gen{std::random_device{}()};
-    return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1.0f))(gen);
-}
+// The game's one random stream, so a headless run repeats its tile scatter.
+float RandRange(float lo, float hi) { return scrMisc::RandRange(lo, hi); }
 
 float SecondsPerBeat(const scrFloor& f, float bpm) { return 60.0f / (f.speed * bpm); }
 

@@ -1,5 +1,7 @@
 #include "foundation/qor_base.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "foundation/gcs.h"
@@ -11,6 +13,7 @@
 #include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/render/device.h"
@@ -29,7 +32,14 @@ void killAllTweens() { Tweens::killAll(false); }
 struct LocalDate {
     int month, day;
 };
+// ZENTORRA_DATE=MM-DD stands in for the clock's date, so tests can meet the
+// seasonal looks on any day.
 LocalDate today() {
+    if (const char* fake = std::getenv("ZENTORRA_DATE")) {
+        int m = 0, d = 0;
+        if (std::sscanf(fake, "%d-%d", &m, &d) == 2 && m >= 1 && m <= 12 && d >= 1 && d <= 31) return {m, d};
+        platform::Log::warning(std::string("ZENTORRA_DATE=") + fake + " is not MM-DD; using today's date");
+    }
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

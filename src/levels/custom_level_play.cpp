@@ -175,7 +175,12 @@ void CustomLevel::ResetScene() {
     // Editing always returns to the paused edit mode.
     if (ctl && !GCS::standaloneLevelMode) ctl->paused = true;
     for (GameObject* m : GameObject::findAllWithTag("MissIndicator")) GameObject::destroy(m);
-    if (ctl) ctl->missesOnCurrFloor.clear();
+    if (ctl) {
+        ctl->missesOnCurrFloor.clear();
+        for (auto& h : ctl->typingLetters)
+            if (Component* l = h.get()) GameObject::destroy(l->gameObject());
+        ctl->typingLetters.clear();
+    }
     Tweens::killAll();
     if (scrVfxPlus* vfx = scrVfxPlus::instance()) {
         vfx->Reset();
@@ -197,11 +202,11 @@ void CustomLevel::ResetPlanetsPosition() {
     const Vec3 p1 = f1 ? f1->transform().position() : p0 + Vec3{tileSize, 0, 0};
     if (scrPlanet* r = ctl->redPlanet.get()) {
         r->transform().setPosition(p0);
-        showPlanet(r, false);
+        r->Destroy();
     }
     if (scrPlanet* b = ctl->bluePlanet.get()) {
         b->transform().setPosition(p1);
-        showPlanet(b, false);
+        b->Destroy();
     }
     if (GameObject* h = ctl->hitTextContainer.get()) h->setActive(false);
 }

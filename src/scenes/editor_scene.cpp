@@ -12,6 +12,7 @@
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_vfx.h"
+#include "effects/boss_background.h"
 #include "effects/camera_filters.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
@@ -54,7 +55,8 @@ LevelSceneParts buildLevelScene(bool isbosslevel) {
     PlayRigOptions rigOptions;
     rigOptions.camera = cam;
     rigOptions.isbosslevel = isbosslevel;
-    buildPlayRig(rigOptions);
+    const PlayRig rig = buildPlayRig(rigOptions);
+    if (isbosslevel) BuildBossBackground(*cam, *rig.controller);
     // HUD texts, the countdown and the wipes that open and close the scene.
     BuildInLevelInterface();
 

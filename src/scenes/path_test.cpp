@@ -21,16 +21,12 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "scenes/click_track.h"
 #include "scenes/scenes.h"
 
 namespace zt::scenes {
 
 using namespace zt::platform;
-
-namespace {
-
-constexpr const char* kDefaultPath = "RRRRUUEERRDDCCLLL>LLUUR/RRRDDR<RRUUQQ!RRRRRR";
-constexpr float kDefaultBpm = 120;
 
 // A click on every beat of the song, a higher one on the first of each bar.
 std::shared_ptr<AudioClip> clickTrack(float bpm, double seconds, int rate) {
@@ -50,6 +46,11 @@ std::shared_ptr<AudioClip> clickTrack(float bpm, double seconds, int rate) {
     }
     return AudioClip::fromPcm("clickTrack", std::move(pcm), 1, rate);
 }
+
+namespace {
+
+constexpr const char* kDefaultPath = "RRRRUUEERRDDCCLLL>LLUUR/RRRDDR<RRUUQQ!RRRRRR";
+constexpr float kDefaultBpm = 120;
 
 // Frames every floor with a margin, for the camera's aspect.
 void frameFloors(Camera& cam, const std::vector<Handle<scrFloor>>& floors) {

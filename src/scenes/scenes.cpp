@@ -12,6 +12,7 @@ void registerPathTest();
 void registerRenderCheck();
 void registerSpectrumCheck();
 void registerSetPieceCheck();
+void registerPresentation();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
@@ -31,6 +32,7 @@ void registerAll() {
     registerRenderCheck();
     registerSpectrumCheck();
     registerSetPieceCheck();
+    registerPresentation();
     registerEditorScene();
     registerSplash();
     registerLoading();

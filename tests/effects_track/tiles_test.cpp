@@ -4,6 +4,7 @@
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
 #include "core/scr_flash.h"
+#include "core/floor_sprites.h"
 #include "track_fixture.h"
 
 namespace zt::test {
@@ -137,8 +138,19 @@ TEST_F(TilesTest, CheckpointLandingByMode) {
         auto* cp = addTo<ffxCheckpoint>(4);
         cp->checkpointTileOffset = c.offset;
         EXPECT_EQ(floor(4).floorIcon, c.icon);
+        // Reaching the floor itself lights the icon only when the checkpoint
+        // records that floor; landing lights it.
+        const FloorSprites& spr = FloorSprites::get();
+        auto shown = [&] { return floor(4).iconsprite->sprite(); };
+        GCS::setCheckpointNum(4);
+        floor(4).UpdateIconSprite();
+        EXPECT_EQ(shown(), c.recorded < 0    ? nullptr
+                           : c.offset == 0 ? spr.sprIconCheckpointLit
+                                           : spr.sprIconCheckpoint);
+        GCS::setCheckpointNum(0);
         cp->doEffect();
         EXPECT_EQ(GCS::checkpointNum(), c.recorded < 0 ? 0 : c.recorded);
+        EXPECT_EQ(shown(), c.recorded < 0 ? nullptr : spr.sprIconCheckpointLit);
         // A white flash at 0.3 over the default duration, or none.
         EXPECT_EQ(scrFlash::colorStart, (c.flashes ? Color{1, 1, 1, 0.3f} : kGreen));
         EXPECT_FLOAT_EQ(scrFlash::colorduration, c.flashes ? scrFlash::defaultcolorduration : 9.0f);

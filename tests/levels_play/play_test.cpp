@@ -7,6 +7,8 @@
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_flash.h"
+#include "core/scr_floor.h"
+#include "core/scr_planet.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
 #include "foundation/kv_constants.h"
@@ -14,6 +16,7 @@
 #include "levels_play/player_fixture.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
 #include "scenes/editor_scene.h"
 #include "scenes/install_game.h"
@@ -232,10 +235,26 @@ TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
     ASSERT_TRUE(flashPlus);
     flashPlus->setColor({1, 0, 0, 0.7f});
 
+    // A letter of typing mode from the attempt, and planets trailing their particles.
+    scrController* ctl = scrController::instance();
+    ASSERT_TRUE(ctl);
+    platform::GameObject* letter = platform::Templates::instantiate(ctl->prefabLetterPress, nullptr);
+    ASSERT_TRUE(letter);
+    ctl->typingLetters.emplace_back(letter->getComponent<scrLetterPress>());
+    scrPlanet* red = ctl->redPlanet.get();
+    ASSERT_TRUE(red && red->tailParticles);
+    red->Revive();
+
     cl->ResetScene();
     for (CameraFilter* c : filters) EXPECT_FALSE(c->enabled()) << c->gameObject()->name();
     EXPECT_FALSE(bloom->enabled());
     EXPECT_EQ(flashPlus->color().a, 0.0f);
+    // The planets wait hidden, their particles stopped; the letters are gone.
+    EXPECT_FALSE(red->sprite->enabled());
+    EXPECT_FALSE(red->tailParticles->isEmitting());
+    EXPECT_TRUE(ctl->typingLetters.empty());
+    frame();
+    EXPECT_TRUE(platform::GameObject::findObjectsOfType<scrLetterPress>().empty());
 }
 
 TEST_F(EndToEndTest, AFileThatCannotBePlayedIsRefusedWithAReason) {

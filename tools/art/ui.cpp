@@ -110,6 +110,24 @@ void drawUi(Sheet& s) {
         c.stroke(arcPath({32 * k, 14 * k}, 8 * k, kPi, 2 * kPi), Color(0.2f, 0.2f, 0.24f), {3 * k});
         s.add(l.name, c, 100, 0.5f, 0.8f);
     }
+    // The lanterns of the rest of the year: paper lanterns, ribbed, between two
+    // gold rims; "lanterns_2" is the big one (the autumn look swaps it for the big pumpkin).
+    for (const Lantern& l : {Lantern{"sprite_lanterns_1", {0.86f, 0.2f, 0.18f}, 48},
+                             Lantern{"sprite_lanterns_2", {0.86f, 0.2f, 0.18f}, 96}}) {
+        float k = l.size / 64.0f;
+        Canvas c(l.size, l.size);
+        Path body;
+        body.addRoundedRect(14 * k, 20 * k, 36 * k, 36 * k, 14 * k);
+        c.fill(body, Paint::radial({30 * k, 36 * k}, 26 * k, {{0, Color(1, 0.85f, 0.55f)}, {1, l.colour}}));
+        for (float y : {30.0f, 38.0f, 46.0f})
+            c.stroke(polyline({{16 * k, y * k}, {48 * k, y * k}}), Color(0.55f, 0.1f, 0.08f, 0.6f), {1.5f * k});
+        const Color gold(0.95f, 0.75f, 0.3f);
+        Path rims;
+        rims.addRoundedRect(22 * k, 15 * k, 20 * k, 6 * k, 2 * k).addRoundedRect(22 * k, 55 * k, 20 * k, 5 * k, 2 * k);
+        c.fill(rims, gold);
+        c.stroke(polyline({{32 * k, 4 * k}, {32 * k, 15 * k}}), gold, {2 * k});
+        s.add(l.name, c, 100, 0.5f, 0.8f);
+    }
 }
 
 void drawMediaIcons(Sheet& s) {
