@@ -217,7 +217,7 @@ void CustomLevel::ResetCustomLevel() {
         const int reached = ctl ? ctl->currentSeqID : 0;
         int cp = 0;
         for (const auto& e : levelData.levelEvents)
-            if (e && e->eventType == LevelEventType::Checkpoint && e->floor <= reached) cp = std::max(cp, e->floor);
+            if (e && e->IsPlayable() && e->eventType == LevelEventType::Checkpoint && e->floor <= reached) cp = std::max(cp, e->floor);
         GCS::setCheckpointNum(cp);
     }
     ResetScene();

@@ -55,7 +55,7 @@ void LevelData::decodeInto(const json::Value& obj) {
 
     const json::Value* path = obj.find(EditorConstants::key_pathData);
     if (!path) throw LevelFormatError("the level has no \"pathData\"");
-    pathData = path->isString() ? path->asString() : std::string();
+    pathData = KvEditorUtils::DecodeString(*path).value_or(std::string());
 
     const json::Value* settingsObj = obj.find(EditorConstants::key_settings);
     if (!settingsObj) throw LevelFormatError("the level has no \"settings\"");
@@ -79,6 +79,8 @@ std::string LevelData::CheckPlayable() const {
     size_t index = 0;
     for (const auto& e : levelEvents) {
         ++index;
+        // Kept but never played: an unknown type, or an action on no floor.
+        if (e->IsUnknownType() || e->floor == LevelEvent::NoFloor) continue;
         const std::string which = "action " + std::to_string(index) + " (" + e->typeName() + ")";
         if (e->floor < 0 || e->floor >= floors)
             return which + " is on floor " + std::to_string(e->floor) + ", but the path has floors 0 to " +
