@@ -374,10 +374,6 @@ TEST_F(LevelFileTest, TheFoundationGetsCaptionsOfLevelTexts) {
     platform::Log::setQuiet(true);
     EXPECT_EQ(LevelLink::captionFromLevelText(File("", R"({"floor": 1, "eventType": "twirl"})")), std::nullopt);
     platform::Log::setQuiet(false);
-    ASSERT_TRUE(LevelLink::makeEventInfo);
-    platform::Log::setQuiet(true);
-    EXPECT_EQ(LevelLink::makeEventInfo(platform::json::Value(3)), nullptr);
-    platform::Log::setQuiet(false);
 }
 
 TEST_F(LevelFileTest, FilesNamedByALevelStayInsideItsFolder) {

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "levels_run/limited_run.h"
+#include "platform/core/paths.h"
+#include "platform/json/reader.h"
+#include "platform/json/writer.h"
 
 namespace zt::test {
 namespace {
@@ -57,6 +60,66 @@ TEST_F(LevelRunTest, ALevelWithAnUnknownTypeAndAFloorlessActionIsWon) {
     EXPECT_EQ(r.status, 0) << r.output();
     EXPECT_NE(r.out.find("result: state Won"), std::string::npos) << r.output();
     EXPECT_NE(r.log.find("\"Spin\", which this game does not know"), std::string::npos) << r.log;
+}
+
+// The game's assets with the event schema replaced (or left out when `schema`
+// is empty), for a run through ZENTORRA_ASSETS.
+fs::path AssetsWithSchema(const fs::path& root, const std::string& schema) {
+    const fs::path from = ZT_ASSET_DIR;
+    const fs::path to = root / "assets";
+    fs::create_directories(to / "data");
+    for (const auto& e : fs::directory_iterator(from))
+        if (e.path().filename() != "data") fs::create_directory_symlink(e.path(), to / e.path().filename());
+    for (const auto& e : fs::directory_iterator(from / "data"))
+        if (e.path().filename() != "LevelEditorProperties.json") fs::create_symlink(e.path(), to / "data" / e.path().filename());
+    if (!schema.empty()) {
+        FILE* f = std::fopen((to / "data" / "LevelEditorProperties.json").c_str(), "wb");
+        std::fwrite(schema.data(), 1, schema.size(), f);
+        std::fclose(f);
+    }
+    return to;
+}
+
+// A schema that is missing or broken stops the start-up on the error panel,
+// with what is wrong in the message.
+TEST_F(LevelRunTest, AMissingOrBrokenEventSchemaStopsTheStartUp) {
+    std::string game;
+    platform::readFile(std::string(ZT_ASSET_DIR) + "/data/LevelEditorProperties.json", game);
+    ASSERT_FALSE(game.empty());
+    // The game's own schema with its first entry given twice, or a row twice.
+    std::string twiceEntry, twiceRow;
+    {
+        platform::json::Value schema = platform::json::read(game).value;
+        platform::json::Value entries = schema["levelEvents"];
+        ASSERT_EQ(entries[0]["name"].asString(), "SetSpeed");
+        platform::json::Value rows = schema;
+        rows["levelEvents"][0]["properties"].push(entries[0]["properties"][0]);
+        twiceRow = platform::json::write(rows);
+        schema["levelEvents"].push(entries[0]);
+        twiceEntry = platform::json::write(schema);
+    }
+    const struct {
+        const char* name;
+        std::string schema;
+        const char* message;
+    } cases[] = {
+        {"missing", "", "\"LevelEditorProperties\", is missing"},
+        {"not an object", "[1, 2]", "the event schema is not a JSON object"},
+        {"no settings", R"({"levelEvents": []})", "no \"settings\" list"},
+        {"an entry twice", twiceEntry, "two schema entries are named \"SetSpeed\""},
+        {"a row twice", twiceRow, "SetSpeed has two rows named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = root / c.name;
+        const fs::path assets = AssetsWithSchema(dir, c.schema);
+        ::setenv("ZENTORRA_ASSETS", assets.c_str(), 1);
+        const LimitedRun r = runLimited(dir / "data", {"--headless", "--frames", "5"}, kTwoGigabytes, 60);
+        ::unsetenv("ZENTORRA_ASSETS");
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_NE(r.log.find(c.message), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("Exception"), std::string::npos) << r.log;
+    }
 }
 
 }  // namespace
