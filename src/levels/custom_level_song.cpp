@@ -233,7 +233,8 @@ void CustomLevel::UpdateVideo() {
     VideoPlayerComponent* video = bg->video.get();
     bg->Stop();
     video->setUrl(*path);
-    if (!video->prepare()) Log::warning("The background video \"" + name + "\" could not be opened");
+    if (!video->prepare())
+        Log::warning("The background video \"" + name + "\" could not be opened: " + video->player().lastError());
     video->stop();
     video->setLooping(levelData.loopVideo());
 }

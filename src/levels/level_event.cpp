@@ -1,5 +1,6 @@
 #include "levels/level_event.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "foundation/gcs.h"
@@ -65,11 +66,34 @@ PropertyValue keptAsRead(const json::Value& v, const std::string& what, const ch
     return RawJson{std::make_shared<json::Value>(v)};
 }
 
+std::string numberText(int32_t v) { return std::to_string(v); }
+std::string numberText(float v) {
+    if (std::isinf(v)) return v < 0 ? "minus infinity" : "infinity";
+    return FormatFileFloat(v);
+}
+std::string numberText(Vec2 v) { return "(" + numberText(v.x) + ", " + numberText(v.y) + ")"; }
+std::string rangeText(const PropertyInfo& p, int32_t) { return numberText(p.int_min) + " to " + numberText(p.int_max); }
+std::string rangeText(const PropertyInfo& p, float) { return numberText(p.float_min) + " to " + numberText(p.float_max); }
+std::string rangeText(const PropertyInfo& p, Vec2) { return numberText(p.minVec) + " to " + numberText(p.maxVec); }
+
+// A number outside its schema range is clamped to it, as the editor's field
+// would, unless it is one of the few that decide the level's timing: those are
+// kept, and refused when the level is checked.
+template <class T> T inRange(const PropertyInfo& p, T v, const std::string& what) {
+    const std::string_view owner = p.levelEventInfo ? std::string_view(p.levelEventInfo->name) : std::string_view();
+    if (LevelLimits::RefusedOutsideRange(owner, p.name)) return v;
+    const T c = p.Validate(v);
+    if (!(c == v))
+        platform::Log::warning(what + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) + "; " +
+                               numberText(c) + " is used");
+    return c;
+}
+
 PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::string& what) {
     switch (p.type) {
     case PropertyType::Int:
-    case PropertyType::Rating: return ToIntValue(v, what);
-    case PropertyType::Float: return ToFloatValue(v, what);
+    case PropertyType::Rating: return inRange(p, ToIntValue(v, what), what);
+    case PropertyType::Float: return inRange(p, ToFloatValue(v, what), what);
     case PropertyType::Enum: {
         int value = 0;
         bool ok = false;
@@ -85,12 +109,12 @@ PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::st
     }
     case PropertyType::Vector2:
         if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of two numbers");
-        return Vec2{ToFloatValue(v[0], what), ToFloatValue(v[1], what)};
+        return inRange(p, Vec2{ToFloatValue(v[0], what), ToFloatValue(v[1], what)}, what);
     case PropertyType::Tile: {
         if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of a number and an anchor");
         auto rel = v[1].isString() ? enumFromName<TileRelativeTo>(v[1].asString()) : std::nullopt;
         if (!rel) throw LevelFormatError(what + ": \"" + v[1].asString("") + "\" is no TileRelativeTo member");
-        return TileRef{ToIntValue(v[0], what), *rel};
+        return TileRef{inRange(p, ToIntValue(v[0], what), what), *rel};
     }
     case PropertyType::Bool:
         if (v.isBool()) return v.asBool();

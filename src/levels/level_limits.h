@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zt::LevelLimits {
 
@@ -16,5 +17,26 @@ inline constexpr size_t maxFloors = 100000;
 inline constexpr size_t maxEvents = 200000;
 // Bytes of one text value (a description, a file name, a tag).
 inline constexpr size_t maxTextBytes = 65536;
+// Copies one RepeatEvents asks for, whatever the schema allows, and the timed
+// effects all repeats of a level may make together.
+inline constexpr int maxRepetitions = 10000;
+inline constexpr uint64_t maxRepeatedEffects = 1000000;
+
+// Numbers outside their schema range are clamped to it when read, as the
+// editor's own fields would, with a warning: the level looks a little
+// different but plays. These few decide when floors are reached (tempo, pitch,
+// speed changes, the countdown, repeats); clamped, the level would play out of
+// time with its song, so a value outside the range refuses the level instead.
+inline bool RefusedOutsideRange(std::string_view event, std::string_view property) {
+    struct Row {
+        std::string_view event, property;
+    };
+    static constexpr Row rows[] = {{"SongSettings", "bpm"},       {"SongSettings", "pitch"},
+                                   {"SongSettings", "countdownTicks"}, {"SetSpeed", "beatsPerMinute"},
+                                   {"SetSpeed", "bpmMultiplier"}, {"RepeatEvents", "repetitions"}};
+    for (const Row& r : rows)
+        if (r.event == event && r.property == property) return true;
+    return false;
+}
 
 }  // namespace zt::LevelLimits

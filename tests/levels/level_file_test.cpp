@@ -7,6 +7,7 @@
 #include "foundation/later_layers.h"
 #include "foundation/level_event_type.h"
 #include "levels/kv_editor_utils.h"
+#include "levels/level_limits.h"
 #include "levels/levels_setup.h"
 #include "platform/json/reader.h"
 #include "platform/json/value.h"
@@ -37,7 +38,8 @@ protected:
         l.levelSettings.Set("song", std::string("Song"));
         l.levelSettings.Set("difficulty", int32_t(7));
         l.songSettings.Set("bpm", 123.456f);
-        l.songSettings.Set("offset", int32_t(-250));
+        // The extreme integer, on a row whose schema sets no range.
+        l.songSettings.Set("offset", int32_t(-2147483647 - 1));
         l.songSettings.Set("pitch", int32_t(85));
         l.trackSettings.Set("trackColorAnimDuration", 0.1f);
         l.trackSettings.Set("beatsAhead", 1e-05f);
@@ -58,7 +60,7 @@ protected:
         auto mc = add(3, LevelEventType::MoveCamera);
         mc->Set("duration", 2.5f);
         mc->Set("angleOffset", 90.0f);
-        mc->Set("zoom", int32_t(-2147483647 - 1));
+        mc->Set("zoom", int32_t(100000));
         mc->Set("eventTag", std::string("a b"));
         auto sp = add(12, LevelEventType::SetSpeed);
         sp->Set("speedType", EnumValue{&EnumInfoOf<SpeedType>(), 1});
@@ -249,16 +251,16 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {File(R"("version": 2, "position": 5)", ""), Status::Invalid, "two numbers"},
         {File(ok, R"({"floor": 1, "eventType": "MoveTrack", "startTile": [1, "Middle"]})"), Status::Invalid,
          "TileRelativeTo"},
-        {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "bpm must be above 0"},
-        {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "bpm must be above 0"},
-        {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "pitch must be above 0"},
+        {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "SongSettings \"bpm\" must be above 0"},
+        {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "\"bpm\" must be above 0"},
+        {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "\"pitch\" must be above 0"},
         {File(ok, R"({"floor": 11, "eventType": "Twirl"})"), Status::Invalid, "floor 11, but the path has floors 0 to 10"},
         {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 0})"),
          Status::Invalid, "\"bpmMultiplier\" must be above 0"},
         {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "beatsPerMinute": -1})"), Status::Invalid,
          "\"beatsPerMinute\" must be above 0"},
         {File(ok, R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 2000000000})"), Status::Invalid,
-         "repetitions is more than"},
+         "action 1 (RepeatEvents) on floor 1: \"repetitions\" must be at most 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -337,6 +339,71 @@ TEST_F(LevelFileTest, UnknownTypesFloorlessActionsAndOtherKindsAreKeptAndWritten
     auto expected = in[0];
     expected.members().set("floor", platform::json::Value(7));
     EXPECT_TRUE(moved == expected) << l.Encode();
+}
+
+// Numbers outside their schema range are clamped with a warning naming the
+// event, its floor and the property, except those that decide the timing,
+// which refuse the level; and no level may ask for more than the game can hold.
+TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreClampedOrRefusedAndLevelsAreBounded) {
+    std::vector<std::string> warnings;
+    const int hook = platform::Log::addHook([&](const platform::LogEntry& e) {
+        if (e.type == platform::LogType::Warning) warnings.push_back(e.message);
+    });
+    platform::Log::setQuiet(true);
+    LevelData l = NewLevel();
+    LevelLoadResult r = l.LoadFromText(
+        File(R"("version": 2, "volume": -5, "zoom": 0, "offset": -2147483648)",
+             R"({"floor": 1, "eventType": "Flash", "startOpacity": 150, "duration": -2},)"
+             R"({"floor": 2, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"]})"));
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(l.volume(), 0);
+    EXPECT_EQ(l.camZoom(), 1);
+    EXPECT_EQ(l.offset(), -2147483647 - 1);
+    EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 100);
+    EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), 0.0f);
+    EXPECT_EQ(l.levelEvents[1]->GetTile("startTile").offset, 2147483647);
+    auto warned = [&](const std::string& what) {
+        for (const auto& w : warnings)
+            if (w.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(warned("Flash on floor 1 \"startOpacity\": 150 is outside the range of 0 to 100; 100 is used"))
+        << ::testing::PrintToString(warnings);
+    EXPECT_TRUE(warned("SongSettings \"volume\": -5 is outside the range of 0 to 100"));
+    EXPECT_TRUE(warned("Flash on floor 1 \"duration\": -2 is outside the range of 0 to infinity"));
+
+    std::string manyActions, manyFloors(LevelLimits::maxFloors, 'R'), longText(LevelLimits::maxTextBytes + 1, 'a');
+    for (size_t i = 0; i <= LevelLimits::maxEvents; ++i) manyActions += "{},";
+    std::string repeated = R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 1000})";
+    for (int i = 0; i < 1001; ++i) repeated += R"(,{"floor": 1, "eventType": "Flash"})";
+    const std::string ok = R"("version": 2)";
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {File(R"("version": 2, "countdownTicks": 2147483647)", ""), "SongSettings \"countdownTicks\" must be at most 16"},
+        {File(R"("version": 2, "countdownTicks": -2147483648)", ""), "\"countdownTicks\" must be at least 0"},
+        {File(R"("version": 2, "bpm": 10001)", ""), "\"bpm\" must be at most 10000"},
+        {File(ok, R"({"floor": 3, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 101})"),
+         "action 1 (SetSpeed) on floor 3: \"bpmMultiplier\" must be at most 100 (it is 101)"},
+        {File(ok, manyActions), "actions, more than the 200000 a level may have"},
+        {File(ok, "", manyFloors), "the path has 100001 floors, more than the 100000"},
+        {File(R"("version": 2, "levelDesc": ")" + longText + "\"", ""), "\"levelDesc\": the text is 65537 bytes long"},
+        {File(ok, repeated), "timed effects a level may have"},
+        {std::string(LevelLimits::maxFileBytes + 1, ' '), "MB, more than the 32 MB a level file may have"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        LevelData level = NewLevel();
+        LevelLoadResult rr = level.LoadFromText(c.text);
+        EXPECT_EQ(rr.status, Status::Invalid);
+        EXPECT_NE(rr.message.find(c.message), std::string::npos) << rr.message;
+    }
+    const std::string big = (dir_ / "big.qorvan").string();
+    platform::writeFileAtomic(big, std::string(LevelLimits::maxFileBytes + 1, ' '));
+    EXPECT_NE(l.LoadLevel(big).message.find("32 MB a level file may have"), std::string::npos);
+    platform::Log::setQuiet(false);
+    platform::Log::removeHook(hook);
 }
 
 TEST_F(LevelFileTest, TheReadersAndArrayWritersOfTheWriterFamily) {
