@@ -12,6 +12,7 @@
 #include "platform/core/paths.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
+#include "platform/render/image_codec.h"
 
 namespace zt::test {
 namespace {
@@ -60,6 +61,77 @@ TEST_F(LevelRunTest, ALevelWithAnUnknownTypeAndAFloorlessActionIsWon) {
     EXPECT_EQ(r.status, 0) << r.output();
     EXPECT_NE(r.out.find("result: state Won"), std::string::npos) << r.output();
     EXPECT_NE(r.log.find("\"Spin\", which this game does not know"), std::string::npos) << r.log;
+}
+
+// Levels built to take the game down, each played under a 2 GB address space:
+// every one ends by itself within the minute, refused with a message that
+// says why, or played to its end.
+TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
+    std::string hugeText = Level("RRRR", ", \"levelDesc\": \"" + std::string(size_t(200) << 20, 'x') + "\"", "");
+    std::string manyOnOneFloor;
+    manyOnOneFloor.reserve(size_t(5200000) * 34);
+    for (int i = 0; i < 5200000; ++i) manyOnOneFloor += R"({"floor":1,"eventType":"Twirl"},)";
+    manyOnOneFloor.pop_back();
+    std::string mostOnOneFloor;
+    for (int i = 0; i < 199999; ++i) mostOnOneFloor += R"({"floor":1,"eventType":"Flash"},)";
+    mostOnOneFloor.pop_back();
+
+    // A decoration image wider than the decoder takes.
+    const fs::path wideDir = root / "wide";
+    fs::create_directories(wideDir);
+    {
+        std::vector<uint8_t> px(size_t(20000) * 4, 200);
+        const std::string png = platform::encodePNG(px.data(), 20000, 1);
+        ASSERT_FALSE(png.empty());
+        FILE* f = std::fopen((wideDir / "wide.png").c_str(), "wb");
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;  // empty: the level is played and won
+        const char* warning = "";  // also in the log
+    } cases[] = {
+        {"ticks up", Level("RRRRRRRR", R"(, "countdownTicks": 2147483647)", ""),
+         "\"countdownTicks\" must be at most 16 (it is 2147483647)"},
+        {"ticks down", Level("RRRRRRRR", R"(, "countdownTicks": -2147483648)", ""),
+         "\"countdownTicks\" must be at least 0 (it is -2147483648)"},
+        {"depth", Level("RRRRRRRR", "", R"({"floor": 1, "eventType": "AddDecoration", "depth": -2147483648})"), ""},
+        {"tiles", Level("RRRRRRRR", "",
+                        R"({"floor": 1, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"],)"
+                        R"( "endTile": [-2147483648, "End"]}, {"floor": 2, "eventType": "RecolorTrack",)"
+                        R"( "startTile": [2147483647, "End"], "endTile": [2147483647, "Start"]})"),
+         ""},
+        {"a 200 MB text", std::move(hugeText), "MB, more than the 32 MB a level file may have"},
+        {"5.2 million events on one floor", Level("RRRR", "", manyOnOneFloor),
+         "MB, more than the 32 MB a level file may have"},
+        {"the most events a level may have, on one floor", Level("RRRRRRRR", "", mostOnOneFloor), ""},
+        {"a million floors", Level(std::string(1000000, 'R'), "", ""),
+         "the path has 1000001 floors, more than the 100000 a level may have"},
+        {"a 20000 pixel wide decoration", Level("RRRRRRRR", "",
+                                               R"({"floor": 1, "eventType": "AddDecoration", "decorationImage": "wide.png"})"),
+         "", "wide.png: image too large: 20000x1 (limit 16384 pixels a side)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = *c.warning ? "wide" : "hostile";
+        const std::string level = writeLevel(name, c.text);
+        const LimitedRun r = play(name, level);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.signal, 0) << "killed";
+        EXPECT_LT(r.seconds, 60.0);
+        if (*c.message) {
+            EXPECT_EQ(r.status, 1) << r.output();
+            EXPECT_NE(r.log.find(std::string("Cannot play the level file: ") + level), std::string::npos) << r.log;
+            EXPECT_NE(r.log.find(c.message), std::string::npos) << r.log;
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output();
+            EXPECT_NE(r.out.find("result: state Won"), std::string::npos) << r.output();
+        }
+        EXPECT_NE(r.log.find(c.warning), std::string::npos) << r.log;
+    }
 }
 
 // The game's assets with the event schema replaced (or left out when `schema`
