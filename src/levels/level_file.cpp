@@ -42,7 +42,8 @@ std::optional<std::string> timingProblem(const LevelEvent& e, const PropertyUse&
     double lo = integer ? double(p->int_min) : double(p->float_min);
     double hi = integer ? double(p->int_max) : double(p->float_max);
     if (u.name == prop::RepeatEvents_repetitions.name) hi = std::min(hi, double(LevelLimits::maxRepetitions));
-    const bool positive = u.name != prop::SongSettings_countdownTicks.name && u.name != prop::RepeatEvents_repetitions.name;
+    const bool positive = u.name == prop::SongSettings_bpm.name || u.name == prop::SongSettings_pitch.name ||
+                          u.name == prop::SetSpeed_beatsPerMinute.name || u.name == prop::SetSpeed_bpmMultiplier.name;
     const std::string it = " (it is " + numberText(v, integer) + ")";
     const std::string name = "\"" + std::string(u.name) + "\"";
     if ((positive || lo > 0) && !(v > 0)) return name + " must be above 0" + it;
@@ -104,7 +105,8 @@ void LevelData::decodeInto(const json::Value& obj) {
 }
 
 std::string LevelData::CheckPlayable() const {
-    for (const PropertyUse* u : {&prop::SongSettings_bpm, &prop::SongSettings_pitch, &prop::SongSettings_countdownTicks})
+    for (const PropertyUse* u : {&prop::SongSettings_bpm, &prop::SongSettings_pitch, &prop::SongSettings_offset,
+                                 &prop::SongSettings_countdownTicks})
         if (auto problem = timingProblem(songSettings, *u)) return "SongSettings " + *problem;
     const int floors = floorCount();
     std::vector<uint64_t> eventsOnFloor(size_t(floors), 0);

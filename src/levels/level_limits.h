@@ -25,15 +25,16 @@ inline constexpr uint64_t maxRepeatedEffects = 1000000;
 // Numbers outside their schema range are clamped to it when read, as the
 // editor's own fields would, with a warning: the level looks a little
 // different but plays. These few decide when floors are reached (tempo, pitch,
-// speed changes, the countdown, repeats); clamped, the level would play out of
-// time with its song, so a value outside the range refuses the level instead.
+// offset, speed changes, the countdown, repeats); clamped, the level would play
+// out of time with its song, so a value outside the range refuses the level instead.
 inline bool RefusedOutsideRange(std::string_view event, std::string_view property) {
     struct Row {
         std::string_view event, property;
     };
-    static constexpr Row rows[] = {{"SongSettings", "bpm"},       {"SongSettings", "pitch"},
-                                   {"SongSettings", "countdownTicks"}, {"SetSpeed", "beatsPerMinute"},
-                                   {"SetSpeed", "bpmMultiplier"}, {"RepeatEvents", "repetitions"}};
+    static constexpr Row rows[] = {{"SongSettings", "bpm"},          {"SongSettings", "pitch"},
+                                   {"SongSettings", "offset"},       {"SongSettings", "countdownTicks"},
+                                   {"SetSpeed", "beatsPerMinute"},   {"SetSpeed", "bpmMultiplier"},
+                                   {"RepeatEvents", "repetitions"}};
     for (const Row& r : rows)
         if (r.event == event && r.property == property) return true;
     return false;

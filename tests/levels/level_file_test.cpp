@@ -38,8 +38,7 @@ protected:
         l.levelSettings.Set("song", std::string("Song"));
         l.levelSettings.Set("difficulty", int32_t(7));
         l.songSettings.Set("bpm", 123.456f);
-        // The extreme integer, on a row whose schema sets no range.
-        l.songSettings.Set("offset", int32_t(-2147483647 - 1));
+        l.songSettings.Set("offset", int32_t(-250));
         l.songSettings.Set("pitch", int32_t(85));
         l.trackSettings.Set("trackColorAnimDuration", 0.1f);
         l.trackSettings.Set("beatsAhead", 1e-05f);
@@ -54,7 +53,8 @@ protected:
         };
         add(5, LevelEventType::Twirl);
         auto rc = add(3, LevelEventType::RecolorTrack);
-        rc->Set("startTile", TileRef{-2, TileRelativeTo::ThisTile});
+        // The extreme integer, on a row whose schema sets no range.
+        rc->Set("startTile", TileRef{-2147483647 - 1, TileRelativeTo::ThisTile});
         rc->Set("endTile", TileRef{0, TileRelativeTo::End});
         rc->Set("trackColor", std::string("12ab34ff"));
         auto mc = add(3, LevelEventType::MoveCamera);
@@ -352,13 +352,13 @@ TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreClampedOrRefusedAndLevelsAreBou
     platform::Log::setQuiet(true);
     LevelData l = NewLevel();
     LevelLoadResult r = l.LoadFromText(
-        File(R"("version": 2, "volume": -5, "zoom": 0, "offset": -2147483648)",
+        File(R"("version": 2, "volume": -5, "zoom": 0, "vidOffset": -2147483648)",
              R"({"floor": 1, "eventType": "Flash", "startOpacity": 150, "duration": -2},)"
              R"({"floor": 2, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"]})"));
     ASSERT_TRUE(r) << r.message;
     EXPECT_EQ(l.volume(), 0);
     EXPECT_EQ(l.camZoom(), 1);
-    EXPECT_EQ(l.offset(), -2147483647 - 1);
+    EXPECT_EQ(l.vidOffset(), -600000);
     EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 100);
     EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), 0.0f);
     EXPECT_EQ(l.levelEvents[1]->GetTile("startTile").offset, 2147483647);
@@ -384,6 +384,7 @@ TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreClampedOrRefusedAndLevelsAreBou
         {File(R"("version": 2, "countdownTicks": 2147483647)", ""), "SongSettings \"countdownTicks\" must be at most 16"},
         {File(R"("version": 2, "countdownTicks": -2147483648)", ""), "\"countdownTicks\" must be at least 0"},
         {File(R"("version": 2, "bpm": 10001)", ""), "\"bpm\" must be at most 10000"},
+        {File(R"("version": 2, "offset": 2147483647)", ""), "SongSettings \"offset\" must be at most 600000"},
         {File(ok, R"({"floor": 3, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 101})"),
          "action 1 (SetSpeed) on floor 3: \"bpmMultiplier\" must be at most 100 (it is 101)"},
         {File(ok, manyActions), "actions, more than the 200000 a level may have"},

@@ -98,6 +98,8 @@ TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
          "\"countdownTicks\" must be at most 16 (it is 2147483647)"},
         {"ticks down", Level("RRRRRRRR", R"(, "countdownTicks": -2147483648)", ""),
          "\"countdownTicks\" must be at least 0 (it is -2147483648)"},
+        {"an offset of 24 days", Level("RRRRRRRR", R"(, "offset": 2147483647)", ""),
+         "\"offset\" must be at most 600000 (it is 2147483647)"},
         {"depth", Level("RRRRRRRR", "", R"({"floor": 1, "eventType": "AddDecoration", "depth": -2147483648})"), ""},
         {"tiles", Level("RRRRRRRR", "",
                         R"({"floor": 1, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"],)"
