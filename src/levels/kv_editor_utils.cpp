@@ -188,27 +188,15 @@ std::optional<std::string> KvEditorUtils::DecodeString(const platform::json::Val
 }
 
 std::vector<int32_t> KvEditorUtils::DecodeIntArray(const platform::json::Value& v) {
-    requireList(v);
-    std::vector<int32_t> out;
-    out.reserve(v.size());
-    for (const platform::json::Value& e : v.items()) out.push_back(DecodeInt(e));
-    return out;
+    return eachOf<int32_t>(v, DecodeInt);
 }
 
 std::vector<float> KvEditorUtils::DecodeFloatArray(const platform::json::Value& v) {
-    requireList(v);
-    std::vector<float> out;
-    out.reserve(v.size());
-    for (const platform::json::Value& e : v.items()) out.push_back(DecodeFloat(e));
-    return out;
+    return eachOf<float>(v, DecodeFloat);
 }
 
 std::vector<std::string> KvEditorUtils::DecodeStringArray(const platform::json::Value& v) {
-    requireList(v);
-    std::vector<std::string> out;
-    out.reserve(v.size());
-    for (const platform::json::Value& e : v.items()) out.push_back(DecodeString(e).value_or(std::string()));
-    return out;
+    return eachOf<std::string>(v, [](const platform::json::Value& e) { return DecodeString(e).value_or(std::string()); });
 }
 
 std::string KvEditorUtils::EscapeTextForJSON(std::string_view text) {

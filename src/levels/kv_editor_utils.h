@@ -75,11 +75,7 @@ public:
         return KvUtils::ParseEnum(v.asString(""), E{});
     }
     template <class E> static std::vector<E> DecodeEnumArray(const platform::json::Value& v) {
-        requireList(v);
-        std::vector<E> out;
-        out.reserve(v.size());
-        for (const platform::json::Value& e : v.items()) out.push_back(DecodeEnum<E>(e));
-        return out;
+        return eachOf<E>(v, [](const platform::json::Value& e) { return DecodeEnum<E>(e); });
     }
     // Where the member a text names (the zero member when it names none) stands
     // in `array`; -1 when it is not there.
@@ -103,6 +99,14 @@ private:
     static void member(std::string& out, std::string_view key);
     static void finish(std::string& out, bool isLast) { out += isLast ? " " : ", "; }
     static void requireList(const platform::json::Value& v);
+    // A list read element by element; anything else raises LevelFormatError.
+    template <class T, class F> static std::vector<T> eachOf(const platform::json::Value& v, F read) {
+        requireList(v);
+        std::vector<T> out;
+        out.reserve(v.size());
+        for (const platform::json::Value& e : v.items()) out.push_back(read(e));
+        return out;
+    }
     static inline std::string indentation_ = "\t";
 };
 
