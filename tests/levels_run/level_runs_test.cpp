@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,11 +33,19 @@ struct LevelRunTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string writeLevel(const std::string& name, const std::string& text) const {
+    // The text, with `piece` written `times` times in place of a "@@" in it,
+    // streamed so that a file of hundreds of megabytes costs the test nothing.
+    std::string writeLevel(const std::string& name, const std::string& text, const std::string& piece = "",
+                           size_t times = 0) const {
         const fs::path p = root / name / "main.qorvan";
         fs::create_directories(p.parent_path());
         FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), f);
+        const size_t at = text.find("@@");
+        std::fwrite(text.data(), 1, std::min(at, text.size()), f);
+        if (at != std::string::npos) {
+            for (size_t i = 0; i < times; ++i) std::fwrite(piece.data(), 1, piece.size(), f);
+            std::fwrite(text.data() + at + 2, 1, text.size() - at - 2, f);
+        }
         std::fclose(f);
         return p.string();
     }
@@ -67,11 +76,6 @@ TEST_F(LevelRunTest, ALevelWithAnUnknownTypeAndAFloorlessActionIsWon) {
 // every one ends by itself within the minute, refused with a message that
 // says why, or played to its end.
 TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
-    std::string hugeText = Level("RRRR", ", \"levelDesc\": \"" + std::string(size_t(200) << 20, 'x') + "\"", "");
-    std::string manyOnOneFloor;
-    manyOnOneFloor.reserve(size_t(5200000) * 34);
-    for (int i = 0; i < 5200000; ++i) manyOnOneFloor += R"({"floor":1,"eventType":"Twirl"},)";
-    manyOnOneFloor.pop_back();
     std::string mostOnOneFloor;
     for (int i = 0; i < 199999; ++i) mostOnOneFloor += R"({"floor":1,"eventType":"Flash"},)";
     mostOnOneFloor.pop_back();
@@ -93,6 +97,8 @@ TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
         std::string text;
         const char* message;  // empty: the level is played and won
         const char* warning = "";  // also in the log
+        std::string piece = "";    // written this many times in place of "@@"
+        size_t times = 0;
     } cases[] = {
         {"ticks up", Level("RRRRRRRR", R"(, "countdownTicks": 2147483647)", ""),
          "\"countdownTicks\" must be at most 16 (it is 2147483647)"},
@@ -106,9 +112,10 @@ TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
                         R"( "endTile": [-2147483648, "End"]}, {"floor": 2, "eventType": "RecolorTrack",)"
                         R"( "startTile": [2147483647, "End"], "endTile": [2147483647, "Start"]})"),
          ""},
-        {"a 200 MB text", std::move(hugeText), "MB, more than the 32 MB a level file may have"},
-        {"5.2 million events on one floor", Level("RRRR", "", manyOnOneFloor),
-         "MB, more than the 32 MB a level file may have"},
+        {"a 200 MB text", Level("RRRR", R"(, "levelDesc": "@@")", ""), "MB, more than the 32 MB a level file may have",
+         "", std::string(1 << 20, 'x'), 200},
+        {"5.2 million events on one floor", Level("RRRR", "", R"(@@{"floor":1,"eventType":"Twirl"})"),
+         "MB, more than the 32 MB a level file may have", "", R"({"floor":1,"eventType":"Twirl"},)", 5200000},
         {"the most events a level may have, on one floor", Level("RRRRRRRR", "", mostOnOneFloor), ""},
         {"a million floors", Level(std::string(1000000, 'R'), "", ""),
          "the path has 1000001 floors, more than the 100000 a level may have"},
@@ -119,7 +126,7 @@ TEST_F(LevelRunTest, HostileLevelsEndWithAMessageOrAPlayUnderTwoGigabytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = *c.warning ? "wide" : "hostile";
-        const std::string level = writeLevel(name, c.text);
+        const std::string level = writeLevel(name, c.text, c.piece, c.times);
         const LimitedRun r = play(name, level);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0) << "killed";
