@@ -31,7 +31,8 @@ void scrLevelMaker::CalculateFloorAngleLengths() {
 
     scrFloor& f0 = *listFloors[0];
     f0.entryangle = k3HalfPiDouble;
-    f0.angleLength = turnOf(f0) + (ticks - 1) * kPiDouble;
+    // In double: a tick count from a file can be the most negative integer.
+    f0.angleLength = turnOf(f0) + (double(ticks) - 1.0) * kPiDouble;
 
     for (int k = 1; k < n - 1; ++k) {
         scrFloor& f = *listFloors[size_t(k)];
@@ -62,7 +63,7 @@ void scrLevelMaker::CalculateFloorEntryTimes() {
 
     scrFloor& f0 = *listFloors[0];
     f0.entryTime = 0;
-    double t = 60.0 / bpm / f0.speed * (turnOf(f0) / kPi) + crotchet * (cond->countdownTicks - 1);
+    double t = 60.0 / bpm / f0.speed * (turnOf(f0) / kPi) + crotchet * (double(cond->countdownTicks) - 1.0);
     scrFloor& f1 = *listFloors[1];
     f1.entryTime = t;
     f1.entryTimePitchAdj = t / pitch;

@@ -1,5 +1,6 @@
 #include "effects/decorations.h"
 
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -69,7 +70,8 @@ void scrDecoration::SetDepth(int depth) {
     if (SpriteRenderer* r = spriteRenderer.get()) {
         r->setSortingLayerName(depth < 0 ? "Default" : "Bg");
         r->gameObject()->setLayer(depth < 0 ? 7 : 9);
-        r->setSortingOrder(-depth);
+        // The most negative depth has no opposite in an int: it sorts with the one above it.
+        r->setSortingOrder(depth == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -depth);
     }
     // One step of depth either way is still drawn in place.
     const float m = (depth == 1 || depth == -1) ? 0.0f : float(depth) * 0.01f;

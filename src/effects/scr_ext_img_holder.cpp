@@ -38,7 +38,8 @@ std::shared_ptr<Texture2D> scrExtImgHolder::LoadTexture(const std::string& FileP
     std::string error;
     auto tex = Texture2D::loadFile(FilePath, ImageLimits{}, &error);
     if (!tex) {
-        KvBaseDll::printes("Image not loaded: " + FilePath + ": " + error);
+        // Also an image larger than the decoder takes: the level shows without it.
+        platform::Log::warning("Image not loaded: " + FilePath + ": " + error);
         return nullptr;
     }
     const int w = tex->width(), h = tex->height();

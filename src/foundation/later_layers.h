@@ -60,9 +60,9 @@ struct LevelLink {
     // fullCaptionTagged; nothing when the text is not a JSON object.
     static inline Service<std::optional<std::string>(const std::string& text)> captionFromLevelText{
         "levels.captionFromLevelText"};
-    // Turns one entry of the schema's "levelEvents" or "settings" list into its record.
-    static inline Service<std::shared_ptr<LevelEventInfo>(const platform::json::Value& entry)> makeEventInfo{
-        "levels.makeEventInfo"};
+    // Reads the event schema's text into GCS.levelEventsInfo and GCS.settingsInfo;
+    // raises std::runtime_error, naming what is wrong, when it is no valid schema.
+    static inline Service<void(const std::string& text)> readEventSchema{"levels.readEventSchema"};
 };
 
 }  // namespace zt

@@ -122,29 +122,13 @@ void QorStartup::FixResolution() {
 }
 
 void QorStartup::SetupLevelEventsInfo() {
+    // The schema is part of the build: without it no level can be read, so a
+    // missing or broken one stops the start-up on the error panel.
     std::optional<std::string> text = LoadTextResource("LevelEditorProperties");
-    if (!text) {
-        Log::info("No event schema resource \"LevelEditorProperties\" yet: the event registries stay empty.");
-        return;
-    }
-    json::ReadResult r = json::read(*text);
-    if (!r.value.isObject())
-        throw std::runtime_error("The resource \"LevelEditorProperties\" is not a JSON object" +
-                                 (r.problem ? " (" + r.problem->describe() + ")" : std::string()));
-    auto fill = [&](const char* list, SchemaRegistry& registry) {
-        int entries = 0;
-        for (const json::Value& entry : r.value[list].items()) {
-            ++entries;
-            std::string name = entry["name"].asString();
-            if (name.empty()) continue;
-            if (auto info = LevelLink::makeEventInfo(entry)) registry.emplace_back(name, std::move(info));
-        }
-        return entries;
-    };
-    int events = fill("levelEvents", GCS::levelEventsInfo);
-    int groups = fill("settings", GCS::settingsInfo);
-    Log::dev("Event schema read (" + std::to_string(events) + " events, " + std::to_string(groups) +
-             " settings groups).");
+    if (!text) throw std::runtime_error("The event schema, the text resource \"LevelEditorProperties\", is missing");
+    LevelLink::readEventSchema(*text);
+    Log::dev("Event schema read (" + std::to_string(GCS::levelEventsInfo.size()) + " events, " +
+             std::to_string(GCS::settingsInfo.size()) + " settings groups).");
 }
 
 void QorStartup::SetSettings() {

@@ -77,8 +77,21 @@ LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
     isLoading = true;
     lastLoadResult = levelData.LoadLevel(path);
     // A file that cannot be used leaves the level and its path as they were.
-    if (lastLoadResult) levelPath = path;
-    else Log::error(lastLoadResult.message);
+    if (!lastLoadResult) {
+        Log::error(lastLoadResult.message);
+        return lastLoadResult;
+    }
+    levelPath = path;
+    size_t index = 0;
+    for (const auto& e : levelData.levelEvents) {
+        ++index;
+        if (e->IsUnknownType())
+            Log::warning("Action " + std::to_string(index) + " is of the type \"" + e->typeName() +
+                         "\", which this game does not know: it stays in the level and is skipped in play");
+        else if (e->floor == LevelEvent::NoFloor)
+            Log::warning("Action " + std::to_string(index) + " (" + e->typeName() +
+                         ") names no floor: it stays in the level and is skipped in play");
+    }
     return lastLoadResult;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "levels/custom_level.h"
 #include "levels/level_event_info.h"
+#include "levels/level_limits.h"
 #include "platform/core/log.h"
 
 namespace zt {
@@ -64,8 +65,6 @@ void removeFloorEffects(GameObject& go) {
     for (Component* c : doomed) GameObject::destroyImmediate(c);
 }
 
-// Beyond this a repeat would stall the set-up rather than play.
-constexpr int kMaxRepetitions = 10000;
 
 // What every image background of one pass reads: the tempo and whether the
 // schema's parallax control is on.
@@ -104,7 +103,7 @@ void addImageBackgrounds(scrFloor& f, const std::vector<LevelEvent*>& events, co
         }
     }
     if (!anyImage || reps < 0) return;
-    reps = std::min(reps, kMaxRepetitions);
+    reps = std::min(reps, LevelLimits::maxRepetitions);
     for (const LevelEvent* ep : events) {
         if (!ep->Has("bgImage")) continue;
         const LevelEvent& e = *ep;
@@ -220,7 +219,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
         std::string repeatTag;
         if (auto it = repeats.find(e.floor); it != repeats.end()) std::tie(reps, interval, repeatTag) = it->second;
         if (reps < 0) continue;
-        reps = std::min(reps, kMaxRepetitions);
+        reps = std::min(reps, LevelLimits::maxRepetitions);
         const auto cond = conditionals.find(e.floor);
         for (int i = 0;;) {
             ffxPlusBase* fx = ApplyEvent(e, bpm, pitch, floors, interval * float(i) * 180.0f);
@@ -634,14 +633,15 @@ TileRef CustomLevel::StringToTile(const std::string& text) {
 }
 
 int CustomLevel::IDFromTile(TileRef tile, int tileID, const FloorList& floors) {
-    const int count = int(floors.size());
-    int id = tile.offset;
+    // In 64 bits: an offset from a file can be as large as the integers go.
+    const int64_t count = int64_t(floors.size());
+    int64_t id = tile.offset;
     switch (tile.relativeTo) {
-        case TileRelativeTo::End: id = tile.offset + (count - 1); break;
+        case TileRelativeTo::End: id = int64_t(tile.offset) + (count - 1); break;
         case TileRelativeTo::Start: id = tile.offset; break;
-        case TileRelativeTo::ThisTile: id = tileID + tile.offset; break;
+        case TileRelativeTo::ThisTile: id = int64_t(tileID) + tile.offset; break;
     }
-    return std::clamp(id, 0, std::max(0, count - 1));
+    return int(std::clamp<int64_t>(id, 0, std::max<int64_t>(0, count - 1)));
 }
 
 void CustomLevel::PrepVfx(bool floorZero) {

@@ -12,6 +12,8 @@
 #include "core/scr_level_maker.h"
 #include "core/scr_flash.h"
 #include "core/scr_planet.h"
+#include "core/countdown_hud.h"
+#include "core/scr_ui_controller.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
 #include "effects/video_background.h"
@@ -22,7 +24,9 @@
 #include "levels/custom_level.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/text.h"
 #include "platform/tween/tween.h"
 #include "platform/video/video_component.h"
 
@@ -95,6 +99,9 @@ bool CustomLevel::Play(int seqID) {
     }
     ctl->txtAllStrictClear.clear();
     ctl->txtCongrats.clear();
+    // The last attempt's percentage does not stay over a new start.
+    if (scrUIController* ui = scrUIController::instance())
+        if (ui::Text* t = ui->txtPercent.get()) t->setText("");
 
     if (GCS::standaloneLevelMode) {
         // The timeline and the decorations are in place before the first press.
@@ -134,16 +141,18 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
     if (redPlanet) redPlanet->LoadPlanetColor();
     if (GCS::standaloneLevelMode) Persistence::IncrementCustomWorldAttempts(levelData.Hash());
     if (scrController* ctl = scrController::instance()) {
-        if (scrMistakesManager* m = ctl->mistakesManager.get()) {
-            m->hitMargins.clear();
-            m->CalculatePercentAcc();
-        }
+        if (scrMistakesManager* m = ctl->mistakesManager.get()) m->hitMargins.clear();
+        ctl->currentSeqID = 0;
+        if (scrMistakesManager* m = ctl->mistakesManager.get()) m->CalculatePercentAcc();
     }
 }
 
 void CustomLevel::ResetScene() {
     isLoading = true;
     scrController* ctl = scrController::instance();
+    if (scrUIController* ui = scrUIController::instance())
+        if (ui::Text* t = ui->txtCountdown.get())
+            if (auto* countdown = t->gameObject()->getComponent<scrCountdown>()) countdown->CancelGo();
     if (ctl) {
         ctl->txtCountdown.clear();
         ctl->perfectEffects.clear();
@@ -161,19 +170,22 @@ void CustomLevel::ResetScene() {
         cam->zoomSize = 1;
         cam->shake = {0, 0, 0};
     }
+    if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
+    if (GameObject* bg = GameObject::find("Bgcamstatic"))
+        if (Camera* c = bg->getComponent<Camera>()) {
+            c->setEnabled(true);
+            c->setBackgroundColor(levelData.backgroundColor());
+        }
     if (GameObject* cam = levelCameraObject())
         if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
-    if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
-    SetBackground();
     DisableFilters();
     SetStartingBG();
     if (GameObject* v = videoBG.get())
         if (auto* vb = v->getComponent<scrVideoBackground>()) vb->Stop();
-    if (GameObject* fp = GameObject::find("FlashPlus"))
-        if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
     ResetPlanetsPosition();
-    // Editing always returns to the paused edit mode.
-    if (ctl && !GCS::standaloneLevelMode) ctl->paused = true;
+    // Editing always returns to the paused edit mode, through the controller's
+    // own pause so that sound and time stop with it.
+    if (ctl && !GCS::standaloneLevelMode && !ctl->paused) ctl->TogglePauseGame();
     for (GameObject* m : GameObject::findAllWithTag("MissIndicator")) GameObject::destroy(m);
     if (ctl) {
         ctl->missesOnCurrFloor.clear();
@@ -182,6 +194,9 @@ void CustomLevel::ResetScene() {
         ctl->typingLetters.clear();
     }
     Tweens::killAll();
+    // After the tweens, so no flash tween still running paints over it.
+    if (GameObject* fp = GameObject::find("FlashPlus"))
+        if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
     if (scrVfxPlus* vfx = scrVfxPlus::instance()) {
         vfx->Reset();
         vfx->camAngle = 0;
@@ -222,7 +237,7 @@ void CustomLevel::ResetCustomLevel() {
         const int reached = ctl ? ctl->currentSeqID : 0;
         int cp = 0;
         for (const auto& e : levelData.levelEvents)
-            if (e && e->eventType == LevelEventType::Checkpoint && e->floor <= reached) cp = std::max(cp, e->floor);
+            if (e && e->IsPlayable() && e->eventType == LevelEventType::Checkpoint && e->floor <= reached) cp = std::max(cp, e->floor);
         GCS::setCheckpointNum(cp);
     }
     ResetScene();

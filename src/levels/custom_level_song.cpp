@@ -119,7 +119,7 @@ void CustomLevel::UpdateBackgroundSprites() {
     if (GCS::standaloneLevelMode && backgroundsLoaded) return;
     EnsureImageComponents();
     for (const auto& e : levelData.levelEvents)
-        if (e && e->eventType == LevelEventType::CustomBackground) {
+        if (e && e->IsPlayable() && e->eventType == LevelEventType::CustomBackground) {
             const std::string img = e->GetString(P::CustomBackground_bgImage);
             if (img.empty()) continue;
             // A name leading out of the folder still gets its (empty) entry,
@@ -138,7 +138,7 @@ void CustomLevel::UpdateDecorationSprites() {
     scrController* ctl = scrController::instance();
     scrLevelMaker* maker = levelMaker.get();
     for (const auto& e : levelData.levelEvents) {
-        if (!e || e->eventType != LevelEventType::AddDecoration) continue;
+        if (!e || !e->IsPlayable() || e->eventType != LevelEventType::AddDecoration) continue;
         const std::string img = e->GetString(P::AddDecoration_decorationImage);
         if (!img.empty() && !spritesLoaded) {
             auto path = levelFile(levelPath, img, "decoration image");
@@ -233,7 +233,8 @@ void CustomLevel::UpdateVideo() {
     VideoPlayerComponent* video = bg->video.get();
     bg->Stop();
     video->setUrl(*path);
-    if (!video->prepare()) Log::warning("The background video \"" + name + "\" could not be opened");
+    if (!video->prepare())
+        Log::warning("The background video \"" + name + "\" could not be opened: " + video->player().lastError());
     video->stop();
     video->setLooping(levelData.loopVideo());
 }

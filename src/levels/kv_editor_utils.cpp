@@ -157,6 +157,48 @@ void KvEditorUtils::AppendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+void KvEditorUtils::EncodeStringArrayForMods(std::string& out, std::string_view key,
+                                            const std::vector<std::string>& values, bool isLast) {
+    member(out, key);
+    out += '"';
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        out += values[i];
+    }
+    out += '"';
+    finish(out, isLast);
+}
+
+void KvEditorUtils::requireList(const platform::json::Value& v) {
+    if (!v.isArray()) throw LevelFormatError(std::string("expected a list, found ") + platform::json::typeName(v.type()));
+}
+
+bool KvEditorUtils::DecodeBool(const platform::json::Value& v) {
+    if (!v.isBool()) throw LevelFormatError(std::string("expected true or false, found ") + platform::json::typeName(v.type()));
+    return v.asBool();
+}
+
+float KvEditorUtils::DecodeFloat(const platform::json::Value& v) { return ToFloatValue(v, "a number"); }
+
+int32_t KvEditorUtils::DecodeInt(const platform::json::Value& v) { return ToIntValue(v, "a whole number"); }
+
+std::optional<std::string> KvEditorUtils::DecodeString(const platform::json::Value& v) {
+    if (!v.isString()) return std::nullopt;
+    return v.asString();
+}
+
+std::vector<int32_t> KvEditorUtils::DecodeIntArray(const platform::json::Value& v) {
+    return eachOf<int32_t>(v, DecodeInt);
+}
+
+std::vector<float> KvEditorUtils::DecodeFloatArray(const platform::json::Value& v) {
+    return eachOf<float>(v, DecodeFloat);
+}
+
+std::vector<std::string> KvEditorUtils::DecodeStringArray(const platform::json::Value& v) {
+    return eachOf<std::string>(v, [](const platform::json::Value& e) { return DecodeString(e).value_or(std::string()); });
+}
+
 std::string KvEditorUtils::EscapeTextForJSON(std::string_view text) {
     std::string out;
     AppendEscaped(out, text);

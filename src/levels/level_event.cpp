@@ -1,12 +1,15 @@
 #include "levels/level_event.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "foundation/gcs.h"
 #include "foundation/kv_utils.h"
 #include "levels/kv_editor_utils.h"
+#include "levels/level_limits.h"
 #include "platform/core/log.h"
 #include "platform/json/value.h"
+#include "platform/json/writer.h"
 
 namespace zt {
 
@@ -46,16 +49,51 @@ LevelEvent::LevelEvent(const json::Value& obj) : floor(NoFloor) { Decode(obj, st
 
 const std::string& LevelEvent::typeName() const {
     static const std::string none;
-    return info ? info->name : none;
+    if (info) return info->name;
+    if (source)
+        if (const json::Value* t = source->find(EditorConstants::key_eventType)) return t->asString();
+    return none;
 }
 
 namespace {
 
+// A value of another kind than its row asks for is kept as it was read, so the
+// next save writes it back; readers see its text form.
+PropertyValue keptAsRead(const json::Value& v, const std::string& what, const char* expected) {
+    if (!v.isNull())
+        platform::Log::warning(what + " holds " + json::typeName(v.type()) + " where " + expected +
+                               " is expected; it is kept as it is");
+    return RawJson{std::make_shared<json::Value>(v)};
+}
+
+std::string numberText(int32_t v) { return std::to_string(v); }
+std::string numberText(float v) {
+    if (std::isinf(v)) return v < 0 ? "minus infinity" : "infinity";
+    return FormatFileFloat(v);
+}
+std::string numberText(Vec2 v) { return "(" + numberText(v.x) + ", " + numberText(v.y) + ")"; }
+std::string rangeText(const PropertyInfo& p, int32_t) { return numberText(p.int_min) + " to " + numberText(p.int_max); }
+std::string rangeText(const PropertyInfo& p, float) { return numberText(p.float_min) + " to " + numberText(p.float_max); }
+std::string rangeText(const PropertyInfo& p, Vec2) { return numberText(p.minVec) + " to " + numberText(p.maxVec); }
+
+// A number outside its schema range is clamped to it, as the editor's field
+// would, unless it is one of the few that decide the level's timing: those are
+// kept, and refused when the level is checked.
+template <class T> T inRange(const PropertyInfo& p, T v, const std::string& what) {
+    const std::string_view owner = p.levelEventInfo ? std::string_view(p.levelEventInfo->name) : std::string_view();
+    if (LevelLimits::RefusedOutsideRange(owner, p.name)) return v;
+    const T c = p.Validate(v);
+    if (!(c == v))
+        platform::Log::warning(what + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) + "; " +
+                               numberText(c) + " is used");
+    return c;
+}
+
 PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::string& what) {
     switch (p.type) {
     case PropertyType::Int:
-    case PropertyType::Rating: return ToIntValue(v, what);
-    case PropertyType::Float: return ToFloatValue(v, what);
+    case PropertyType::Rating: return inRange(p, ToIntValue(v, what), what);
+    case PropertyType::Float: return inRange(p, ToFloatValue(v, what), what);
     case PropertyType::Enum: {
         int value = 0;
         bool ok = false;
@@ -71,26 +109,29 @@ PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::st
     }
     case PropertyType::Vector2:
         if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of two numbers");
-        return Vec2{ToFloatValue(v[0], what), ToFloatValue(v[1], what)};
+        return inRange(p, Vec2{ToFloatValue(v[0], what), ToFloatValue(v[1], what)}, what);
     case PropertyType::Tile: {
         if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of a number and an anchor");
         auto rel = v[1].isString() ? enumFromName<TileRelativeTo>(v[1].asString()) : std::nullopt;
         if (!rel) throw LevelFormatError(what + ": \"" + v[1].asString("") + "\" is no TileRelativeTo member");
-        return TileRef{ToIntValue(v[0], what), *rel};
+        return TileRef{inRange(p, ToIntValue(v[0], what), what), *rel};
     }
     case PropertyType::Bool:
-        if (!v.isBool()) throw LevelFormatError(what + ": expected true or false");
-        return v.asBool();
+        if (v.isBool()) return v.asBool();
+        return keptAsRead(v, what, "true or false");
     case PropertyType::String:
     case PropertyType::File:
     case PropertyType::Color:
-        // Texts are kept as read; a null stands for an empty text. Other kinds
-        // could not be written back as text, so they are refused here.
-        if (v.isNull()) return std::string();
-        if (!v.isString()) throw LevelFormatError(what + ": expected a text, found " + json::typeName(v.type()));
-        return v.asString();
-    case PropertyType::Export:
-    case PropertyType::NotAssigned: break;
+        if (v.isString()) {
+            if (v.asString().size() > LevelLimits::maxTextBytes)
+                throw LevelFormatError(what + ": the text is " + std::to_string(v.asString().size()) +
+                                       " bytes long, more than the " + std::to_string(LevelLimits::maxTextBytes) +
+                                       " allowed");
+            return v.asString();
+        }
+        return keptAsRead(v, what, "a text");
+    case PropertyType::NotAssigned: return RawJson{std::make_shared<json::Value>(v)};
+    case PropertyType::Export: break;
     }
     return std::monostate{};
 }
@@ -110,23 +151,45 @@ void LevelEvent::Decode(const json::Value& obj, std::optional<std::string_view> 
     }
     LevelEventType type = KvUtils::ParseEnum(name, LevelEventType::None);
     auto entry = FindInfo(isGlobal ? GCS::settingsInfo : GCS::levelEventsInfo, name);
-    // Unknown types (another version's, or misspelt) and settings group names
-    // are refused: the level would otherwise lose them on the next save.
-    if (type == LevelEventType::None || !entry) throw LevelFormatError("unknown event type \"" + name + "\"");
+    if (!entry && !isGlobal && type == LevelEventType::None) {
+        // A type of another version, or a misspelt one: kept whole, so a save
+        // gives it back to the version that knows it.
+        int named = NoFloor;
+        if (const json::Value* f = obj.find(EditorConstants::key_floor)) {
+            try {
+                named = ToIntValue(*f, name + " \"floor\"");
+            } catch (const LevelFormatError&) {
+                named = NoFloor;
+            }
+        }
+        eventType = LevelEventType::None;
+        info = nullptr;
+        data = PropertyMap();
+        floor = sourceFloor = named;
+        source = std::make_shared<json::Value>(obj);
+        return;
+    }
+    // A member's name in another case, or a settings group's name, is no
+    // placeable type: the file is wrong, not newer.
+    if (!entry) throw LevelFormatError("unknown event type \"" + name + "\"");
     int newFloor = floor;
     if (const json::Value* f = obj.find(EditorConstants::key_floor)) newFloor = ToIntValue(*f, name + " \"floor\"");
+    // Messages name the property, the event and, for a placed one, its floor.
+    const std::string where = isGlobal || newFloor == NoFloor ? name : name + " on floor " + std::to_string(newFloor);
 
     PropertyMap newData;
     newData.reserve(entry->propertiesInfo.size());
     for (auto& [key, p] : entry->propertiesInfo) {
         if (p->type == PropertyType::Export) continue;
         const json::Value* v = obj.find(key);
-        newData.set(key, v ? convert(*p, *v, name + " \"" + key + "\"") : p->value_default);
+        newData.set(key, v ? convert(*p, *v, where + " \"" + key + "\"") : p->value_default);
     }
     eventType = type;
     floor = newFloor;
     info = std::move(entry);
     data = std::move(newData);
+    source = nullptr;
+    sourceFloor = NoFloor;
 }
 
 namespace {
@@ -136,6 +199,10 @@ bool written(const PropertyInfo* p) {
 }
 
 void appendValue(std::string& out, const PropertyInfo& p, const PropertyValue& v) {
+    if (auto r = As<RawJson>(v); r && r->value) {
+        out += RawJsonText(*r->value);
+        return;
+    }
     switch (p.type) {
     case PropertyType::Bool: out += (As<bool>(v) && *As<bool>(v)) ? "true" : "false"; break;
     case PropertyType::Int:
@@ -176,7 +243,43 @@ void appendValue(std::string& out, const PropertyInfo& p, const PropertyValue& v
 
 }  // namespace
 
+namespace {
+
+// The members of an action of an unknown type as they were read; only a floor
+// changed since (the editor moved the event) is written anew.
+void encodeKept(std::string& out, const json::Value& source, int sourceFloor, int floor) {
+    bool first = true;
+    auto member = [&](std::string_view key) {
+        if (!first) out += ", ";
+        first = false;
+        json::appendString(out, key);
+        out += ": ";
+    };
+    const bool floorMoved = floor != sourceFloor;
+    if (floorMoved && floor != LevelEvent::NoFloor && !source.contains(EditorConstants::key_floor)) {
+        member(EditorConstants::key_floor);
+        out += std::to_string(floor);
+    }
+    for (const auto& m : source.members()) {
+        if (floorMoved && m.key == EditorConstants::key_floor) {
+            if (floor == LevelEvent::NoFloor) continue;
+            member(m.key.view());
+            out += std::to_string(floor);
+            continue;
+        }
+        member(m.key.view());
+        out += RawJsonText(m.value);
+    }
+    out += ' ';
+}
+
+}  // namespace
+
 void LevelEvent::EncodeTo(std::string& out, bool settings, bool lastGroup) const {
+    if (source && !settings) {
+        encodeKept(out, *source, sourceFloor, floor);
+        return;
+    }
     // Which members are written decides where the last separator goes.
     std::vector<std::pair<const std::string*, const PropertyInfo*>> members;
     members.reserve(data.size());
@@ -250,6 +353,7 @@ int32_t LevelEvent::GetInt(std::string_view key) const {
 std::string LevelEvent::GetString(std::string_view key) const {
     const PropertyValue& v = (*this)[key];
     if (auto s = As<std::string>(v)) return *s;
+    if (As<RawJson>(v)) return ValueToText(v);
     if (data.contains(key) && !std::holds_alternative<std::monostate>(v)) kindError(*this, key, "a text");
     return {};
 }
@@ -257,6 +361,7 @@ std::string LevelEvent::GetString(std::string_view key) const {
 bool LevelEvent::GetBool(std::string_view key) const {
     const PropertyValue& v = (*this)[key];
     if (auto b = As<bool>(v)) return *b;
+    if (As<RawJson>(v)) return false;  // warned about when it was read
     if (data.contains(key)) kindError(*this, key, "a boolean");
     return false;
 }

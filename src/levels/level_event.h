@@ -53,10 +53,19 @@ public:
     LevelEventType eventType = LevelEventType::None;
     PropertyMap data;
     std::shared_ptr<LevelEventInfo> info;
+    // An action whose type this game does not know (a newer version's, or a
+    // misspelt name) keeps the object it was read from, and the floor it named
+    // (NoFloor when none), so a save writes it back as it stood. It has no
+    // schema entry and no properties, and is never played.
+    std::shared_ptr<const platform::json::Value> source;
+    int sourceFloor = NoFloor;
 
     // Fills the event from a file object; raises LevelFormatError on bad input.
     // The type is `explicitType` when given, else the object's "eventType".
     void Decode(const platform::json::Value& obj, std::optional<std::string_view> explicitType, bool isGlobal);
+    // Placed on a floor and of a known type: only such events are played.
+    bool IsPlayable() const { return info && eventType != LevelEventType::None && floor >= 0; }
+    bool IsUnknownType() const { return source != nullptr; }
     // The members of one event line (settings false), or the lines of one
     // settings group (settings true; `lastGroup` ends the block).
     std::string Encode(bool settings, bool lastGroup = false) const;
@@ -99,6 +108,7 @@ public:
     // "type: Twirl" and one "key k, value v" line per property.
     std::string ToString() const;
 
+    // The schema entry's name, or for an unknown type the name it was read with.
     const std::string& typeName() const;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
+#include "levels/kv_editor_utils.h"
 #include "foundation/later_layers.h"
 #include "platform/core/log.h"
 #include "platform/json/reader.h"
@@ -36,8 +37,7 @@ TileRef tileOf(const json::Value& v, const std::string& what) {
 
 std::vector<std::pair<std::string, std::string>> conditionPairs(const json::Value& list, const std::string& what) {
     if (!list.isArray()) throw LevelFormatError(what + " must be a list");
-    std::vector<std::string> texts;
-    for (const json::Value& e : list.items()) texts.push_back(e.isString() ? e.asString() : std::string());
+    const std::vector<std::string> texts = KvEditorUtils::DecodeStringArray(list);
     std::vector<std::pair<std::string, std::string>> pairs;
     if (texts.size() % 2 != 0) {
         Log::warning("Not all keys have values");

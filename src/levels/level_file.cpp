@@ -8,6 +8,7 @@
 #include "foundation/level_event_type.h"
 #include "levels/kv_editor_utils.h"
 #include "levels/level_data.h"
+#include "levels/level_limits.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/json/reader.h"
@@ -26,10 +27,36 @@ constexpr LevelEventType kFileGroupOrder[] = {
     LevelEventType::LevelSettings,  LevelEventType::SongSettings,   LevelEventType::TrackSettings,
     LevelEventType::BackgroundSettings, LevelEventType::CameraSettings, LevelEventType::MiscSettings};
 
-// Beyond this a repeat would stall the level's set-up rather than play.
-constexpr int kRepetitionsCap = 10000;
+std::string numberText(double v, bool integer) {
+    return integer ? std::to_string(int64_t(v)) : FormatFileFloat(float(v));
+}
 
-std::string numberText(float f) { return FormatFileFloat(f); }
+// Whether one of the numbers that decide the level's timing lies outside its
+// schema range (and, for the tempo and speed, above 0 whatever the schema
+// says): what is wrong, or nothing.
+std::optional<std::string> timingProblem(const LevelEvent& e, const PropertyUse& u) {
+    const PropertyInfo* p = e.info ? e.info->find(u.name) : nullptr;
+    if (!p || (p->type != PropertyType::Float && p->type != PropertyType::Int)) return std::nullopt;
+    const bool integer = p->type == PropertyType::Int;
+    const double v = integer ? double(e.GetInt(u)) : double(e.GetFloat(u));
+    double lo = integer ? double(p->int_min) : double(p->float_min);
+    double hi = integer ? double(p->int_max) : double(p->float_max);
+    if (u.name == prop::RepeatEvents_repetitions.name) hi = std::min(hi, double(LevelLimits::maxRepetitions));
+    const bool positive = u.name == prop::SongSettings_bpm.name || u.name == prop::SongSettings_pitch.name ||
+                          u.name == prop::SetSpeed_beatsPerMinute.name || u.name == prop::SetSpeed_bpmMultiplier.name;
+    const std::string it = " (it is " + numberText(v, integer) + ")";
+    const std::string name = "\"" + std::string(u.name) + "\"";
+    if ((positive || lo > 0) && !(v > 0)) return name + " must be above 0" + it;
+    if (v < lo) return name + " must be at least " + numberText(lo, integer) + it;
+    if (v > hi) return name + " must be at most " + numberText(hi, integer) + it;
+    return std::nullopt;
+}
+
+// A file or text larger than this is no level.
+std::string tooLarge(uint64_t bytes) {
+    return "the level is " + std::to_string(bytes / (1024 * 1024)) + " MB, more than the " +
+           std::to_string(LevelLimits::maxFileBytes / (1024 * 1024)) + " MB a level file may have";
+}
 
 }  // namespace
 
@@ -37,6 +64,9 @@ void LevelData::decodeInto(const json::Value& obj) {
     const json::Value* actions = obj.find(EditorConstants::key_actions);
     if (!actions) throw LevelFormatError("the level has no \"actions\"");
     if (!actions->isArray()) throw LevelFormatError("\"actions\" is not a list");
+    if (actions->size() > LevelLimits::maxEvents)
+        throw LevelFormatError("the level has " + std::to_string(actions->size()) + " actions, more than the " +
+                               std::to_string(LevelLimits::maxEvents) + " a level may have");
     levelEvents.clear();
     levelEvents.reserve(actions->size());
     size_t index = 0;
@@ -55,7 +85,10 @@ void LevelData::decodeInto(const json::Value& obj) {
 
     const json::Value* path = obj.find(EditorConstants::key_pathData);
     if (!path) throw LevelFormatError("the level has no \"pathData\"");
-    pathData = path->isString() ? path->asString() : std::string();
+    pathData = KvEditorUtils::DecodeString(*path).value_or(std::string());
+    if (pathData.size() + 1 > LevelLimits::maxFloors)
+        throw LevelFormatError("the path has " + std::to_string(pathData.size() + 1) + " floors, more than the " +
+                               std::to_string(LevelLimits::maxFloors) + " a level may have");
 
     const json::Value* settingsObj = obj.find(EditorConstants::key_settings);
     if (!settingsObj) throw LevelFormatError("the level has no \"settings\"");
@@ -72,30 +105,40 @@ void LevelData::decodeInto(const json::Value& obj) {
 }
 
 std::string LevelData::CheckPlayable() const {
-    float b = bpm();
-    if (!(b > 0) || !std::isfinite(b)) return "the level's bpm must be above 0 (it is " + numberText(b) + ")";
-    if (pitch() <= 0) return "the level's pitch must be above 0 (it is " + std::to_string(pitch()) + ")";
+    for (const PropertyUse* u : {&prop::SongSettings_bpm, &prop::SongSettings_pitch, &prop::SongSettings_offset,
+                                 &prop::SongSettings_countdownTicks})
+        if (auto problem = timingProblem(songSettings, *u)) return "SongSettings " + *problem;
     const int floors = floorCount();
+    std::vector<uint64_t> eventsOnFloor(size_t(floors), 0);
+    std::vector<uint64_t> repeatsOfFloor(size_t(floors), 0);
     size_t index = 0;
     for (const auto& e : levelEvents) {
         ++index;
-        const std::string which = "action " + std::to_string(index) + " (" + e->typeName() + ")";
+        // Kept but never played: an unknown type, or an action on no floor.
+        if (e->IsUnknownType() || e->floor == LevelEvent::NoFloor) continue;
+        std::string which = "action " + std::to_string(index) + " (" + e->typeName() + ")";
         if (e->floor < 0 || e->floor >= floors)
             return which + " is on floor " + std::to_string(e->floor) + ", but the path has floors 0 to " +
                    std::to_string(floors - 1);
+        which += " on floor " + std::to_string(e->floor);
+        ++eventsOnFloor[size_t(e->floor)];
+        std::optional<std::string> problem;
         if (e->eventType == LevelEventType::SetSpeed) {
-            bool byBpm = e->GetEnum<SpeedType>(prop::SetSpeed_speedType) == SpeedType::Bpm;
-            const PropertyUse& u = byBpm ? prop::SetSpeed_beatsPerMinute : prop::SetSpeed_bpmMultiplier;
-            float v = e->GetFloat(u);
-            if (!(v > 0)) return which + ": \"" + std::string(u.name) + "\" must be above 0 (it is " + numberText(v) + ")";
+            const bool byBpm = e->GetEnum<SpeedType>(prop::SetSpeed_speedType) == SpeedType::Bpm;
+            problem = timingProblem(*e, byBpm ? prop::SetSpeed_beatsPerMinute : prop::SetSpeed_bpmMultiplier);
         } else if (e->eventType == LevelEventType::RepeatEvents) {
-            int r = e->GetInt(prop::RepeatEvents_repetitions);
-            const PropertyInfo* p = e->info ? e->info->find(prop::RepeatEvents_repetitions.name) : nullptr;
-            int cap = std::min(p ? p->int_max : kRepetitionsCap, kRepetitionsCap);
-            if (r > cap)
-                return which + ": " + std::to_string(r) + " repetitions is more than the " + std::to_string(cap) +
-                       " allowed";
+            problem = timingProblem(*e, prop::RepeatEvents_repetitions);
+            repeatsOfFloor[size_t(e->floor)] = uint64_t(std::max(0, e->GetInt(prop::RepeatEvents_repetitions)));
         }
+        if (problem) return which + ": " + *problem;
+    }
+    // Repeats multiply a floor's events into timed effects: bounded in sum.
+    uint64_t effects = 0;
+    for (size_t f = 0; f < eventsOnFloor.size(); ++f) {
+        effects += eventsOnFloor[f] * repeatsOfFloor[f];
+        if (effects > LevelLimits::maxRepeatedEffects)
+            return "the repeats up to floor " + std::to_string(f) + " make more than the " +
+                   std::to_string(LevelLimits::maxRepeatedEffects) + " timed effects a level may have";
     }
     return {};
 }
@@ -128,6 +171,7 @@ LevelLoadResult LevelData::Decode(const json::Value& obj) {
 }
 
 LevelLoadResult LevelData::LoadFromText(const std::string& text) {
+    if (text.size() > LevelLimits::maxFileBytes) return {Status::Invalid, tooLarge(text.size())};
     json::ReadResult r = json::read(text);
     if (!r.value.isObject()) {
         std::string m = text.empty() ? "the file is empty" : "the file is not a level (no JSON object)";
@@ -138,6 +182,10 @@ LevelLoadResult LevelData::LoadFromText(const std::string& text) {
 }
 
 LevelLoadResult LevelData::LoadLevel(const std::string& path) {
+    // Measured before reading, so a huge file costs nothing.
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > LevelLimits::maxFileBytes) return {Status::Invalid, path + ": " + tooLarge(bytes)};
     auto text = KvFile::ReadAllText(path);
     if (!text) return {Status::Unreadable, "cannot read the level file " + path};
     LevelLoadResult r = LoadFromText(*text);

@@ -1,5 +1,7 @@
 #include "levels/levels_setup.h"
 
+#include <stdexcept>
+
 #include "core/ffx_base.h"
 #include "core/scr_controller.h"
 #include "effects/camera_filters.h"
@@ -15,13 +17,10 @@ namespace zt {
 using namespace platform;
 
 void installLevels() {
-    LevelLink::makeEventInfo = [](const json::Value& entry) -> std::shared_ptr<LevelEventInfo> {
-        try {
-            return DecodeLevelEventInfo(entry);
-        } catch (const LevelFormatError& e) {
-            Log::error(std::string("event schema: ") + e.what());
-            return nullptr;
-        }
+    LevelLink::readEventSchema = [](const std::string& text) {
+        std::string error;
+        if (!ParseLevelEventsInfo(text, GCS::levelEventsInfo, GCS::settingsInfo, &error))
+            throw std::runtime_error(error);
     };
     LevelLink::captionFromLevelText = [](const std::string& text) -> std::optional<std::string> {
         LevelData level;

@@ -55,6 +55,17 @@ std::optional<int64_t> parseIntText(std::string_view t) {
 
 }  // namespace
 
+bool RawJson::operator==(const RawJson& o) const {
+    if (!value || !o.value) return value == o.value;
+    return *value == *o.value;
+}
+
+std::string RawJsonText(const json::Value& v) {
+    json::WriteOptions o;
+    o.keepFloatPoint = true;
+    return json::write(v, o);
+}
+
 std::string ValueToText(const PropertyValue& v) {
     struct Visitor {
         std::string operator()(std::monostate) const { return {}; }
@@ -69,6 +80,10 @@ std::string ValueToText(const PropertyValue& v) {
         std::string operator()(platform::Vec2 p) const { return "(" + oneDecimal(p.x) + ", " + oneDecimal(p.y) + ")"; }
         std::string operator()(const TileRef& t) const {
             return "(" + std::to_string(t.offset) + ", " + enumName(t.relativeTo) + ")";
+        }
+        std::string operator()(const RawJson& r) const {
+            if (!r.value || r.value->isNull()) return {};
+            return r.value->isString() ? r.value->asString() : RawJsonText(*r.value);
         }
     };
     return std::visit(Visitor{}, v);

@@ -2,6 +2,7 @@
 // that turn a value read from a level file into the kind its schema row asks for.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,11 +30,20 @@ struct TileRef {
     bool operator==(const TileRef&) const = default;
 };
 
+// A value of another JSON kind than its boolean, text, file or colour row asks
+// for (a number, a list, null...), kept as read so that a save writes it back
+// unchanged rather than losing it.
+struct RawJson {
+    std::shared_ptr<const platform::json::Value> value;
+    bool operator==(const RawJson& o) const;
+};
+
 // Empty (an Export row, or a text never set), or one value of a schema kind:
 // Bool bool; Int and Rating int32; Float float; String, File and Color text;
-// Enum EnumValue; Vector2 Vec2; Tile TileRef.
+// Enum EnumValue; Vector2 Vec2; Tile TileRef. Bool, String, File and Color
+// rows may also hold a RawJson.
 using PropertyValue =
-    std::variant<std::monostate, bool, int32_t, float, std::string, EnumValue, platform::Vec2, TileRef>;
+    std::variant<std::monostate, bool, int32_t, float, std::string, EnumValue, platform::Vec2, TileRef, RawJson>;
 
 // Raised while decoding a level or the schema; the message names what is wrong.
 class LevelFormatError : public std::runtime_error {
@@ -44,8 +54,11 @@ public:
 // The text form used wherever a value is shown or read back as text: "True" /
 // "False", decimal integers, floats in their general text (seven significant
 // digits), enumeration members by name, pairs as "(x, y)" with one decimal
-// place, tile references as "(n, ThisTile)".
+// place, tile references as "(n, ThisTile)", kept JSON values as their JSON
+// text (null as an empty text).
 std::string ValueToText(const PropertyValue& v);
+// A read value as one line of JSON that reads back the same (floats keep a point).
+std::string RawJsonText(const platform::json::Value& v);
 
 // Floats as the level file writes them: the general text of seven significant
 // digits, unless that text would read back as another float, then the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "effects/decorations.h"
 #include "effects/ffx_move_decorations_plus.h"
 #include "effects/scr_ext_img_holder.h"
@@ -54,6 +56,10 @@ TEST_F(DecorationsTest, DepthSetsSideOrderAndParallax) {
         EXPECT_EQ(d->spriteRenderer->sortingOrder(), -c.depth);
         EXPECT_FLOAT_EQ(d->parallax->multiplier_x, c.mult) << c.depth;
     }
+    // A level's depth can be the most negative integer, which has no opposite.
+    scrDecoration* deepest = add("t", {}, std::numeric_limits<int>::min());
+    EXPECT_EQ(deepest->spriteRenderer->sortingOrder(), std::numeric_limits<int>::max());
+    EXPECT_EQ(deepest->spriteRenderer->sortingLayerName(), "Default");
 }
 
 TEST_F(DecorationsTest, FilingImagesAndClearing) {

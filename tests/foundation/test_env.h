@@ -52,8 +52,8 @@ inline void fillLaterLayersAsAbsent() {
     SceneLink::editorLevelCaption = [] { return std::string(); };
     LevelLink::customLevelPath = [] { return std::string(); };
     LevelLink::captionFromLevelText = [](const std::string&) { return std::optional<std::string>(); };
-    // Without the level files no schema entry becomes a record.
-    LevelLink::makeEventInfo = [](const platform::json::Value&) { return std::shared_ptr<LevelEventInfo>(); };
+    // Without the level files the schema fills no registry.
+    LevelLink::readEventSchema = [](const std::string&) {};
 }
 
 struct FoundationEnv : ::testing::Test {

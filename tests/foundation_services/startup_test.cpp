@@ -45,7 +45,7 @@ struct Startup : test::FoundationEnv {
     }
     void TearDown() override {
         QorStartup::ResetForTesting();
-        LevelLink::makeEventInfo = nullptr;
+        LevelLink::readEventSchema = nullptr;
         GCS::levelEventsInfo.clear();
         GCS::settingsInfo.clear();
         FoundationEnv::TearDown();
@@ -132,7 +132,7 @@ TEST_F(Startup, ErrorsInARowReuseOnePanelThatSurvivesSceneLoads) {
 
 TEST_F(Startup, FailingStepStopsTheSequenceAndShowsOnThePanel) {
     Resources::registerText("LevelEditorProperties", R"({"levelEvents":[{"name":"SetSpeed"}],"settings":[]})");
-    LevelLink::makeEventInfo = [](const json::Value&) -> std::shared_ptr<LevelEventInfo> {
+    LevelLink::readEventSchema = [](const std::string&) {
         throw std::runtime_error("schema entry SetSpeed has no properties");
     };
     GCNS::sceneLevelSelect = "untouched";
@@ -145,16 +145,6 @@ TEST_F(Startup, FailingStepStopsTheSequenceAndShowsOnThePanel) {
     EXPECT_TRUE(CalibrationPresets::defaultPresets.empty()) << "later steps did not run";
     EXPECT_EQ(GCNS::sceneLevelSelect, "untouched");
     GCNS::sceneLevelSelect = "scnMobileMenu";
-}
-
-TEST_F(Startup, EventSchemaMustBeAnObject) {
-    Resources::registerText("LevelEditorProperties", "[1, 2]");
-    EXPECT_THROW(QorStartup::SetupLevelEventsInfo(), std::runtime_error);
-    Resources::registerText("LevelEditorProperties",
-                            R"({"levelEvents":[{"name":"SetSpeed"},{"name":"Twirl"}],"settings":[{"name":"SongSettings"}]})");
-    LevelLink::makeEventInfo = [](const json::Value&) { return std::shared_ptr<LevelEventInfo>(); };
-    EXPECT_NO_THROW(QorStartup::SetupLevelEventsInfo());
-    EXPECT_TRUE(GCS::levelEventsInfo.empty()) << "entries the level files reject are not registered";
 }
 
 struct ResolutionCase {

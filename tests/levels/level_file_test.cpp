@@ -7,7 +7,9 @@
 #include "foundation/later_layers.h"
 #include "foundation/level_event_type.h"
 #include "levels/kv_editor_utils.h"
+#include "levels/level_limits.h"
 #include "levels/levels_setup.h"
+#include "platform/json/reader.h"
 #include "platform/json/value.h"
 #include "levels_env.h"
 
@@ -51,13 +53,14 @@ protected:
         };
         add(5, LevelEventType::Twirl);
         auto rc = add(3, LevelEventType::RecolorTrack);
-        rc->Set("startTile", TileRef{-2, TileRelativeTo::ThisTile});
+        // The extreme integer, on a row whose schema sets no range.
+        rc->Set("startTile", TileRef{-2147483647 - 1, TileRelativeTo::ThisTile});
         rc->Set("endTile", TileRef{0, TileRelativeTo::End});
         rc->Set("trackColor", std::string("12ab34ff"));
         auto mc = add(3, LevelEventType::MoveCamera);
         mc->Set("duration", 2.5f);
         mc->Set("angleOffset", 90.0f);
-        mc->Set("zoom", int32_t(-2147483647 - 1));
+        mc->Set("zoom", int32_t(100000));
         mc->Set("eventTag", std::string("a b"));
         auto sp = add(12, LevelEventType::SetSpeed);
         sp->Set("speedType", EnumValue{&EnumInfoOf<SpeedType>(), 1});
@@ -237,7 +240,6 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {R"({"pathData": "R", "settings": {}, "actions": {}})", Status::Invalid, "\"actions\" is not a list"},
         {File(ok, "3"), Status::Invalid, "action 1 is not an object"},
         {File(ok, R"({"floor": 1})"), Status::Invalid, "no \"eventType\""},
-        {File(ok, R"({"floor": 1, "eventType": "Spin"})"), Status::Invalid, "unknown event type \"Spin\""},
         {File(ok, R"({"floor": 1, "eventType": "twirl"})"), Status::Invalid, "unknown event type \"twirl\""},
         {File(ok, R"({"floor": 1, "eventType": "SongSettings"})"), Status::Invalid, "unknown event type"},
         {File(R"("version": 2, "bpm": "fast")", ""), Status::Invalid, "\"fast\" is not a number"},
@@ -249,18 +251,16 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {File(R"("version": 2, "position": 5)", ""), Status::Invalid, "two numbers"},
         {File(ok, R"({"floor": 1, "eventType": "MoveTrack", "startTile": [1, "Middle"]})"), Status::Invalid,
          "TileRelativeTo"},
-        {File(R"("version": 2, "song": 5)", ""), Status::Invalid, "expected a text"},
-        {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "bpm must be above 0"},
-        {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "bpm must be above 0"},
-        {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "pitch must be above 0"},
+        {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "SongSettings \"bpm\" must be above 0"},
+        {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "\"bpm\" must be above 0"},
+        {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "\"pitch\" must be above 0"},
         {File(ok, R"({"floor": 11, "eventType": "Twirl"})"), Status::Invalid, "floor 11, but the path has floors 0 to 10"},
-        {File(ok, R"({"eventType": "Twirl"})"), Status::Invalid, "floor -1"},
         {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 0})"),
          Status::Invalid, "\"bpmMultiplier\" must be above 0"},
         {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "beatsPerMinute": -1})"), Status::Invalid,
          "\"beatsPerMinute\" must be above 0"},
         {File(ok, R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 2000000000})"), Status::Invalid,
-         "repetitions is more than"},
+         "action 1 (RepeatEvents) on floor 1: \"repetitions\" must be at most 1000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -277,17 +277,170 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
     }
 }
 
+// What this version cannot use is kept: a newer event type, an action on no
+// floor, and values of another kind than a text, file, colour or boolean row
+// asks for. A save gives all of it back as it was read.
+TEST_F(LevelFileTest, UnknownTypesFloorlessActionsAndOtherKindsAreKeptAndWrittenBack) {
+    const std::string actions =
+        R"({"floor": 2, "eventType": "Spin", "speed": [1, 2.5, {"deep": null}], "label": "a\tb", "on": true},)"
+        R"({"eventType": "Twirl"},)"
+        R"({"eventType": "Teleport"},)"
+        R"({"floor": 3, "eventType": "Twirl"},)"
+        R"({"floor": 4, "eventType": "Flash", "plane": "Background", "startColor": 255})";
+    const std::string settings =
+        R"("version": 2, "song": 5, "artist": null, "previewImage": ["a", 1], "trackColor": {"r": 1.5})";
+    const std::string text = File(settings, actions);
+    LevelData l = NewLevel();
+    platform::Log::setQuiet(true);
+    LevelLoadResult r = l.LoadFromText(text);
+    platform::Log::setQuiet(false);
+    ASSERT_TRUE(r) << r.message;
+    ASSERT_EQ(l.levelEvents.size(), 5u);
+    const LevelEvent& spin = *l.levelEvents[0];
+    EXPECT_TRUE(spin.IsUnknownType());
+    EXPECT_FALSE(spin.IsPlayable());
+    EXPECT_EQ(spin.typeName(), "Spin");
+    EXPECT_EQ(spin.floor, 2);
+    EXPECT_EQ(l.levelEvents[1]->floor, LevelEvent::NoFloor);
+    EXPECT_FALSE(l.levelEvents[1]->IsPlayable());
+    EXPECT_TRUE(l.levelEvents[3]->IsPlayable());
+    EXPECT_EQ(l.song(), "5");
+    EXPECT_EQ(l.artist(), "");
+    EXPECT_EQ(l.levelEvents[4]->GetEnum<FlashPlane>("plane"), FlashPlane::Background);
+
+    // Written back: every action and every kept value equal to what was read.
+    const std::string written = l.Encode();
+    auto original = platform::json::read(text).value;
+    auto back = platform::json::read(written).value;
+    ASSERT_TRUE(back.isObject()) << written;
+    const auto& in = original["actions"].items();
+    const auto& out = back["actions"].items();
+    ASSERT_EQ(out.size(), in.size());
+    // Sorted by floor: the two floorless actions first, in their order. The
+    // Flash gains its defaults and keeps its colour of another kind.
+    const size_t order[] = {1, 2, 0, 3};
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(out[i] == in[order[i]]) << written;
+    EXPECT_TRUE(out[4]["startColor"] == in[4]["startColor"]) << written;
+    EXPECT_EQ(out[4]["plane"].asString(), "Background");
+    for (const char* key : {"song", "artist", "previewImage", "trackColor"})
+        EXPECT_TRUE(back["settings"][key] == original["settings"][key]) << key << "\n" << written;
+
+    // And once more gives the same bytes; a copy keeps the actions too.
+    LevelData again = NewLevel();
+    platform::Log::setQuiet(true);
+    ASSERT_TRUE(again.LoadFromText(written));
+    platform::Log::setQuiet(false);
+    EXPECT_EQ(again.Encode(), written);
+    EXPECT_EQ(l.Copy().Encode(), written);
+
+    // The editor moving the unknown action moves its floor and nothing else.
+    l.levelEvents[0]->floor = 7;
+    auto moved = platform::json::read(l.Encode()).value["actions"][4];
+    auto expected = in[0];
+    expected.members().set("floor", platform::json::Value(7));
+    EXPECT_TRUE(moved == expected) << l.Encode();
+}
+
+// Numbers outside their schema range are clamped with a warning naming the
+// event, its floor and the property, except those that decide the timing,
+// which refuse the level; and no level may ask for more than the game can hold.
+TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreClampedOrRefusedAndLevelsAreBounded) {
+    std::vector<std::string> warnings;
+    const int hook = platform::Log::addHook([&](const platform::LogEntry& e) {
+        if (e.type == platform::LogType::Warning) warnings.push_back(e.message);
+    });
+    platform::Log::setQuiet(true);
+    LevelData l = NewLevel();
+    LevelLoadResult r = l.LoadFromText(
+        File(R"("version": 2, "volume": -5, "zoom": 0, "vidOffset": -2147483648)",
+             R"({"floor": 1, "eventType": "Flash", "startOpacity": 150, "duration": -2},)"
+             R"({"floor": 2, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"]})"));
+    ASSERT_TRUE(r) << r.message;
+    EXPECT_EQ(l.volume(), 0);
+    EXPECT_EQ(l.camZoom(), 1);
+    EXPECT_EQ(l.vidOffset(), -600000);
+    EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 100);
+    EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), 0.0f);
+    EXPECT_EQ(l.levelEvents[1]->GetTile("startTile").offset, 2147483647);
+    auto warned = [&](const std::string& what) {
+        for (const auto& w : warnings)
+            if (w.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(warned("Flash on floor 1 \"startOpacity\": 150 is outside the range of 0 to 100; 100 is used"))
+        << ::testing::PrintToString(warnings);
+    EXPECT_TRUE(warned("SongSettings \"volume\": -5 is outside the range of 0 to 100"));
+    EXPECT_TRUE(warned("Flash on floor 1 \"duration\": -2 is outside the range of 0 to infinity"));
+
+    std::string manyActions, manyFloors(LevelLimits::maxFloors, 'R'), longText(LevelLimits::maxTextBytes + 1, 'a');
+    for (size_t i = 0; i <= LevelLimits::maxEvents; ++i) manyActions += "{},";
+    std::string repeated = R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 1000})";
+    for (int i = 0; i < 1001; ++i) repeated += R"(,{"floor": 1, "eventType": "Flash"})";
+    const std::string ok = R"("version": 2)";
+    const struct {
+        std::string text;
+        const char* message;
+    } refused[] = {
+        {File(R"("version": 2, "countdownTicks": 2147483647)", ""), "SongSettings \"countdownTicks\" must be at most 16"},
+        {File(R"("version": 2, "countdownTicks": -2147483648)", ""), "\"countdownTicks\" must be at least 0"},
+        {File(R"("version": 2, "bpm": 10001)", ""), "\"bpm\" must be at most 10000"},
+        {File(R"("version": 2, "offset": 2147483647)", ""), "SongSettings \"offset\" must be at most 600000"},
+        {File(ok, R"({"floor": 3, "eventType": "SetSpeed", "speedType": "Multiplier", "bpmMultiplier": 101})"),
+         "action 1 (SetSpeed) on floor 3: \"bpmMultiplier\" must be at most 100 (it is 101)"},
+        {File(ok, manyActions), "actions, more than the 200000 a level may have"},
+        {File(ok, "", manyFloors), "the path has 100001 floors, more than the 100000"},
+        {File(R"("version": 2, "levelDesc": ")" + longText + "\"", ""), "\"levelDesc\": the text is 65537 bytes long"},
+        {File(ok, repeated), "timed effects a level may have"},
+        {std::string(LevelLimits::maxFileBytes + 1, ' '), "MB, more than the 32 MB a level file may have"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.message);
+        LevelData level = NewLevel();
+        LevelLoadResult rr = level.LoadFromText(c.text);
+        EXPECT_EQ(rr.status, Status::Invalid);
+        EXPECT_NE(rr.message.find(c.message), std::string::npos) << rr.message;
+    }
+    const std::string big = (dir_ / "big.qorvan").string();
+    platform::writeFileAtomic(big, std::string(LevelLimits::maxFileBytes + 1, ' '));
+    EXPECT_NE(l.LoadLevel(big).message.find("32 MB a level file may have"), std::string::npos);
+    platform::Log::setQuiet(false);
+    platform::Log::removeHook(hook);
+}
+
+TEST_F(LevelFileTest, TheReadersAndArrayWritersOfTheWriterFamily) {
+    using U = KvEditorUtils;
+    auto v = [](const char* text) { return platform::json::read(text).value; };
+    EXPECT_EQ(U::DecodeIntArray(v("[1, 2.5, \"7\", true]")), (std::vector<int32_t>{1, 2, 7, 1}));
+    EXPECT_EQ(U::DecodeFloatArray(v("[1, \"2.5\", null]")), (std::vector<float>{1, 2.5f, 0}));
+    EXPECT_EQ(U::DecodeStringArray(v("[\"a\", 3, \"b\"]")), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(U::DecodeString(v("5")), std::nullopt);
+    EXPECT_TRUE(U::DecodeBool(v("true")));
+    platform::Log::setQuiet(true);
+    const auto eases = U::DecodeEnumArray<SpeedType>(v("[\"multiplier\", \"Bpm\", \"fast\"]"));
+    platform::Log::setQuiet(false);
+    EXPECT_EQ(eases, (std::vector<SpeedType>{SpeedType::Multiplier, SpeedType::Bpm, SpeedType::Bpm}));
+    const std::vector<HitSound> sounds{HitSound::Kick, HitSound::Hat};
+    EXPECT_EQ(U::IndexOfStringInEnumArray(sounds, "hat"), 1);
+    EXPECT_EQ(U::IndexOfStringInEnumArray(sounds, "Cowbell"), 1);  // names none: the zero member, Hat
+    EXPECT_EQ(U::IndexOfStringInEnumArray(std::vector<HitSound>{HitSound::Kick}, "Cowbell"), -1);
+    for (const char* bad : {"1", "\"true\""}) EXPECT_THROW(U::DecodeBool(v(bad)), LevelFormatError) << bad;
+    for (const char* bad : {"3", "{}"}) EXPECT_THROW(U::DecodeIntArray(v(bad)), LevelFormatError) << bad;
+    EXPECT_THROW(U::DecodeFloatArray(v("[[1]]")), LevelFormatError);
+
+    std::string out;
+    KvEditorUtils::IndentationLevel(0);
+    U::EncodeEnumArray(out, "sounds", sounds, false);
+    U::EncodeStringArrayForMods(out, "mods", {"a", "b\"c"}, true);
+    EXPECT_EQ(out, "\"sounds\": [\"Kick\", \"Hat\"], \"mods\": \"a, b\"c\" ");
+}
+
 TEST_F(LevelFileTest, TheFoundationGetsCaptionsOfLevelTexts) {
     installLevels();
     LevelData l = RichLevel();
     EXPECT_EQ(LevelLink::captionFromLevelText(l.Encode()), l.fullCaptionTagged());
     EXPECT_EQ(LevelLink::captionFromLevelText("[]"), std::nullopt);
     platform::Log::setQuiet(true);
-    EXPECT_EQ(LevelLink::captionFromLevelText(File("", R"({"floor": 1, "eventType": "Spin"})")), std::nullopt);
-    platform::Log::setQuiet(false);
-    ASSERT_TRUE(LevelLink::makeEventInfo);
-    platform::Log::setQuiet(true);
-    EXPECT_EQ(LevelLink::makeEventInfo(platform::json::Value(3)), nullptr);
+    EXPECT_EQ(LevelLink::captionFromLevelText(File("", R"({"floor": 1, "eventType": "twirl"})")), std::nullopt);
     platform::Log::setQuiet(false);
 }
 

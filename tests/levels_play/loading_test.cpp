@@ -4,6 +4,7 @@
 
 #include "foundation/audio_manager.h"
 #include "levels_play/player_fixture.h"
+#include "platform/json/reader.h"
 
 namespace zt::test {
 namespace {
@@ -121,6 +122,39 @@ TEST_F(BrokenFileTest, NothingIsLostAndTheReasonIsGiven) {
         EXPECT_EQ(player->levelData.Encode(), goodText);
         EXPECT_EQ(lm->floorCount(), floors);
     }
+}
+
+struct KeptActionsTest : PlayerTest {};
+
+// An action of a newer type and one on no floor: the level loads and plays
+// past both, the log names them, and a save writes them back as they were.
+TEST_F(KeptActionsTest, PlayedPastNamedInTheLogAndSavedBack) {
+    build();
+    const std::string spin = R"({ "floor": 2, "eventType": "Spin", "turns": [1, 2.5], "note": "kept" })";
+    const std::string loose = R"({ "eventType": "Twirl" })";
+    const std::string path = write("kept/main.qorvan", LevelText("RRRRR", {spin, loose}));
+    ASSERT_TRUE(player->LoadLevel(path)) << player->lastLoadResult.message;
+    player->SetupConductorWithLevelData();
+    player->RemakePath();
+    ASSERT_EQ(lm->floorCount(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(floor(i).isCCW) << "floor " << i << " was twirled";
+    auto logged = [&](const std::string& what) {
+        for (const auto& m : messages)
+            if (m.find(what) != std::string::npos && m.find("skipped in play") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(logged("\"Spin\"")) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(logged("(Twirl) names no floor")) << ::testing::PrintToString(messages);
+
+    const std::string saved = file("kept/saved.qorvan");
+    std::string error;
+    ASSERT_TRUE(player->levelData.SaveLevel(saved, &error)) << error;
+    std::string text;
+    ASSERT_TRUE(platform::readFile(saved, text));
+    const auto actions = platform::json::read(text).value["actions"];
+    ASSERT_EQ(actions.size(), 2u) << text;
+    EXPECT_TRUE(actions[0] == platform::json::read(loose).value) << text;
+    EXPECT_TRUE(actions[1] == platform::json::read(spin).value) << text;
 }
 
 struct SongTest : PlayerTest {

@@ -189,6 +189,9 @@ TEST(TileReferences, ResolveAgainstTheEventsFloorAndClamp) {
     const Case cases[] = {
         {"(-2, ThisTile)", 1, 0}, {"(0, End)", 3, 11}, {"(5, Start)", 9, 5},
         {"(3, ThisTile)", 4, 7},  {"(40, Start)", 0, 11}, {"2, End", 0, 11},
+        // Offsets at the ends of the integers, as a level file can hold them.
+        {"(2147483647, End)", 5, 11}, {"(2147483647, ThisTile)", 5, 11}, {"(-2147483648, ThisTile)", 3, 0},
+        {"(-2147483648, End)", 3, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CustomLevel::IDFromTile(CustomLevel::StringToTile(c.text), c.tileID, floors), c.want) << c.text;

@@ -9,12 +9,15 @@
 #include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "core/scr_planet.h"
+#include "core/scr_ui_controller.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
 #include "levels_play/player_fixture.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/ui/text.h"
 #include "platform/tween/tween.h"
 #include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
@@ -255,6 +258,45 @@ TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
     EXPECT_TRUE(ctl->typingLetters.empty());
     frame();
     EXPECT_TRUE(platform::GameObject::findObjectsOfType<scrLetterPress>().empty());
+}
+
+// A reset for editing pauses through the controller's own pause (sound and
+// time stop with it) and never un-pauses; in standalone play the pause stays
+// as it was. The countdown text goes with the reset, the percentage with a start.
+TEST_F(EndToEndTest, AResetPausesForEditingAndClearsTheTextsOfTheLastAttempt) {
+    const std::string f = write("reset/main.qorvan", LevelText("RRRRRRRR", {}));
+    std::string why;
+    ASSERT_TRUE(scenes::openLevelFile(f, why)) << why;
+    GCS::standaloneLevelMode = false;
+    ASSERT_TRUE(platform::SceneManager::loadSceneNow(GCNS::sceneEditor));
+    for (int i = 0; i < 5; ++i) frame();
+    CustomLevel* cl = CustomLevel::instance();
+    scrController* ctl = scrController::instance();
+    scrUIController* ui = scrUIController::instance();
+    ASSERT_TRUE(cl && ctl && ui && ui->txtCountdown && ui->txtPercent);
+
+    ui->txtPercent->setText("42%");
+    ctl->currentSeqID = 5;
+    ASSERT_TRUE(cl->Play(0));
+    EXPECT_EQ(ui->txtPercent->text(), "");
+    EXPECT_EQ(ctl->currentSeqID, 0);
+    EXPECT_FALSE(ctl->paused);
+    ui->txtCountdown->setText("3");
+    cl->ResetScene();
+    EXPECT_TRUE(ctl->paused);
+    EXPECT_EQ(platform::Time::timeScale(), 0.0f) << "paused through the controller";
+    EXPECT_EQ(ui->txtCountdown->text(), "");
+    cl->ResetScene();
+    EXPECT_TRUE(ctl->paused) << "a second reset does not toggle back";
+
+    GCS::standaloneLevelMode = true;
+    for (bool before : {false, true}) {
+        ctl->paused = before;
+        cl->ResetScene();
+        EXPECT_EQ(ctl->paused, before);
+    }
+    ctl->paused = false;
+    platform::Time::setTimeScale(1.0f);
 }
 
 TEST_F(EndToEndTest, AFileThatCannotBePlayedIsRefusedWithAReason) {

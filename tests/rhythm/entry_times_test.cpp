@@ -1,4 +1,6 @@
 // Angle lengths and entry times against hand-computed values, at two pitches.
+#include <limits>
+
 #include "rhythm_fixture.h"
 
 using namespace zt;
@@ -67,6 +69,12 @@ TEST_F(RhythmTest, AngleLengthsOfFloorZeroIncludeTheCountdown) {
     makePath();
     EXPECT_NEAR(f[0]->angleLength, 3.141592653589793, 1e-6);
     EXPECT_NEAR(f[1]->entryTime, 0.5, 1e-6);
+
+    // The most negative tick count does not wrap round to a huge countdown.
+    cond->countdownTicks = std::numeric_limits<int>::min();
+    makePath();
+    EXPECT_LT(f[0]->angleLength, 0.0);
+    EXPECT_LT(f[1]->entryTime, 0.0);
 }
 
 TEST_F(RhythmTest, HoldsAddTwoBeatsPerUnit) {
