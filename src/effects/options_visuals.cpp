@@ -151,6 +151,7 @@ void scrOptionsExperiencingText::Init(float angle) {
 
 void scrOptionsExperiencingText::SetAngleText(float angle) {
     if (!init) Init(angle);
+    angle_ = angle;
     std::string text = baseString;
     if (auto at = text.find("[angle]"); at != std::string::npos) text.replace(at, 7, AngleText(angle));
     for (auto& h : experiencingTexts)
@@ -175,6 +176,7 @@ void scrOptionsExperiencingText::update() {
         width = first->preferredWidth() * refH / screenH;
         fullDistance = distance + width;
         generatedWidth = true;
+        SetAngleText(angle_);  // the probe is not the angle to show
         return;
     }
     const int n = int(experiencingTexts.size());

@@ -75,6 +75,7 @@ public:
 
 private:
     bool measuring_ = false;
+    float angle_ = 0;  // the angle shown, put back once the width is measured
 };
 
 class scrOptionsDot : public QorBase {

@@ -4,7 +4,10 @@
 // level file plays in; its floors, floor effects and song come from the file
 // through the custom-level player's own passes, but it has no editor and no
 // player: the play controller runs it as a built-in level (progress, boss
-// results, speed trials, a retry that reloads the scene).
+// results, speed trials, a retry that reloads the scene). What a level file
+// cannot carry comes from worlds.json beside the levels: the floors' holds,
+// given before the floors' times are worked out, and the scenery and set
+// pieces, placed once the path and its events are laid.
 #include "scenes/builtin_levels.h"
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "effects/ffx_custom_background_plus.h"
 #include "foundation/gcs.h"
@@ -27,6 +31,19 @@
 #include "platform/render/camera.h"
 #include "scenes/editor_scene.h"
 
+namespace zt::scenes {
+namespace {
+std::map<std::string, PieceBuilder>& sceneryBuilders() {
+    static std::map<std::string, PieceBuilder> b;
+    return b;
+}
+std::map<std::string, PieceBuilder>& setPieceBuilders() {
+    static std::map<std::string, PieceBuilder> b;
+    return b;
+}
+}  // namespace
+}  // namespace zt::scenes
+
 namespace zt {
 
 using namespace platform;
@@ -37,7 +54,11 @@ using namespace platform;
 class BuiltinLevel : public QorBase {
 public:
     std::string levelPath;
+    std::vector<scenes::BuiltinLevelHold> holds;
+    std::vector<std::string> scenery;
+    std::vector<scenes::BuiltinLevelPiece> pieces;
     Handle<Camera> camera;
+    Handle<scenes::LevelPieceHub> hub;
     // The events stay alive with the scene: floor effects point into them.
     LevelData levelData;
 
@@ -77,11 +98,48 @@ public:
 
         maker->leveldata = levelData.pathData;
         maker->MakeLevel();
+        // Before the events pass, which works out the floors' times.
+        for (const scenes::BuiltinLevelHold& h : holds) {
+            scrFloor* f = h.floor > 0 && h.floor < maker->floorCount() - 1 ? maker->listFloors[size_t(h.floor)].get()
+                                                                            : nullptr;
+            if (f && h.length >= 1)
+                f->holdLength = h.length;
+            else
+                Log::error("The built-in level " + sceneName() + " holds floor " + std::to_string(h.floor) +
+                           ", which has no turn to hold");
+        }
         CustomLevel::ApplyEventsToFloors(maker->listFloors, levelData, maker, levelData.levelEvents);
+        // After the events pass, which clears the floors' effects, and before
+        // the timeline gathers the timed ones.
+        placePieces(*maker);
         CustomLevel::PrepVfx(maker->listFloors, true, &levelData.levelEvents);
         ffxCustomBackgroundPlus::SetBackgroundColour(levelData.backgroundColor());
         if (Camera* cam = camera.get()) cam->setBackgroundColor(levelData.backgroundColor());
         if (scrController* ctl = scrController::instance()) ctl->stickToFloor = levelData.stickToFloors();
+    }
+
+private:
+    void placePieces(scrLevelMaker& maker) {
+        BuildScope scope;  // the builders set fields before their pieces wake
+        for (const std::string& name : scenery) {
+            auto it = scenes::sceneryBuilders().find(name);
+            if (it != scenes::sceneryBuilders().end())
+                it->second({nullptr, &maker.listFloors, camera.get(), hub.get()});
+            else
+                Log::error("The level " + sceneName() + " names the scenery \"" + name + "\", which nothing builds");
+        }
+        for (const scenes::BuiltinLevelPiece& p : pieces) {
+            auto it = scenes::setPieceBuilders().find(p.piece);
+            scrFloor* f = p.floor > 0 && p.floor < maker.floorCount() - 1 ? maker.listFloors[size_t(p.floor)].get()
+                                                                          : nullptr;
+            if (it == scenes::setPieceBuilders().end())
+                Log::error("The level " + sceneName() + " names the set piece \"" + p.piece + "\", which nothing builds");
+            else if (!f)
+                Log::error("The level " + sceneName() + " puts \"" + p.piece + "\" on floor " +
+                           std::to_string(p.floor) + ", which it does not have");
+            else
+                it->second({f, &maker.listFloors, camera.get(), hub.get()});
+        }
     }
 };
 
@@ -124,42 +182,42 @@ const std::map<std::string, BuiltinLevelInfo>& builtinLevels() {
             Log::error("worlds.json names \"" + entry["name"].asString() + "\", which is no level of the world table");
             continue;
         }
-        for (const json::Value& piece : entry["setPieces"].items()) it->second.setPieces.push_back(piece.asString());
+        for (const json::Value& name : entry["scenery"].items()) it->second.scenery.push_back(name.asString());
+        for (const json::Value& piece : entry["setPieces"].items())
+            it->second.setPieces.push_back({piece["piece"].asString(), int(piece["floor"].asInt(-1))});
+        for (const json::Value& hold : entry["holds"].items())
+            it->second.holds.push_back({int(hold["floor"].asInt(-1)), int(hold["length"].asInt(0))});
     }
     return table;
 }
 
-namespace {
-std::map<std::string, SetPieceBuilder>& setPieceBuilders() {
-    static std::map<std::string, SetPieceBuilder> b;
-    return b;
-}
-}  // namespace
+void registerScenery(const std::string& name, PieceBuilder build) { sceneryBuilders()[name] = std::move(build); }
 
-void registerSetPiece(const std::string& name, SetPieceBuilder build) { setPieceBuilders()[name] = std::move(build); }
+bool hasScenery(const std::string& name) { return sceneryBuilders().count(name) > 0; }
+
+void registerSetPiece(const std::string& name, PieceBuilder build) { setPieceBuilders()[name] = std::move(build); }
 
 bool hasSetPiece(const std::string& name) { return setPieceBuilders().count(name) > 0; }
 
 void registerBuiltinLevels() {
     for (const auto& [name, info] : builtinLevels()) {
         const std::string file = info.file;
-        const std::vector<std::string> pieces = info.setPieces;
-        SceneManager::registerScene(name, [name, file, pieces](Scene&) {
+        SceneManager::registerScene(name, [name, info](Scene&) {
             const bool boss = name.size() > 2 && name.compare(name.size() - 2, 2, "-X") == 0;
             // The floor effects are timed at this run's speed: take it before they are made.
             if (GCS::speedTrialMode) GCS::currentSpeedRun = GCS::nextSpeedRun;
             const LevelSceneParts parts = buildLevelScene(boss);
-            for (const std::string& piece : pieces) {
-                auto it = setPieceBuilders().find(piece);
-                if (it != setPieceBuilders().end())
-                    it->second(parts);
-                else
-                    Log::error("The level " + name + " names the set piece \"" + piece + "\", which nothing builds");
-            }
+            GameObject* hubObj = GameObject::create("LevelPieces");
+            hubObj->setTag("Beat");
+            auto* hub = hubObj->addComponent<LevelPieceHub>();
             // Last, so it wakes after the song clock, path maker and controller.
             auto* level = GameObject::create("BuiltinLevel")->addComponent<BuiltinLevel>();
-            level->levelPath = file;
+            level->levelPath = info.file;
+            level->holds = info.holds;
+            level->scenery = info.scenery;
+            level->pieces = info.setPieces;
             level->camera = parts.camera;
+            level->hub = hub;
         });
     }
 }

@@ -1,9 +1,11 @@
 // The songs of the built-in levels: small (mono, low rate), of sensible
-// length with the boss level the longest of its world, one loudness, and no
-// clipped sample.
+// length with the boss level the longest of its world, one loudness, no
+// clipped sample, and composed to their levels as they stand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "platform/audio/audio_loader.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/json/reader.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +76,37 @@ TEST(BuiltinSongs, SmallOfSensibleLengthOneLoudnessUnclipped) {
         EXPECT_GT(songs[world + "-X"].seconds, s.seconds) << world << "-X is shorter than " << name;
     }
     zt::platform::Log::setQuiet(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A level's song is composed to its floor times, holds included: composing it
+// again from the level file and the index gives the very file shipped, so a
+// level changed without its song fails here. Levels with holds, one between
+// speed changes.
+TEST(BuiltinSongs, ShippedSongIsTheOneComposedToTheLevelAsItStands) {
+    std::error_code ec;
+    const fs::path tool =
+        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tools" / "songs" / "zt_songs";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    const fs::path worlds = fs::path("assets") / "levels" / "worlds";
+    for (const char* level : {"7-1", "10-6"}) {
+        const fs::path scratch =
+            fs::temp_directory_path() / ("zt-songs-" + std::string(level) + "-" + std::to_string(::getpid()));
+        fs::remove_all(scratch, ec);
+        fs::create_directories(scratch / level);
+        fs::copy_file(worlds / "worlds.json", scratch / "worlds.json");
+        fs::copy_file(worlds / level / "main.qorvan", scratch / level / "main.qorvan");
+        const std::string command = tool.string() + " " + scratch.string() + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::string shipped, composed;
+        ASSERT_TRUE(zt::platform::readFile((worlds / level / "song.ogg").string(), shipped));
+        ASSERT_TRUE(zt::platform::readFile((scratch / level / "song.ogg").string(), composed));
+        EXPECT_TRUE(shipped == composed) << level << ": the shipped song is not the one its floors ask for";
+        fs::remove_all(scratch, ec);
+    }
 }
 
 }  // namespace

@@ -167,12 +167,50 @@ TEST(BuiltinTravel, APressAfterTheWinTravelsOn) {
     }
 }
 
+// A level's floors as the song tool times them (`zt_songs --times`): the song
+// is composed to these, so a press at each must be Perfect in the game.
+struct FloorTime {
+    int floor = 0;
+    double entry = 0;
+    bool midspin = false;
+    int hold = 0;
+};
+
+std::vector<FloorTime> songToolTimes(const std::string& level) {
+    std::error_code ec;
+    const fs::path tool =
+        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tools" / "songs" / "zt_songs";
+    EXPECT_TRUE(fs::exists(tool)) << tool;
+    const fs::path file = worldsDir() / level / "main.qorvan";
+    std::vector<FloorTime> out;
+    FILE* p = ::popen((tool.string() + " --times " + file.string()).c_str(), "r");
+    if (!p) return out;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        FloorTime t;
+        if (std::sscanf(line, "floor %d entry %lf", &t.floor, &t.entry) != 2) continue;
+        t.midspin = std::strstr(line, "midspin") != nullptr;
+        if (const char* h = std::strstr(line, "hold ")) t.hold = std::atoi(h + 5);
+        out.push_back(t);
+    }
+    ::pclose(p);
+    return out;
+}
+
+// One press per floor from floor 1 up to `last`; a midspin floor is passed
+// with the press that lands on the floor after it.
+std::string pressesUpTo(const std::vector<FloorTime>& times, int last) {
+    std::string out;
+    for (const FloorTime& t : times)
+        if (t.floor >= 1 && t.floor <= last && !t.midspin) out += std::to_string(t.entry) + "\n";
+    return out;
+}
+
 // A fall after a checkpoint, then a press: the level's scene is loaded again
 // and play resumes at the checkpoint. The presses are the exact floor times the
 // song tool reports, up to a few floors past the first checkpoint.
 TEST(BuiltinCheckpoint, ARetryAfterAFallStartsAtTheCheckpoint) {
     const std::string level = "11-1";
-    const fs::path file = worldsDir() / level / "main.qorvan";
     const json::Value data = readLevel(level);
     int checkpoint = -1;
     for (const json::Value& a : data["actions"].items())
@@ -182,26 +220,9 @@ TEST(BuiltinCheckpoint, ARetryAfterAFallStartsAtTheCheckpoint) {
         }
     ASSERT_GT(checkpoint, 0);
 
-    std::error_code ec;
-    const fs::path tool =
-        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tools" / "songs" / "zt_songs";
-    ASSERT_TRUE(fs::exists(tool)) << tool;
-    FILE* p = ::popen((tool.string() + " --times " + file.string()).c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string times;
-    char line[256];
-    while (std::fgets(line, sizeof line, p)) {
-        int floor = 0;
-        double entry = 0;
-        if (std::sscanf(line, "floor %d entry %lf", &floor, &entry) == 2 && floor >= 1 && floor <= checkpoint + 6 &&
-            !std::strstr(line, "midspin"))
-            times += std::to_string(entry) + "\n";
-    }
-    ::pclose(p);
-
     const fs::path dataDir = freshData("checkpoint");
     const fs::path presses = dataDir.parent_path() / "presses.txt", input = dataDir.parent_path() / "retry.txt";
-    ASSERT_TRUE(zt::platform::writeFileAtomic(presses.string(), times));
+    ASSERT_TRUE(zt::platform::writeFileAtomic(presses.string(), pressesUpTo(songToolTimes(level), checkpoint + 6)));
     // Well after the fall: the press that retries.
     ASSERT_TRUE(zt::platform::writeFileAtomic(input.string(), "60 key Space\n"));
     const zt::test::GameRun r =
@@ -213,6 +234,26 @@ TEST(BuiltinCheckpoint, ARetryAfterAFallStartsAtTheCheckpoint) {
     // The second attempt got past the checkpoint with only the presses after it.
     EXPECT_GE(std::stoi(m[1]), checkpoint) << r.out;
     EXPECT_LT(std::stoi(m[2]), checkpoint / 2) << r.out;
+}
+
+// A hold keeps the planet circling its floor for two beats a unit: a player
+// pressing on the song's floor times (holds counted as the song tool counts
+// them) presses every floor Perfect, holds included. The levels: the world
+// that brings holds in, a two-unit hold, and holds between speed changes.
+TEST(BuiltinHolds, PressesOnTheSongsFloorTimesAreAllPerfect) {
+    for (const char* level : {"7-1", "8-3", "10-6"}) {
+        const std::vector<FloorTime> times = songToolTimes(level);
+        ASSERT_GT(times.size(), 10u) << level;
+        int holds = 0;
+        for (const FloorTime& t : times) holds += t.hold > 0;
+        EXPECT_GT(holds, 0) << level << " has no hold";
+        const fs::path data = freshData(std::string("holds-") + testName(level));
+        const fs::path presses = data.parent_path() / "presses.txt";
+        ASSERT_TRUE(zt::platform::writeFileAtomic(presses.string(), pressesUpTo(times, times.back().floor)));
+        expectAllPerfectWin(runGame(data, {"--headless", "--fixed-step", "0.0166667", "--presses", presses.string(),
+                                           "--scene", level}),
+                            level);
+    }
 }
 
 // --- the level files themselves ---
@@ -267,12 +308,24 @@ TEST(BuiltinLevelFiles, NoTwoShareAPath) {
     }
 }
 
+// The levels the index lists with holds (level files carry none).
+std::set<std::string> levelsWithHolds() {
+    std::set<std::string> out;
+    json::ReadResult index = json::readFile((worldsDir() / "worlds.json").string());
+    for (const json::Value& entry : index.value["levels"].items())
+        if (!entry["holds"].items().empty()) out.insert(entry["name"].asString());
+    return out;
+}
+
 TEST(BuiltinLevelFiles, EachWorldBringsANewIdea) {
+    const std::set<std::string> holding = levelsWithHolds();
     std::set<std::string> before;
     for (const World& w : kWorlds) {
         std::set<std::string> mine;
-        for (const std::string& level : levelsOf(w))
+        for (const std::string& level : levelsOf(w)) {
             for (const std::string& idea : ideasOf(readLevel(level))) mine.insert(idea);
+            if (holding.count(level)) mine.insert("hold");
+        }
         std::vector<std::string> fresh;
         for (const std::string& idea : mine)
             if (!before.count(idea)) fresh.push_back(idea);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the built-in worlds: one level file per level of the world table
-under assets/levels/worlds/<level>/main.qorvan, the index of set pieces
-(assets/levels/worlds/worlds.json) and the English texts of every world and
-level (assets/text/TranslationsWorlds.tsv). Then compose the songs to the new
-floors:
+under assets/levels/worlds/<level>/main.qorvan, the index beside them with
+what level files cannot carry (assets/levels/worlds/worlds.json: each level's
+holds, scenery and set pieces on floors) and the English texts of every world
+and level (assets/text/TranslationsWorlds.tsv). Then compose the songs to the
+new floors (the song tool reads the holds from the index):
 
     python3 tools/levels/make_worlds.py
     build/tools/songs/zt_songs assets/levels/worlds
@@ -38,29 +39,93 @@ RELATIVE = {"5": 180 - 108, "6": 180 - 252, "7": 180 - 900 / 7, "8": 180 - (360 
 # The world table's worlds in order: key, level count, checkpoints, idea,
 # title of the world, description, tempo, look (background, track, second
 # track colour, track style).
-# Each world's look, by the scene pieces its levels name (builders in
-# src/scenes/level_pieces.cpp): scenery through every level of the world, and
-# for its boss level a set piece, with spectrum bars where the world has them.
+# Each world's look, by the pieces its levels name (builders in
+# src/scenes/level_pieces.cpp): scenery through every level of the world,
+# scenery of its boss level, and the groups of set pieces and landing effects
+# its boss level places on floors. Every boss level also bursts into
+# butterflies where the planet falls.
 WORLD_LOOKS = {
-    "1": ("floatingDiscs", "butterflyRing", None), "2": ("turningSquares", "diamondBurst", None),
-    "3": (None, "butterflyRing", "spectrumBarsBlue"), "4": ("floatingDiscs", "diamondBurst", None),
-    "5": ("turningSquares", "butterflyRing", None), "6": (None, "diamondBurst", "spectrumBarsGold"),
-    "7": ("floatingDiscs", "butterflyRing", None), "8": ("turningSquares", "diamondBurst", None),
-    "9": (None, "butterflyRing", "spectrumBarsBlue"), "10": ("floatingDiscs", "diamondBurst", None),
-    "11": ("turningSquares", "butterflyRing", None), "12": (None, "diamondBurst", "spectrumBarsGold"),
-    "B": (None, "butterflyRing", "spectrumBarsBlue"), "XF": ("floatingDiscs", "diamondBurst", None),
-    "XO": ("turningSquares", "butterflyRing", None), "XC": (None, "diamondBurst", "spectrumBarsGold"),
-    "XH": ("floatingDiscs", "butterflyRing", None), "PA": ("turningSquares", "diamondBurst", None),
-    "XT": (None, "butterflyRing", "spectrumBarsBlue"), "XR": ("floatingDiscs", "diamondBurst", "spectrumBarsGold"),
+    "1": (["floatingDiscs"], ["twinklingStars"], ["butterflies", "butterflies"]),
+    "2": (["turningSquares"], ["blinkingDots"], ["diamonds", "pulses"]),
+    "3": ([], ["spectrumBarsBlue"], ["bridge", "butterflies"]),
+    "4": (["floatingDiscs"], ["twinklingStars"], ["watcher", "diamonds", "zoom"]),
+    "5": (["turningSquares"], ["blinkingDots"], ["rat", "pillars"]),
+    "6": (["pulsingRings"], ["spectrumBarsGold"], ["beam", "planetButterflies"]),
+    "7": (["floatingDiscs"], ["twinklingStars"], ["bridge", "lamps", "zoom"]),
+    "8": (["turningSquares"], ["blinkingDots"], ["watcher", "diamonds", "spins"]),
+    "9": (["lanterns"], ["spectrumBarsBlue"], ["rat", "pulses"]),
+    "10": (["floatingDiscs"], ["twinklingStars"], ["beam", "shakes", "zoom"]),
+    "11": (["turningSquares"], ["blinkingDots"], ["butterflies", "planetButterflies", "bridge"]),
+    "12": (["pulsingRings"], ["spectrumBarsGold"], ["diamonds", "jerks"]),
+    "B": (["optionsWindows", "optionsCaption"], ["spectrumBarsBlue"], ["options", "rat", "optionsFinale"]),
+    "XF": (["floatingDiscs"], ["twinklingStars"], ["watcher", "zoom", "spins"]),
+    "XO": (["turningSquares"], ["blinkingDots"], ["beam", "pillars"]),
+    "XC": (["pulsingRings"], ["spectrumBarsGold"], ["jerks", "shakes", "diamonds"]),
+    "XH": (["lanterns"], ["twinklingStars"], ["butterflies", "rat", "lamps"]),
+    "PA": (["turningSquares"], ["blinkingDots"], ["diamonds", "pulses", "diamonds"]),
+    "XT": (["lanterns"], ["spectrumBarsBlue"], ["beam", "watcher", "bridge"]),
+    "XR": (["floatingDiscs"], ["spectrumBarsGold"], ["diamonds", "butterflies", "bridge", "rat", "jerks"]),
 }
+# A level partway through each world has one light group of its own (the
+# world of the options look, its own pieces).
+LEVEL_GROUPS = ["lamps", "pillars", "pulses", "spins"]
+OWN_LEVEL_GROUP = {"B": "options"}
+
+# A group: pieces at floors counted from where it starts.
+GROUPS = {
+    "butterflies": [(0, "butterflyRing")],
+    "planetButterflies": [(0, "planetButterflies")],
+    "diamonds": [(0, "diamondBurst")],
+    "watcher": [(0, "watcherWakes")],
+    "rat": [(0, "ratSwallows"), (6, "ratSwallows"), (10, "ratPhase"), (14, "ratSwallows")],
+    "bridge": [(0, "lightBridge"), (14, "bridgeFades")],
+    "beam": [(0, "tractorBeam")],
+    "jerks": [(0, "cameraJerk"), (1, "cameraJerk"), (2, "cameraJerk"), (3, "cameraJerk"), (4, "cameraRestore")],
+    "zoom": [(0, "cameraZoomIn"), (16, "cameraZoomBack")],
+    "lamps": [(2 * i, "lampFlash") for i in range(6)],
+    "pillars": [(i, "pillarRise") for i in range(6)],
+    "pulses": [(4 * i, "cameraPulse") for i in range(5)],
+    "shakes": [(8 * i, "cameraShake") for i in range(3)],
+    "spins": [(3 * i, "diamondSpin") for i in range(4)],
+    # The caption names every other turn ahead; icons and shapes change by turns.
+    "options": [(2 * i, "optionsAngle") for i in range(12)] + [(4 * i + 1, "optionsIcons") for i in range(6)] +
+               [(8 * i + 3, "optionsShape") for i in range(3)],
+    "optionsFinale": [(0, "optionsBlink")] + [(2 * i + 1, "optionsShape") for i in range(5)],
+}
+# The floors a piece reaches besides its own (before, after): tiles it takes,
+# lights or abducts. Nothing else may sit there, nor a hold (a tile must not
+# leave while the planet still circles it).
+REACH = {"ratSwallows": (5, 0), "lightBridge": (0, 7), "bridgeFades": (7, 0), "tractorBeam": (0, 7)}
 
 
-def pieces_for(key, boss):
-    scenery, piece, bars = WORLD_LOOKS[key]
-    names = [scenery] if scenery else []
-    if boss:
-        names += [n for n in (bars, piece) if n]
-    return names
+def scenery_for(key, boss):
+    scenery, boss_scenery, _ = WORLD_LOOKS[key]
+    return scenery + (boss_scenery + ["butterfliesOnFail"] if boss else [])
+
+
+def place_groups(groups, floors, holds, seed):
+    """The set pieces of `groups` on floors of a path of `floors` floors:
+    spread along the level in order, each group clear of the others, of the
+    holds, and of the opening run and the run onto the portal."""
+    rng = random.Random(seed * 17 + 3)
+    taken = set(holds)
+    placed = []
+    n = len(groups)
+    for i, name in enumerate(groups):
+        group = GROUPS[name]
+        want = int(floors * (i + 1) / (n + 1))
+        for shift in sorted(range(-floors, floors), key=lambda d: (abs(d), d)):
+            start = want + shift + rng.randrange(2)
+            span = set()
+            for off, piece in group:
+                back, ahead = REACH.get(piece, (0, 0))
+                span.update(range(start + off - back, start + off + ahead + 1))
+            if min(span) < 10 or max(span) > floors - 6 or span & taken:
+                continue
+            taken |= span
+            placed += [{"piece": piece, "floor": start + off} for off, piece in sorted(group)]
+            break
+    return sorted(placed, key=lambda p: (p["floor"], p["piece"]))
 
 
 WORLDS = [
@@ -76,7 +141,7 @@ WORLDS = [
      ("2e2a0a", "ffe066", "fff3bf", "Gems")),
     ("6", 5, False, "midspin", "Mirror Spin", "Midspins: the planet turns back on the spot.", 128,
      ("101c33", "74c0fc", "d0ebff", "Neon")),
-    ("7", 6, False, "fine", "Fine Lines", "Gentle bends of 15 and 30 degrees.", 115,
+    ("7", 6, False, "fine", "Fine Lines", "Gentle bends of 15 and 30 degrees, and holds: floors the planet circles on.", 115,
      ("0b2426", "63e6be", "c3fae8", "Standard")),
     ("8", 9, False, "pentagon", "Five Points", "Zigzags of 108 degrees, a pentagon's corner.", 124,
      ("26102a", "e599f7", "f3d9fa", "Gems")),
@@ -360,6 +425,58 @@ def build_level(world_i, world, level_i, count, seed):
     return "".join(walk.letters), actions, bpm
 
 
+# Holds come in with world "7", right after midspins, and stay from then on.
+HOLDS_FROM = 6
+
+
+def choose_holds(world_i, level_i, count, path_data, actions, bpm, seed):
+    """Floors that carry a hold (floor index -> hold length): a hold makes the
+    planet circle its floor twice as many extra half turns as its length,
+    two beats a unit, so a hold keeps the path on the beat. Level files have no
+    hold event; the holds go into worlds.json beside them. They are chosen
+    with a random stream of their own, after the path, so a level's path is the
+    same with or without them."""
+    if world_i < HOLDS_FROM:
+        return {}
+    rng = random.Random(seed * 31 + 7)
+    boss = level_i == count - 1
+    progress = level_i / max(1, count - 1)
+    if world_i == HOLDS_FROM:
+        wanted = 6 if boss else 2 + round(3 * progress)
+    else:
+        wanted = 3 if boss else 1 + level_i % 3
+    floors = len(path_data) + 1
+    # A hold adds two beats a unit of the level's own tempo whatever the
+    # floor's speed, while the planet turns at the floor's speed: only on
+    # floors at the level's tempo do the two agree. Floors with an event, a
+    # midspin or its neighbours, the opening run and the run onto the portal
+    # stay plain.
+    speed = [1.0] * floors
+    busy = {a["floor"] for a in actions}
+    by_floor = {}
+    for a in actions:
+        by_floor.setdefault(a["floor"], []).append(a)
+    cur = 1.0
+    for k in range(floors):
+        for a in by_floor.get(k, []):
+            if a["eventType"] == "SetSpeed":
+                cur = cur * a["bpmMultiplier"] if a["speedType"] == "Multiplier" else a["beatsPerMinute"] / bpm
+        speed[k] = cur
+    midspins = {k for k, c in enumerate(path_data) if c == "!"}
+    candidates = [k for k in range(10, floors - 5)
+                  if abs(speed[k] - 1.0) < 1e-9 and k not in busy
+                  and not ({k - 1, k, k + 1} & midspins)]
+    holds = {}
+    spacing = 6
+    rng.shuffle(candidates)
+    for k in candidates:
+        if len(holds) >= wanted:
+            break
+        if all(abs(k - h) >= spacing for h in holds):
+            holds[k] = 2 if (world_i > HOLDS_FROM or boss) and rng.random() < 0.3 else 1
+    return dict(sorted(holds.items()))
+
+
 def move_beats(move, ccw):
     """Beats the floor before a move spends turning toward it."""
     if move == "!":
@@ -436,18 +553,26 @@ def main():
             path_data, actions, bpm = built
             seen_paths.add(path_data)
             actions.sort(key=lambda a: a["floor"])
+            holds = choose_holds(wi, li, count, path_data, actions, bpm, seed)
+            boss = li == count - 1
+            groups = WORLD_LOOKS[key][2] if boss else \
+                [OWN_LEVEL_GROUP.get(key, LEVEL_GROUPS[wi % len(LEVEL_GROUPS)])] if li == min(2, count - 2) else []
             folder = os.path.join(OUT, name)
             os.makedirs(folder, exist_ok=True)
             write_level(os.path.join(folder, "main.qorvan"), path_data, settings_for(world, name, bpm, title),
                         actions)
             texts.append((f"{name}.title", title))
             index["levels"].append({"name": name, "file": f"{name}/main.qorvan",
-                                    "setPieces": pieces_for(key, li == count - 1)})
+                                    "scenery": scenery_for(key, boss),
+                                    "setPieces": place_groups(groups, len(path_data) + 1, holds, seed),
+                                    "holds": [{"floor": f, "length": n} for f, n in holds.items()]})
     tmp = os.path.join(OUT, "worlds.json.tmp")
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(index, f, indent=1)
         f.write("\n")
     os.replace(tmp, os.path.join(OUT, "worlds.json"))
+    # The options look's caption, "[angle]" being the turn ahead in degrees.
+    texts.append(("options.experiencing", "Now turning [angle] degrees"))
     header = "key\tEnglish\tKorean\tChineseSimplified\tChineseTraditional\tSpanish\tPortuguese\tJapanese\tPolish" \
              "\tRussian\tRomanian\tVietnamese\tFrench"
     with open(TEXT + ".tmp", "w", encoding="utf-8") as f:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/json/reader.h"
 
@@ -94,6 +95,34 @@ std::vector<Floor> layOut(const std::string& path) {
 
 const json::Value* member(const json::Value& obj, const char* key) { return obj.find(key); }
 
+// The holds a built-in level's index lists for it: "<worlds>/<level>/main.qorvan"
+// is named "<level>" in "<worlds>/worlds.json". A level no index lists has none.
+bool holdsBeside(const std::string& levelPath, int floors, std::vector<int>& holds, std::string* error) {
+    namespace fs = std::filesystem;
+    holds.assign(size_t(floors), 0);
+    const fs::path folder = fs::path(levelPath).parent_path();
+    const fs::path index = folder.parent_path() / "worlds.json";
+    std::error_code ec;
+    if (!fs::exists(index, ec)) return true;
+    json::ReadResult read = json::readFile(index.string());
+    if (!read.value.isObject()) {
+        if (error) *error = index.string() + ": " + (read.problem ? read.problem->describe() : "not an object");
+        return false;
+    }
+    for (const json::Value& entry : read.value["levels"].items()) {
+        if (entry["name"].asString() != folder.filename().string()) continue;
+        for (const json::Value& h : entry["holds"].items()) {
+            const int64_t floor = h["floor"].asInt(-1), length = h["length"].asInt(0);
+            if (floor <= 0 || floor >= floors - 1 || length < 1 || length > 64) {
+                if (error) *error = "worlds.json holds floor " + std::to_string(floor) + " for " + std::to_string(length);
+                return false;
+            }
+            holds[size_t(floor)] = int(length);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int countFloors(const std::string& pathData) {
@@ -104,7 +133,8 @@ int countFloors(const std::string& pathData) {
 }
 
 FloorTimes computeFloorTimes(const std::string& pathData, const std::vector<double>& speeds,
-                             const std::vector<bool>& ccw, double bpm, int countdownTicks) {
+                             const std::vector<bool>& ccw, double bpm, int countdownTicks,
+                             const std::vector<int>& holds) {
     std::vector<Floor> floors = layOut(pathData);
     const size_t n = floors.size();
     FloorTimes out;
@@ -128,6 +158,8 @@ FloorTimes computeFloorTimes(const std::string& pathData, const std::vector<doub
         const double twoBeats = double(float(crotchet * 2.0 / s - 1e-6));
         if (e <= kZeroTurn || e >= twoBeats) e = floors[k].midspin ? 0.0 : 60.0 / bpm / s * 2.0;
         t += e;
+        // Two beats of the level's tempo a hold unit, whatever the floor's speed.
+        if (k < holds.size() && holds[k] > 0) t += crotchet * (2 * holds[k]);
         out.entryTimes[k + 1] = t;
     }
     return out;
@@ -204,7 +236,9 @@ bool readLevelPlan(const std::string& path, LevelPlan& plan, std::string* error)
         speeds[size_t(k)] = speed;
         ccw[size_t(k)] = back;
     }
-    FloorTimes times = computeFloorTimes(letters, speeds, ccw, plan.bpm, plan.countdownTicks);
+    std::string holdError;
+    if (!holdsBeside(path, n, plan.holds, &holdError)) return fail(holdError);
+    FloorTimes times = computeFloorTimes(letters, speeds, ccw, plan.bpm, plan.countdownTicks, plan.holds);
     plan.entryTimes = std::move(times.entryTimes);
     plan.midspin = std::move(times.midspin);
     plan.speeds = std::move(speeds);

@@ -29,6 +29,7 @@ struct LevelPlan {
     std::vector<double> entryTimes;  // song seconds on the game's clock
     std::vector<double> speeds;      // multiple of the level's bpm
     std::vector<bool> midspin;
+    std::vector<int> holds;        // hold length per floor, 0 for none
     std::vector<int> checkpoints;  // floors carrying a Checkpoint event
 
     // The song's tempo: the level's bpm at floor 1, then every SetSpeed by bpm
@@ -47,16 +48,20 @@ struct LevelPlan {
 };
 
 // Reads a level file; false with *error when it cannot be used to compose.
+// A built-in level's holds come from the worlds.json of the folder above its
+// own (level files have no hold event), as the game's scene builder reads them.
 bool readLevelPlan(const std::string& path, LevelPlan& plan, std::string* error);
 
-// The floor times of a path with per-floor speeds and twirl flags (both one
-// entry per floor, floor 0 first), as the game computes them.
+// The floor times of a path with per-floor speeds, twirl flags and hold
+// lengths (each one entry per floor, floor 0 first; a missing hold is none),
+// as the game computes them.
 struct FloorTimes {
     std::vector<double> entryTimes;
     std::vector<bool> midspin;
 };
 FloorTimes computeFloorTimes(const std::string& pathData, const std::vector<double>& speeds,
-                             const std::vector<bool>& ccw, double bpm, int countdownTicks);
+                             const std::vector<bool>& ccw, double bpm, int countdownTicks,
+                             const std::vector<int>& holds = {});
 
 // Number of floors a path builds: floor 0 and one per floor letter.
 int countFloors(const std::string& pathData);

@@ -117,9 +117,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
             return 1;
         }
-        for (size_t k = 0; k < plan.entryTimes.size(); ++k)
-            std::printf("floor %4zu  entry %9.4f s  file %9.4f s  speed %g%s\n", k, plan.entryTimes[k],
+        for (size_t k = 0; k < plan.entryTimes.size(); ++k) {
+            std::printf("floor %4zu  entry %9.4f s  file %9.4f s  speed %g%s", k, plan.entryTimes[k],
                         plan.fileTime(plan.entryTimes[k]), plan.speeds[k], plan.midspin[k] ? "  midspin" : "");
+            if (plan.holds[k] > 0) std::printf("  hold %d", plan.holds[k]);
+            std::printf("\n");
+        }
         return 0;
     }
     const fs::path root = argc > 1 ? fs::path(argv[1]) : fs::path(ZT_SONGS_LEVELS_DIR);
