@@ -1,12 +1,7 @@
-// A small stand-in for the destinations that are not built yet (the phone
-// menu, calibration, the custom-level select and the level select): it says
-// so and lets the player go on. The one standing in for the level select
-// shows the game's name and starts the first example level on a press; the
-// others go on to the level select.
-#include <algorithm>
-#include <filesystem>
+// A small stand-in for the destinations that are not built yet (the
+// custom-level select): it says so and lets the player go on to the level
+// select.
 #include <string>
-#include <vector>
 
 #include "core/interface_builder.h"
 #include "core/portal_travel.h"
@@ -15,14 +10,11 @@
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
-#include "platform/core/log.h"
-#include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text.h"
-#include "scenes/editor_scene.h"
 #include "scenes/scenes.h"
 
 namespace zt::scenes {
@@ -30,20 +22,6 @@ namespace zt::scenes {
 using namespace zt::platform;
 
 namespace {
-
-// The main file of the first folder, by name, under assets/levels that has one.
-std::string firstExampleLevel() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root = fs::path(Paths::assetsDir()) / "levels";
-    std::vector<fs::path> dirs;
-    for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) dirs.push_back(it->path());
-    std::sort(dirs.begin(), dirs.end());
-    for (const fs::path& d : dirs)
-        if (fs::is_regular_file(d / "main.qorvan", ec)) return (d / "main.qorvan").string();
-    return {};
-}
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
     if (size_t p = s.find(from); p != std::string::npos) s.replace(p, from.size(), to);
@@ -53,7 +31,6 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 class scnPlaceholder : public QorBase {
 public:
     std::string scene;
-    bool standsForLevelSelect = false;
     Handle<ui::Text> title, message, prompt;
 
     void awake() override { Startup(); }
@@ -66,34 +43,16 @@ public:
             }
         };
         fill(title, KvString::Get("splash.title"));
-        fill(message, standsForLevelSelect ? std::string()
-                                           : replaced(KvString::Get("placeholder.notBuilt"), "[scene]", scene));
-        fill(prompt, KvString::Get(standsForLevelSelect ? "placeholder.pressToPlay" : "placeholder.pressToContinue"));
+        fill(message, replaced(KvString::Get("placeholder.notBuilt"), "[scene]", scene));
+        fill(prompt, KvString::Get("placeholder.pressToContinue"));
     }
 
     void update() override {
         if (used_ || !KvInput::anyPlayerPress()) return;
         scrUIController* ui = scrUIController::instance();
         if (ui && ui->isWipingToBlack()) return;
-        if (!standsForLevelSelect) {
-            used_ = true;
-            GCS::sceneToLoad = GCNS::sceneLevelSelect;
-            PortalTravel::StartLoadingScene(WipeDirection::StartsFromRight);
-            return;
-        }
-        const std::string level = firstExampleLevel();
-        if (level.empty()) {
-            Log::warning(scene + ": there is no example level under assets/levels to play");
-            return;
-        }
-        // The level is started the way a custom level is: checked, handed to
-        // the play-and-edit scene in standalone mode, then through the wipe.
-        std::string why;
-        if (!openLevelFile(level, why)) {
-            Log::warning(scene + ": cannot play the example level: " + why);
-            return;
-        }
         used_ = true;
+        GCS::sceneToLoad = GCNS::sceneLevelSelect;
         PortalTravel::StartLoadingScene(WipeDirection::StartsFromRight);
     }
 
@@ -109,9 +68,9 @@ ui::Text* line(Transform* parent, const char* name, float y, int size) {
     return t;
 }
 
-void registerOne(const std::string& name, bool levelSelect) {
+void registerOne(const std::string& name) {
     if (name.empty() || SceneManager::hasScene(name)) return;
-    SceneManager::registerScene(name, [name, levelSelect](Scene&) {
+    SceneManager::registerScene(name, [name](Scene&) {
         GameObject* camObj = GameObject::create("Main Camera");
         camObj->setTag("MainCamera");
         camObj->transform().setPosition({0, 0, -10});
@@ -124,7 +83,6 @@ void registerOne(const std::string& name, bool levelSelect) {
         s->setMatchWidthOrHeight(0.5f);
         auto* p = GameObject::create("Placeholder")->addComponent<scnPlaceholder>();
         p->scene = name;
-        p->standsForLevelSelect = levelSelect;
         p->title = line(&c->transform(), "Title", 90, 72);
         p->message = line(&c->transform(), "Message", -10, 26);
         p->prompt = line(&c->transform(), "Prompt", -120, 32);
@@ -135,10 +93,7 @@ void registerOne(const std::string& name, bool levelSelect) {
 }  // namespace
 
 void registerPlaceholders() {
-    registerOne(GCNS::sceneLevelSelect, true);
-    registerOne(GCNS::sceneLevelSelectMobile, true);
-    registerOne(GCNS::sceneCalibration, false);
-    registerOne(GCNS::sceneCustomLevelSelect, false);
+    registerOne(GCNS::sceneCustomLevelSelect);
 }
 
 }  // namespace zt::scenes

@@ -1,6 +1,8 @@
 #include "scenes/scenes.h"
 
 #include "foundation/gcs.h"
+#include "menus/phone_menu_scene.h"
+#include "platform/core/scene.h"
 #include "scenes/builtin_levels.h"
 #include "scenes/editor_scene.h"
 
@@ -36,6 +38,7 @@ void registerAll() {
     registerCalibration();
     registerLevelPieces();
     registerBuiltinLevels();
+    platform::SceneManager::registerScene(GCNS::sceneLevelSelectMobile, [](platform::Scene&) { buildPhoneMenuScene(); });
     // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
     registerPlaceholders();
 }
