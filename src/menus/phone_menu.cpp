@@ -166,9 +166,22 @@ void scnMobileMenu::start() {
     for (const std::string& w : GCNS::allWorlds()) GenerateSubmenu(w);
     UpdateButtons();
     applyTheme(GetCurrentTheme(), 0);
+    logLanes(passed);
     // Back from a level: its world's portal, without a pan.
     if (!GCS::worldEntrance.empty() && passed) MoveToPortal(GCS::worldEntrance, true);
     startedOnce_ = true;
+}
+
+// One line per visit: what the map shows, for whoever reads the log.
+void scnMobileMenu::logLanes(bool passed) const {
+    std::string line = std::string("level select: ") + (passed ? "map" : "road");
+    for (const auto& [n, lane] : portalLanes) {
+        line += "; lane " + std::to_string(n) + ":";
+        for (const PortalInfo* p : lane.visiblePortals)
+            line += " " + p->worldName + (IsWorldLocked(p->worldName) ? "(locked)" : "");
+    }
+    if (MobileMenuLink::speedTrialsMode) line += "; speed trials";
+    Log::info(line);
 }
 
 void scnMobileMenu::onDestroy() {

@@ -147,6 +147,7 @@ public:
 private:
     void endRoad();
     void buildRoad();
+    void logLanes(bool passed) const;
     void applyTheme(const BackgroundTheme& t, float duration);
     void setCameraX(float x);
     PortalInfo* selectedPortalInfoFor(int laneIndex, int index) const;

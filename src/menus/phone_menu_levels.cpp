@@ -15,6 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/text/text_mesh.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -94,7 +95,7 @@ void scnMobileMenu::GenerateSubmenu(const std::string& world) {
             img->setColor(!open ? kLockedTint : passed ? kDoneTint : kOpenTint);
         }
         if (ui::Text* t = b->gameObject()->getComponentInChildren<ui::Text>(true)) {
-            t->gameObject()->setActive(!boss);
+            t->gameObject()->setActive(!boss && open);
             t->setText(std::to_string(k + 1));
             t->setFontSize(40);
             t->setColor(crown ? Color::fromBytes(0x33, 0x33, 0x33) : Color{0.12f, 0.13f, 0.2f, 1});
@@ -158,6 +159,9 @@ void scnMobileMenu::ExpandPortal() {
             }
         }
         if (ui::Text* t = selectLevelText.get()) t->gameObject()->setActive(opening);
+        // The row's caption takes the place of the statistics while it is open.
+        if (portal)
+            if (TextMesh* t = portal->statsText.get()) t->gameObject()->setActive(!opening);
         PlayPortalSound(opening ? "PortalSelect" : "PortalDeselect");
         UpdateButtons();
         return;

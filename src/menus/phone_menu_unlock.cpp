@@ -12,6 +12,7 @@
 #include "menus/world_map_portal.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/graphic.h"
@@ -87,6 +88,7 @@ void scnMobileMenu::ToggleSpeedTrials() {
         }
     }
     UpdateSpeedTrialsUI();
+    Log::info(std::string("level select: speed trials ") + (MobileMenuLink::speedTrialsMode ? "on" : "off"));
 }
 
 void scnMobileMenu::UpdateSpeedTrialsUI() {

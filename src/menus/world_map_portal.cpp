@@ -48,7 +48,7 @@ std::vector<std::string> lines(const std::string& s) {
 }
 
 // The numbers of the statistics stand out in a larger size.
-const std::string kSizeOpen = "<size=30>", kSizeClose = "</size>";
+const std::string kSizeOpen = "<size=80>", kSizeClose = "</size>";
 
 // Lit lanterns, in lantern order, take the slots of their count.
 const Vec2 kLanternSlots[3][3] = {{{0, 0.95f}},
@@ -60,7 +60,7 @@ const Vec2 kLanternSlots[3][3] = {{{0, 0.95f}},
 std::string WorldMapTexts::WorldName(const std::string& world, bool speedTrialsMode) {
     std::string s = KvString::Get("levelSelect.world");
     replaceAll(s, "[number]", world);
-    if (speedTrialsMode) s += "\n<size=20>" + KvString::Get("levelSelect.SpeedTrial") + "</size>";
+    if (speedTrialsMode) s += "\n<size=40>" + KvString::Get("levelSelect.SpeedTrial") + "</size>";
     return s;
 }
 
