@@ -364,12 +364,13 @@ void scnMobileMenu::UpdateButtons() {
     show(buttonUp, laneHasPortals(selectedLaneIndex - 1) && i == 0);
     show(buttonDown, laneHasPortals(selectedLaneIndex + 1) && i == -1);
     if (ui::Button* b = portalButton.get()) b->gameObject()->setActive(i >= 0 && !road);
-    for (ui::Text* t : {leftArrowButtonText.get(), rightArrowButtonText.get(), upArrowButtonText.get(),
-                        downArrowButtonText.get()})
-        if (t) t->gameObject()->setActive(!road);
-    if (ui::Text* t = upArrowButtonText.get(); t && !road) t->gameObject()->setActive(buttonUp && buttonUp->gameObject()->activeSelf());
-    if (ui::Text* t = downArrowButtonText.get(); t && !road)
-        t->gameObject()->setActive(buttonDown && buttonDown->gameObject()->activeSelf());
+    // A label shows beside its arrow only.
+    const std::pair<ui::Text*, ui::Button*> labels[] = {{leftArrowButtonText.get(), buttonLeft.get()},
+                                                         {rightArrowButtonText.get(), buttonRight.get()},
+                                                         {upArrowButtonText.get(), buttonUp.get()},
+                                                         {downArrowButtonText.get(), buttonDown.get()}};
+    for (auto [t, b] : labels)
+        if (t) t->gameObject()->setActive(!road && b && b->gameObject()->activeSelf());
 
     if (i == newlyUnlockedPortalIndex && selectedLaneIndex == 0) setGlow(buttonRightGlow.get(), false);
     if (laneWithNewLevel != 0) {

@@ -70,7 +70,8 @@ public:
 
     // Layout.
     float fadeInX0 = -17, fadeInX1 = -12;
-    float portalXOffset = 8, portalYOffset = 5, portalGroupGap = 4;
+    // Lanes stand a whole screen apart, so a lane never shows in another's view.
+    float portalXOffset = 8, portalYOffset = 10, portalGroupGap = 4;
     float roadStartX = -22;
     float floorFadeOutDuration = 0.3f, floorFadeOutDelay = 0.05f;
 

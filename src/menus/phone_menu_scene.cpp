@@ -156,7 +156,9 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
     p->group = place.group;
     p->sprPortal = spr;
     p->sign = glow;
-    p->worldName = worldText(&go->transform(), "WorldName", {0, 2.25f, 0}, 0.42f, "");
+    // The name grows upward when the speed-trial line is added below it.
+    p->worldName = worldText(&go->transform(), "WorldName", {0, 1.75f, 0}, 0.42f, "");
+    p->worldName->setAnchor(TextAnchor::LowerCenter);
     p->statsText = worldText(&go->transform(), "Stats", {0, -1.85f, 0}, 0.26f, "", kSoftInk);
     return p;
 }
@@ -272,12 +274,12 @@ void buildPhoneMenuScene() {
                                  "levelSelect.colorHint");
     auto* colours = coloursRoot->addComponent<PlanetColours>();
     colours->colorsScreen = coloursRoot;
-    colours->redPlanet = sprite(&coloursRoot->transform(), "RedPlanet", "planet", {1, 0, 0}, 0.55f, {1, 0, 0, 1}, 20);
-    colours->bluePlanet = sprite(&coloursRoot->transform(), "BluePlanet", "planet", {-1, 0, 0}, 0.55f, {0, 0, 1, 1}, 20);
+    colours->redPlanet = sprite(&coloursRoot->transform(), "RedPlanet", "planet", {1, 0, 0}, 1.1f, {1, 0, 0, 1}, 60);
+    colours->bluePlanet = sprite(&coloursRoot->transform(), "BluePlanet", "planet", {-1, 0, 0}, 1.1f, {0, 0, 1, 1}, 60);
 
     // Hidden worlds.
     auto* hidden = map->addComponent<HiddenWorlds>();
-    hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition, -2.9f, 0}, 0.7f,
+    hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition - 2.5f, -3.1f, 0}, 0.7f,
                            {1, 1, 1, 1}, 25);
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
     for (int k = 0; k < 3; ++k) {
@@ -348,7 +350,7 @@ void buildPhoneMenuScene() {
     rows->setAnchors({0.5f, 0}, {0.5f, 0});
     rows->setPivot({0.5f, 0});
     m->submenuContainer = rows;
-    ui::Text* choose = uiText(root, "SelectLevelText", {0, -150}, {800, 50}, 30, TextAnchor::MiddleCenter);
+    ui::Text* choose = uiText(root, "SelectLevelText", {0, -110}, {800, 50}, 30, TextAnchor::MiddleCenter);
     choose->rectTransform()->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     choose->gameObject()->setActive(false);
     captions->labels.emplace_back(choose, "levelSelect.chooseLevel");
@@ -365,10 +367,12 @@ void buildPhoneMenuScene() {
     m->buttonRight = arrowButton(root, "ButtonRight", {1, 0.5f}, {-70, 0}, 0, m->buttonRightGlow);
     m->buttonUp = arrowButton(root, "ButtonUp", {0.5f, 1}, {0, -60}, 90, m->buttonUpGlow);
     m->buttonDown = arrowButton(root, "ButtonDown", {0.5f, 0}, {0, 150}, -90, m->buttonDownGlow);
-    m->leftArrowButtonText = uiText(root, "LeftLabel", {70, -62}, {220, 40}, 24, TextAnchor::MiddleCenter, kSoftInk);
+    m->leftArrowButtonText = uiText(root, "LeftLabel", {28, -62}, {300, 40}, 24, TextAnchor::MiddleLeft, kSoftInk);
     m->leftArrowButtonText->rectTransform()->setAnchors({0, 0.5f}, {0, 0.5f});
-    m->rightArrowButtonText = uiText(root, "RightLabel", {-70, -62}, {220, 40}, 24, TextAnchor::MiddleCenter, kSoftInk);
+    m->leftArrowButtonText->rectTransform()->setPivot({0, 0.5f});
+    m->rightArrowButtonText = uiText(root, "RightLabel", {-28, -62}, {300, 40}, 24, TextAnchor::MiddleRight, kSoftInk);
     m->rightArrowButtonText->rectTransform()->setAnchors({1, 0.5f}, {1, 0.5f});
+    m->rightArrowButtonText->rectTransform()->setPivot({1, 0.5f});
     m->downArrowButtonText = uiText(root, "DownLabel", {0, 100}, {400, 40}, 24, TextAnchor::MiddleCenter, kSoftInk);
     m->downArrowButtonText->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
     m->upArrowButtonText = uiText(root, "UpLabel", {0, -110}, {400, 40}, 24, TextAnchor::MiddleCenter, kSoftInk);
@@ -376,13 +380,13 @@ void buildPhoneMenuScene() {
 
     ui::Button* trials = ui::controls::button(root, "SpeedTrialsButton", "", {76, 76});
     trials->rectTransform()->setAnchors({1, 1}, {1, 1});
-    trials->rectTransform()->setAnchoredPosition({-60, -56});
+    trials->rectTransform()->setAnchoredPosition({-90, -56});
     if (ui::Image* img = trials->gameObject()->getComponent<ui::Image>()) img->setColor({1, 1, 1, 0});
     if (ui::Text* t = trials->gameObject()->getComponentInChildren<ui::Text>()) t->gameObject()->setActive(false);
     ui::Image* watch = ui::controls::panel(&trials->transform(), "Icon", {60, 60}, {1, 1, 1, 0.35f});
     watch->setSprite(Resources::load<Sprite>("menu_stopwatch"));
     watch->setRaycastTarget(false);
-    ui::Text* trialsLabel = uiText(&trials->transform(), "Label", {0, -52}, {200, 30}, 20, TextAnchor::MiddleCenter,
+    ui::Text* trialsLabel = uiText(&trials->transform(), "Label", {0, -52}, {170, 30}, 20, TextAnchor::MiddleCenter,
                                    kSoftInk);
     captions->labels.emplace_back(trialsLabel, "levelSelect.SpeedTrial");
     m->speedTrialsButton = trials;

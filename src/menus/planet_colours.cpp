@@ -131,7 +131,9 @@ void PlanetColours::Build(scnMobileMenu&) {
         r->setSprite(cloud);
         r->setColor(ShownColour(SavedColour(availableColors[k])));
         r->setSortingOrder(10 + int(k));
-        go->transform().setLocalScale({0.9f, 0.9f, 1});
+        // The ring holds every colour: more colours, smaller clouds.
+        const float scale = std::clamp(14.0f / float(availableColors.size() * 2), 0.42f, 0.9f);
+        go->transform().setLocalScale({scale, scale, 1});
         if (availableColors[k] == PlanetColor::Gold) {
             GameObject* g = GameObject::create("GoldSparks", &go->transform());
             auto* s = g->addComponent<SpriteRenderer>();

@@ -41,7 +41,7 @@ public:
     platform::Handle<platform::GameObject> colorsScreen;
     platform::Handle<platform::SpriteRenderer> redPlanet, bluePlanet;
     platform::Handle<platform::AudioSource> planetSrc, paintSrc;
-    platform::Vec2 radius{3.4f, 2.3f};
+    platform::Vec2 radius{4.0f, 2.5f};
     float planetsPositionLerpT = 0.12f;
     float catchDistance = 0.55f, paintDistance = 0.5f;
 
