@@ -36,14 +36,14 @@ void moveTo(Transform* t, Vec3 to, float duration, Ease ease, std::function<void
     Tween tw = tween::to([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, to, duration)
                    .setEase(ease)
                    .setUpdate(true)
-                   .setTarget(static_cast<const void*>(t));
+                   .setTarget(t);
     if (done) tw.onComplete(std::move(done));
 }
 
 void scaleTo(Transform* t, float s, float duration, Ease ease) {
     tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{s, s, s}, duration)
         .setEase(ease)
-        .setTarget(static_cast<const void*>(t));
+        .setTarget(t);
 }
 
 bool near(Transform& t, Vec3 p, float r) {
@@ -252,7 +252,7 @@ void HiddenWorlds::stepGlitch(scnMobileMenu& menu) {
     if (g->gameObject()->activeInHierarchy() && xcGlitchPosition <= 2 && near(g->transform(), held, 0.6f)) {
         Log::dev("glitch selected");
         ++xcGlitchPosition;
-        Tweens::kill(static_cast<const void*>(&g->transform()));
+        Tweens::kill(static_cast<const Transform*>(&g->transform()));
         if (xcGlitchPosition == 1) {
             moveTo(&g->transform(), {0.3f, 3, 0}, 0.5f, Ease::OutQuad);
             PlayXtraSfx(1);

@@ -323,7 +323,8 @@ void scnMobileMenu::MoveToPortal(int laneIndex, int index, bool instant) {
         else
             cameraPanSeq.insert(0, tween::to([t] { return t->position(); }, [t](Vec3 v) { t->setPosition(v); }, to,
                                              duration)
-                                       .setEase(Ease::InOutCubic));
+                                       .setEase(Ease::InOutCubic)
+                                       .setTarget(t));
     }
     applyTheme(theme, duration);
 }
@@ -453,6 +454,7 @@ void scnMobileMenu::endRoad() {
             Transform* t = &g->transform();
             tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{0, 0, 0},
                       floorFadeOutDuration)
+                .setTarget(t)
                 .setDelay(floorFadeOutDelay * float(k))
                 .setEase(Ease::InBack);
         }
@@ -467,19 +469,21 @@ void scnMobileMenu::endRoad() {
             if (GameObject* p = m->planets.get()) {
                 Transform* t = &p->transform();
                 tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{0, 0, 0}, 0.5f)
+                    .setTarget(t)
                     .onComplete([self] {
                         if (scnMobileMenu* k = self.get())
                             if (GameObject* q = k->planets.get()) q->setActive(false);
                     });
             }
-            m->setCameraX(m->camera ? m->camera->transform().position().x : 0);
             Transform* cam = m->camera ? &m->camera->transform() : nullptr;
+            if (!cam) return;
             tween::to([cam] { return cam ? cam->position().x : 0.0f; },
                       [cam](float x) {
                           if (cam) cam->setPosition({x, cam->position().y, cam->position().z});
                       },
                       0.0f, 0.5f)
                 .setEase(Ease::OutSine)
+                .setTarget(cam)
                 .onComplete([self] {
                     scnMobileMenu* k = self.get();
                     if (!k) return;

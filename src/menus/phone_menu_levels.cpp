@@ -42,14 +42,15 @@ struct LevelRow : Component {
 void slide(ui::RectTransform* r, float y, float duration, Ease ease) {
     if (!r) return;
     Handle<ui::RectTransform> h(r);
-    Tweens::kill(static_cast<const void*>(r));
+    const Object* key = r;
+    Tweens::kill(key);
     tween::to([h] { return h ? h->anchoredPosition().y : 0.0f; },
               [h](float v) {
                   if (ui::RectTransform* t = h.get()) t->setAnchoredPosition({t->anchoredPosition().x, v});
               },
               y, duration)
         .setEase(ease)
-        .setTarget(static_cast<const void*>(r));
+        .setTarget(key);
 }
 
 void focusLook(ui::Button* b, bool on) {
@@ -140,7 +141,8 @@ void scnMobileMenu::ExpandPortal() {
                 Transform* t = &s->transform();
                 const float to = (opening ? 0.9f : 1.0f) * portal->originalPortalScale;
                 tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{to, to, 1},
-                          0.375f);
+                          0.375f)
+                    .setTarget(t);
             }
         slide(bottomContainer.get(), opening ? -220.0f : 0.0f, 0.5f, Ease::OutSine);
         const auto& worlds = GCNS::allWorlds();

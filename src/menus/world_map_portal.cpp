@@ -184,7 +184,8 @@ void scrPortal::applyAlphas() {
 
 void scrPortal::ShowStats(bool on, bool fadeAllTheWay) {
     fadetoggle = on;
-    Tweens::kill(this);
+    const Object* key = this;
+    Tweens::kill(key);
     const float e = on ? 1.0f : (fadeAllTheWay ? 0.0f : 0.35f);
     Handle<scrPortal> self(this);
     tween::to([self] { return self ? self->statsAlpha_ : 0.0f; },
@@ -195,7 +196,7 @@ void scrPortal::ShowStats(bool on, bool fadeAllTheWay) {
                   }
               },
               on ? 1.0f : 0.0f, 0.4f)
-        .setTarget(static_cast<const void*>(this));
+        .setTarget(key);
     tween::to([self] { return self ? self->portalAlpha_ : 0.0f; },
               [self](float a) {
                   if (scrPortal* p = self.get()) {
@@ -204,12 +205,13 @@ void scrPortal::ShowStats(bool on, bool fadeAllTheWay) {
                   }
               },
               e, 0.4f)
-        .setTarget(static_cast<const void*>(this));
+        .setTarget(key);
     if (SpriteRenderer* s = sprPortal.get()) {
         Transform* t = &s->transform();
         const float to = (on ? 1.0f : 0.8f) * originalPortalScale;
         tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{to, to, 1}, 0.3f)
-            .setTarget(static_cast<const void*>(this));
+            .setTarget(key)
+            .setLink(static_cast<const Object*>(s));
     }
 }
 
@@ -255,6 +257,7 @@ void scrPortal::ShakePortal() {
     const Vec3 rest = t->localPosition();
     tween::shake([t] { return t->localPosition(); }, [t](Vec3 v) { t->setLocalPosition(v); }, 0.4f,
                  Vec3{0.3f, 0, 0}, 20, 0)
+        .setTarget(t)
         .onComplete([t, rest] { t->setLocalPosition(rest); });
 }
 

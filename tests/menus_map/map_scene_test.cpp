@@ -1,0 +1,164 @@
+// The level select inside the game: which portals the saved progress shows
+// (and locks), the texts under a portal, moving between screens, opening a
+// level row and painting the planets on the colour screen.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/kv_utils.h"
+#include "foundation/later_layers.h"
+#include "foundation/persistence.h"
+#include "menus/phone_menu.h"
+#include "menus/planet_colours.h"
+#include "menus/world_map_portal.h"
+#include "platform/render/sprite_renderer.h"
+#include "rhythm_flow/flow_fixture.h"
+
+namespace zt::test {
+namespace {
+
+using platform::Key;
+
+struct MapTest : FlowTest {
+    void SetUp() override {
+        FlowTest::SetUp();
+        MobileMenuLink::speedTrialsMode = false;
+        MobileMenuLink::worldsUnlockedCount = -1;
+    }
+    void TearDown() override {
+        MobileMenuLink::speedTrialsMode = false;
+        FlowTest::TearDown();
+    }
+    scnMobileMenu* open() {
+        Persistence::SetPassedMobileTutorial(true);
+        platform::SceneManager::loadScene(GCNS::sceneLevelSelectMobile);
+        seconds(0.1);
+        return scnMobileMenu::instance();
+    }
+    static void complete(std::initializer_list<const char*> worlds) {
+        for (const char* w : worlds) Persistence::SetPercentCompletion(GCNS::indexOf(w), 1);
+    }
+    // "1 2 6(locked)" per lane, in lane order.
+    static std::string lanes(scnMobileMenu& m) {
+        std::string s;
+        for (const auto& [n, lane] : m.portalLanes) {
+            s += (s.empty() ? "" : " | ");
+            for (size_t k = 0; k < lane.visiblePortals.size(); ++k)
+                s += (k ? " " : "") + lane.visiblePortals[k]->worldName +
+                     (m.IsWorldLocked(lane.visiblePortals[k]->worldName) ? "*" : "");
+        }
+        return s;
+    }
+    void press(Key k) {
+        platform::Input::keyEvent(k, true);
+        frame();
+        platform::Input::keyEvent(k, false);
+        frame();
+    }
+};
+
+TEST_F(MapTest, TheSavedProgressDecidesWhichPortalsShowAndWhichAreLocked) {
+    struct Case {
+        const char* what;
+        std::function<void()> progress;
+        const char* lanes;  // "*" marks a locked portal
+    } cases[] = {
+        {"a new save", [] {}, "1 | "},
+        {"world 1 complete", [] { complete({"1"}); }, "1 2 3 4 5 6* 7* 8* 9* 10* 11* 12* | "},
+        {"a locked world once attempted is open",
+         [] {
+             complete({"1"});
+             Persistence::SetWorldAttempts(GCNS::indexOf("9"), 1);
+         },
+         "1 2 3 4 5 6* 7* 8* 9 10* 11* 12* | "},
+        {"worlds 1 to 5", [] { complete({"1", "2", "3", "4", "5"}); }, "1 2 3 4 5 6 7 8 9 10 11* 12* | PA"},
+        {"the pig's flag", [] { Persistence::SetUnlockedXF(true); }, "1 | XF"},
+    };
+    for (const Case& c : cases) {
+        Persistence::ClearData();
+        c.progress();
+        scnMobileMenu* m = open();
+        ASSERT_TRUE(m) << c.what;
+        EXPECT_EQ(lanes(*m), c.lanes) << c.what;
+    }
+}
+
+TEST_F(MapTest, ThePortalTextsFollowTheProgressAndTheSpeedTrialMode) {
+    const int w = GCNS::indexOf("3");
+    Persistence::SetWorldAttempts(w, 3);
+    Persistence::SetPercentCompletion(w, 0.425f);
+    const std::string partial = WorldMapTexts::Stats("3", false, false);
+    EXPECT_NE(partial.find(">42.50</size>"), std::string::npos) << partial;
+    EXPECT_NE(partial.find(">3</size>"), std::string::npos) << partial;
+    EXPECT_NE(partial.find("    "), std::string::npos) << "the two lines share one line on the map: " << partial;
+    EXPECT_EQ(WorldMapTexts::Stats("3", true, false), KvString::Get("levelSelect.completeForTrial"));
+    EXPECT_EQ(WorldMapTexts::Stats("7", false, true), KvString::Get("world7.requirement"));
+    EXPECT_EQ(WorldMapTexts::Accuracy(1.0325f), "100% + 3.25");
+    EXPECT_EQ(WorldMapTexts::Accuracy(0.97f), "97.00");
+    EXPECT_NE(WorldMapTexts::WorldName("3", true).find(KvString::Get("levelSelect.SpeedTrial")), std::string::npos);
+}
+
+TEST_F(MapTest, ArrowsPanBetweenTheScreensAndAPortalOpensItsLevelRow) {
+    complete({"1"});
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->selectedPortalIndex, -1) << "the home screen";
+    // World 1 complete: colour screen at -15, credits at -30, and no further.
+    press(Key::LeftArrow);
+    press(Key::LeftArrow);
+    press(Key::LeftArrow);
+    seconds(1.2);
+    EXPECT_EQ(m->selectedPortalIndex, -3);
+    EXPECT_NEAR(m->camera->transform().position().x, -30, 0.01);
+    for (int k = 0; k < 3; ++k) press(Key::RightArrow);
+    seconds(0.6);
+    EXPECT_EQ(m->selectedWorld(), "1");
+    press(Key::Return);
+    EXPECT_EQ(m->mobileMenuPhase, scnMobileMenu::MobileMenuPhase::PortalWasExpanded);
+    press(Key::RightArrow);
+    EXPECT_EQ(m->selectedWorld(), "1") << "the arrows choose a level while the row is open";
+    EXPECT_EQ(m->focusedLevel, 1);
+    press(Key::Return);
+    EXPECT_EQ(m->mobileMenuPhase, scnMobileMenu::MobileMenuPhase::PortalWasSelected);
+    EXPECT_EQ(GCS::sceneToLoad, "1-2");
+}
+
+TEST_F(MapTest, DraggingAPlanetOntoCloudsPaintsItAndClimbsASemitonePerNewColour) {
+    complete({"1", "2"});
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    PlanetColours* c = m->colours.get();
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->availableColors.size(), 4u);
+    EXPECT_EQ(c->availableColors.front(), PlanetColor::DefaultRed) << "hue 0 first";
+    m->MoveToPortal(0, -2, true);
+    frame();
+    platform::Camera* cam = m->camera.get();
+    auto pointAt = [&](platform::Vec3 world) {
+        const platform::Vec3 s = cam->worldToScreenPoint(world);
+        platform::Input::mouseMoved({s.x, s.y});
+    };
+    auto cloudOf = [&](PlanetColor col) {
+        auto it = std::find(c->availableColors.begin(), c->availableColors.end(), col);
+        return c->colorClouds[size_t(it - c->availableColors.begin())]->transform().position();
+    };
+    pointAt(c->redPlanet->transform().position());
+    platform::Input::keyEvent(Key::Mouse0, true);
+    frame();
+    ASSERT_EQ(c->selectedPlanet, 0);
+    for (PlanetColor col : {PlanetColor::Orange, PlanetColor::Orange, PlanetColor::LightBlue}) {
+        pointAt(cloudOf(col));
+        frame();
+        frame();
+    }
+    EXPECT_EQ(c->paintCombo, 2) << "two new colours, the repeated one paints once";
+    const platform::Color saved = Persistence::GetPlayerColor(true);
+    EXPECT_EQ(saved, KvUtils::GetColor(PlanetColor::LightBlue));
+    platform::Input::keyEvent(Key::Mouse0, false);
+    frame();
+    EXPECT_EQ(c->paintCombo, 0);
+    EXPECT_EQ(c->selectedPlanet, -1);
+}
+
+}  // namespace
+}  // namespace zt::test
