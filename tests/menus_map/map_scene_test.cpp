@@ -8,6 +8,9 @@
 #include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
+#include "core/world_map_jumps.h"
+#include "menus/hidden_worlds.h"
+#include "menus/pause_menu.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
 #include "menus/world_map_portal.h"
@@ -158,6 +161,47 @@ TEST_F(MapTest, DraggingAPlanetOntoCloudsPaintsItAndClimbsASemitonePerNewColour)
     frame();
     EXPECT_EQ(c->paintCombo, 0);
     EXPECT_EQ(c->selectedPlanet, -1);
+}
+
+TEST_F(MapTest, ThePauseMenusSecretButtonOpensTheHiddenWorldOnce) {
+    Persistence::SetUnlockedXF(true);
+    Persistence::SetUnlockedXC(true);
+    complete({"XF", "XC"});
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF XC");
+    ASSERT_TRUE(scrController::instance()->TogglePauseGame());
+    frame();
+    frame();
+    PauseMenu* pause = PauseMenu::instance();
+    ASSERT_TRUE(pause && pause->xhContainer && pause->xhContainer->activeInHierarchy());
+    auto* secret = pause->xhContainer->getComponentInChildren<platform::ui::Button>();
+    ASSERT_TRUE(secret);
+    secret->press();
+    secret->press();
+    EXPECT_TRUE(Persistence::GetUnlockedXH());
+    EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF XC XH");
+    EXPECT_EQ(m->laneWithNewLevel, 1) << "the down arrow points at the new portal";
+    EXPECT_FALSE(HiddenWorlds::OfferSecretButton());
+}
+
+TEST_F(MapTest, WorldMapKeysChooseByWhereThePlanetStands) {
+    struct Case {
+        int key;
+        float x, y;
+        const char* world;
+        bool wipe, ignored;
+    } cases[] = {
+        {0, 0, 0, "", false, false},   {0, 0, 22, "", true, false},  {3, 13, -2, "3", false, false},
+        {3, 13, -6, "9", false, false}, {7, 0, 0, "B", false, false}, {7, 13, -6, "B", false, false},
+        {50, 0, 0, "50", true, false}, {8, 0, 0, "", false, true},   {2, 0, 22, "2", true, false},
+    };
+    for (const Case& c : cases) {
+        bool wipe = false, ignored = false;
+        EXPECT_EQ(WorldMapJumps::WorldForKey(c.key, c.x, c.y, wipe, ignored), c.world) << c.key << " at " << c.y;
+        EXPECT_EQ(wipe, c.wipe) << c.key << " at " << c.y;
+        EXPECT_EQ(ignored, c.ignored) << c.key;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // for destinations not built yet.
 #include "flow_fixture.h"
 #include "foundation/startup.h"
+#include "menus/phone_menu.h"
 #include "scenes/scenes.h"
 
 namespace zt::test {
@@ -73,29 +74,7 @@ TEST_F(StartTest, PlaceholdersSayWhatIsMissingAndMoveOnWhenPressed) {
         ASSERT_TRUE(reach(GCNS::sceneLevelSelect, seen));
         EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
     }
-    GameObject* prompt = GameObject::find("Prompt");
-    GameObject* title = GameObject::find("Title");
-    ASSERT_TRUE(prompt && title);
-    EXPECT_EQ(prompt->getComponent<ui::Text>()->text(), KvString::Get("placeholder.pressToPlay"));
-    EXPECT_EQ(title->getComponent<ui::Text>()->text(), KvString::Get("splash.title"));
-}
-
-}  // namespace zt::test
-
-namespace zt::test {
-
-TEST_F(StartTest, TheLevelSelectStandInPlaysTheFirstExampleLevel) {
-    SceneManager::loadSceneNow(GCNS::sceneLevelSelect);
-    seconds(0.5);
-    Input::keyEvent(Key::Space, true);
-    frame();
-    Input::keyEvent(Key::Space, false);
-    std::vector<std::string> seen;
-    ASSERT_TRUE(reach(GCNS::sceneEditor, seen, 3.0)) << activeName() << " " << ::testing::PrintToString(warnings);
-    EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
-    EXPECT_TRUE(GCS::standaloneLevelMode);
-    ASSERT_EQ(GCS::customLevelPaths.size(), 1u);
-    EXPECT_NE(GCS::customLevelPaths[0].find("01-first-light"), std::string::npos) << GCS::customLevelPaths[0];
+    EXPECT_TRUE(scnMobileMenu::instance()) << "the level select is the phone menu";
 }
 
 }  // namespace zt::test

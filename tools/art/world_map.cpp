@@ -141,6 +141,17 @@ Canvas hare() {
     return c;
 }
 
+Canvas tree() {
+    Canvas c(96, 128);
+    Path trunk;
+    trunk.addRoundedRect(40, 78, 16, 46, 4);
+    c.fill(trunk, Color(0.5f, 0.33f, 0.2f));
+    Path crown;
+    crown.addCircle({48, 46}, 34).addCircle({28, 62}, 20).addCircle({68, 62}, 20);
+    c.fill(crown, Color(0.3f, 0.68f, 0.38f));
+    return c;
+}
+
 }  // namespace
 
 void drawWorldMap(Sheet& s) {
@@ -154,6 +165,7 @@ void drawWorldMap(Sheet& s) {
     s.add("menu_glitch", glitch(), 100);
     s.add("menu_rose", rose(), 110);
     s.add("menu_hare", hare(), 100);
+    s.add("menu_tree", tree(), 100);
 }
 
 }  // namespace art
