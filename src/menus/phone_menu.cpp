@@ -365,6 +365,11 @@ void scnMobileMenu::UpdateButtons() {
     show(buttonUp, laneHasPortals(selectedLaneIndex - 1) && i == 0);
     show(buttonDown, laneHasPortals(selectedLaneIndex + 1) && i == -1);
     if (ui::Button* b = portalButton.get()) b->gameObject()->setActive(i >= 0 && !road);
+    if (GameObject* links = creditLinks.get()) {
+        bool any = false;
+        for (int k = 0; k < links->transform().childCount(); ++k) any |= links->transform().child(k)->gameObject()->activeSelf();
+        links->setActive(any && !road && selectedLaneIndex == 0 && i == creditsPortal());
+    }
     // A label shows beside its arrow only.
     const std::pair<ui::Text*, ui::Button*> labels[] = {{leftArrowButtonText.get(), buttonLeft.get()},
                                                          {rightArrowButtonText.get(), buttonRight.get()},

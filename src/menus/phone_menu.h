@@ -107,6 +107,9 @@ public:
     std::vector<platform::Handle<platform::ui::RectTransform>> levelListTransforms;
     platform::Handle<platform::AudioSource> buttonSrc, portalSrc, speedTrialsSrc;
     platform::Handle<PlanetColours> colours;
+    // The support, store and community links under the credits; a link whose
+    // address is empty in the constants asset is not shown.
+    platform::Handle<platform::GameObject> creditLinks;
     platform::Handle<HiddenWorlds> hidden;
 
     // Set-up and the frame.

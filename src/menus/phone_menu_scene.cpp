@@ -18,6 +18,7 @@
 #include "core/scr_vfx.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
+#include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
 #include "menus/hidden_worlds.h"
@@ -30,6 +31,8 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/resources.h"
+#include "platform/desktop/opener.h"
+#include "platform/json/reader.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
@@ -377,6 +380,32 @@ void buildPhoneMenuScene() {
     m->downArrowButtonText->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
     m->upArrowButtonText = uiText(root, "UpLabel", {0, -110}, {400, 40}, 24, TextAnchor::MiddleCenter, kSoftInk);
     m->upArrowButtonText->rectTransform()->setAnchors({0.5f, 1}, {0.5f, 1});
+
+    // Links under the credits, from the constants asset.
+    ui::RectTransform* links = ui::controls::element(root, "CreditLinks", {900, 60});
+    links->setAnchors({0.5f, 0}, {0.5f, 0});
+    links->setAnchoredPosition({0, 70});
+    json::Value constants;
+    if (auto text = LoadTextResource("KvConstants")) constants = json::read(*text).value;
+    const std::pair<const char*, const char*> linkKeys[] = {
+        {"supportUrl", "credits.support"}, {"storeUrl", "credits.store"}, {"communityUrl", "credits.community"}};
+    float lx = -280;
+    for (auto [setting, label] : linkKeys) {
+        const json::Value* v = constants.isObject() ? constants.find(setting) : nullptr;
+        const std::string url = v && v->isString() ? v->asString() : std::string();
+        ui::Button* b = ui::controls::button(&links->transform(), setting, "", {240, 48});
+        b->rectTransform()->setAnchoredPosition({lx, 0});
+        lx += 280;
+        if (ui::Text* t = b->gameObject()->getComponentInChildren<ui::Text>()) {
+            t->setFontSize(22);
+            captions->labels.emplace_back(t, label);
+        }
+        b->onClick.addListener([url] {
+            if (auto r = desktop::openUrl(url); !r) Log::warning("level select: could not open " + url + ": " + r.error);
+        });
+        b->gameObject()->setActive(!url.empty());
+    }
+    m->creditLinks = links->gameObject();
 
     ui::Button* trials = ui::controls::button(root, "SpeedTrialsButton", "", {76, 76});
     trials->rectTransform()->setAnchors({1, 1}, {1, 1});
