@@ -64,7 +64,10 @@ bool HiddenWorlds::xhAvailable() { return Persistence::GetUnlockedXH(); }
 bool HiddenWorlds::OfferSecretButton() { return instance() && !xhAvailable() && complete("XC"); }
 
 void HiddenWorlds::Prepare(scnMobileMenu&) {
-    if (SpriteRenderer* pig = xfPig.get()) pig->gameObject()->setActive(complete("6") && !Persistence::GetUnlockedXF());
+    if (SpriteRenderer* pig = xfPig.get()) {
+        pig->gameObject()->setActive(complete("6") && !Persistence::GetUnlockedXF());
+        pigRestX_ = pig->transform().localPosition().x;
+    }
     xcActive = complete("XF") && !Persistence::GetUnlockedXC();
     if (SpriteRenderer* g = xcGlitch.get()) {
         g->gameObject()->setActive(xcActive);
@@ -115,15 +118,16 @@ void HiddenWorlds::PigTouchUp() {
     if (scnMobileMenu* m = scnMobileMenu::instance()) m->PlayButtonSound("PlanetRelease");
     Transform* t = &pig->transform();
     scaleTo(t, 1.0f, 0.2f, Ease::OutQuad);
-    const float target = float(Time::timeSinceLevelLoad() - timeWhenDown) * xfPigJumpFactor + originalPosition;
-    const bool far = target > 6.5f;
+    // The throw is measured from where the pig rests.
+    const float target = float(Time::timeSinceLevelLoad() - timeWhenDown) * xfPigJumpFactor + pigRestX_;
+    const bool far = target - pigRestX_ > 6.5f - originalPosition;
     const Vec3 rest = t->localPosition();
     Handle<HiddenWorlds> self(this);
-    moveTo(t, {far ? 20.0f : target, rest.y, rest.z}, xfPigAnimDuration, Ease::OutQuad, [self, t, far, rest] {
+    moveTo(t, {far ? pigRestX_ + 23.0f : target, rest.y, rest.z}, xfPigAnimDuration, Ease::OutQuad, [self, t, far, rest] {
         HiddenWorlds* h = self.get();
         if (!h) return;
         if (!far) {
-            moveTo(t, {originalPosition, rest.y, rest.z}, h->xfPigAnimDuration, Ease::InQuad, [self] {
+            moveTo(t, rest, h->xfPigAnimDuration, Ease::InQuad, [self] {
                 if (HiddenWorlds* k = self.get()) k->pigAway_ = false;
             });
             return;

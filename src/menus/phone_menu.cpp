@@ -24,6 +24,7 @@
 #include "platform/core/resources.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -428,9 +429,16 @@ void scnMobileMenu::update() {
         return;
     }
     auto active = [](Handle<ui::Button>& b) { return b && b->gameObject()->activeInHierarchy() && b->interactable(); };
-    if (KvInput::leftPress() && active(buttonLeft))
+    // A swipe across a fifth of the screen moves one screen, the way it points.
+    int swipe = 0;
+    if (Input::getMouseButtonDown(0)) swipeFrom_ = Input::mousePosition();
+    if (Input::getMouseButtonUp(0) && !(colours && colours->holding()) && !(hidden && hidden->draggingRose())) {
+        const float dx = Input::mousePosition().x - swipeFrom_.x;
+        if (std::abs(dx) > 0.2f * float(Screen::width())) swipe = dx < 0 ? 1 : -1;
+    }
+    if ((KvInput::leftPress() || swipe < 0) && active(buttonLeft))
         MoveToPortal(selectedLaneIndex, selectedPortalIndex - 1, false);
-    else if (KvInput::rightPress() && active(buttonRight))
+    else if ((KvInput::rightPress() || swipe > 0) && active(buttonRight))
         MoveToPortal(selectedLaneIndex, selectedPortalIndex + 1, false);
     else if (KvInput::downPress() && active(buttonDown))
         MoveToPortal(selectedLaneIndex + 1, 0, false);

@@ -156,6 +156,7 @@ private:
     void setCameraX(float x);
     PortalInfo* selectedPortalInfoFor(int laneIndex, int index) const;
     bool roadEnded_ = false;
+    platform::Vec2 swipeFrom_;
     bool startedOnce_ = false;
 };
 

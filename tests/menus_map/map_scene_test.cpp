@@ -25,6 +25,11 @@ using platform::Key;
 struct MapTest : FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
+        // Progress lives in memory across tests: each starts from a new save.
+        Persistence::ClearData();
+        for (auto set : {Persistence::SetUnlockedXF, Persistence::SetUnlockedXC, Persistence::SetUnlockedXH,
+                         Persistence::SetUnlockedXR})
+            set(false);
         MobileMenuLink::speedTrialsMode = false;
         MobileMenuLink::worldsUnlockedCount = -1;
     }
@@ -183,6 +188,34 @@ TEST_F(MapTest, ThePauseMenusSecretButtonOpensTheHiddenWorldOnce) {
     EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF XC XH");
     EXPECT_EQ(m->laneWithNewLevel, 1) << "the down arrow points at the new portal";
     EXPECT_FALSE(HiddenWorlds::OfferSecretButton());
+}
+
+TEST_F(MapTest, APigFlungFarEnoughOpensItsWorldAShortThrowSlidesBack) {
+    complete({"1", "2", "3", "4", "5", "6"});
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    HiddenWorlds* h = m->hidden.get();
+    ASSERT_TRUE(h && h->xfPig) << "no pig";
+    ASSERT_TRUE(h->xfPig->gameObject()->activeInHierarchy()) << "world 6 complete shows the pig";
+    platform::Transform& pig = h->xfPig->transform();
+    const float rest = pig.localPosition().x;
+    auto fling = [&](double holdSeconds) {
+        const platform::Vec3 s = m->camera->worldToScreenPoint(pig.position());
+        platform::Input::mouseMoved({s.x, s.y});
+        platform::Input::keyEvent(Key::Mouse0, true);
+        seconds(holdSeconds);
+        platform::Input::keyEvent(Key::Mouse0, false);
+        frame();
+    };
+    fling(0.3);
+    seconds(1.5);
+    EXPECT_NEAR(pig.localPosition().x, rest, 0.01) << "a short throw comes back";
+    EXPECT_FALSE(Persistence::GetUnlockedXF());
+    fling(2.0);
+    seconds(2.5);
+    EXPECT_TRUE(Persistence::GetUnlockedXF());
+    EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF PA");
+    EXPECT_FALSE(h->xfPig->gameObject()->activeInHierarchy());
 }
 
 TEST_F(MapTest, WorldMapKeysChooseByWhereThePlanetStands) {
