@@ -26,6 +26,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/device.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -99,6 +100,10 @@ void scnMobileMenu::awake() {
         b->onClick.addListener([this] { ToggleSpeedTrials(); });
     }
     if (PlanetColours* c = colours.get()) c->Build(*this);
+    // Very wide screens keep the interface's height.
+    if (ui::CanvasScaler* s = canvasScaler.get(); s && Screen::height() > 0 &&
+                                                  float(Screen::width()) / float(Screen::height()) > 1.8f)
+        s->setMatchWidthOrHeight(1);
 }
 
 void scnMobileMenu::buildRoad() {

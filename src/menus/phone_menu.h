@@ -28,6 +28,7 @@ class TextMesh;
 class Transform;
 namespace ui {
 class Button;
+class CanvasScaler;
 class Image;
 class RectTransform;
 class Text;
@@ -110,6 +111,7 @@ public:
     // The support, store and community links under the credits; a link whose
     // address is empty in the constants asset is not shown.
     platform::Handle<platform::GameObject> creditLinks;
+    platform::Handle<platform::ui::CanvasScaler> canvasScaler;
     platform::Handle<HiddenWorlds> hidden;
 
     // Set-up and the frame.

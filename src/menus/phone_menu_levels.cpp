@@ -143,6 +143,13 @@ void scnMobileMenu::ExpandPortal() {
                 tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{to, to, 1},
                           0.375f)
                     .setTarget(t);
+                // Greyed behind the open row, white again when it closes.
+                Handle<SpriteRenderer> h(s);
+                const Color base = portal->tint;
+                const Color c = opening ? Color{0.5f * base.r, 0.5f * base.g, 0.5f * base.b, 0.8f} : base;
+                tween::to([h] { return h ? h->color() : Color{}; },
+                          [h](Color v) { if (SpriteRenderer* r = h.get()) r->setColor(v); }, c, 0.5f)
+                    .setTarget(static_cast<const Object*>(s));
             }
         slide(bottomContainer.get(), opening ? -220.0f : 0.0f, 0.5f, Ease::OutSine);
         const auto& worlds = GCNS::allWorlds();

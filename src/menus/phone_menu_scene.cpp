@@ -158,6 +158,7 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
     p->lane = place.lane;
     p->group = place.group;
     p->sprPortal = spr;
+    p->tint = tint;
     p->sign = glow;
     // The name grows upward when the speed-trial line is added below it.
     p->worldName = worldText(&go->transform(), "WorldName", {0, 1.75f, 0}, 0.42f, "");
@@ -304,6 +305,7 @@ void buildPhoneMenuScene() {
     scaler->setReferenceResolution({1280, 720});
     scaler->setMatchWidthOrHeight(0.5f);
     Transform* root = &canvas->transform();
+    Handle<ui::CanvasScaler> scalerHandle(scaler);
 
     // The tutorial overlay covers the map until the road nears the home screen.
     ui::Image* overlay = ui::controls::panel(root, "TutorialOverlay", {10, 10}, {0.05f, 0.06f, 0.14f, 0.6f});
@@ -321,6 +323,7 @@ void buildPhoneMenuScene() {
 
     auto* m = GameObject::create("MobileMenu")->addComponent<scnMobileMenu>();
     m->camera = cam;
+    m->canvasScaler = scalerHandle;
     m->portals = portals;
     m->tutorialOverlay = overlay;
     m->tutorialInstructions = instructions->gameObject();

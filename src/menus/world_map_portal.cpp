@@ -154,7 +154,7 @@ void scrPortal::start() {
 void scrPortal::SetLockedLook(bool locked) {
     if (GameObject* p = padlockContainer.get()) p->setActive(locked);
     if (SpriteRenderer* s = sprPortal.get()) {
-        Color c = locked ? Color{0.55f, 0.55f, 0.6f, s->color().a} : Color{1, 1, 1, s->color().a};
+        Color c = locked ? Color{0.55f, 0.55f, 0.6f, s->color().a} : Color{tint.r, tint.g, tint.b, s->color().a};
         s->setColor(c);
     }
 }

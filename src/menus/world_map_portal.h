@@ -29,6 +29,7 @@ public:
 
     static constexpr std::array<float, 3> lanternLightAlphas{0.8f, 0.588f, 0.71f};
     float originalPortalScale = 1;
+    platform::Color tint{1, 1, 1, 1};  // the portal's own colour (extra and crown worlds differ)
     bool xtraWorld = false, crownWorld = false, fadetoggle = false;
 
     void awake() override;
