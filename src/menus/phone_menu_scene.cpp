@@ -313,7 +313,8 @@ void buildPhoneMenuScene() {
     overlay->setRaycastTarget(false);
     ui::RectTransform* instructions = ui::controls::element(root, "TutorialInstructions", {1280, 720});
     instructions->stretchToParent();
-    ui::Text* roadTitle = uiText(&instructions->transform(), "Title", {0, 220}, {1000, 130}, 40, TextAnchor::MiddleCenter);
+    ui::Text* roadTitle = uiText(&instructions->transform(), "Title", {0, 215}, {1000, 140}, 38, TextAnchor::MiddleCenter);
+    roadTitle->setLineSpacing(1.25f);
     ui::Text* roadHint = uiText(&instructions->transform(), "Hint", {0, -220}, {1000, 60}, 28, TextAnchor::MiddleCenter,
                                 kSoftInk);
     captions->labels.emplace_back(roadTitle, "levelSelect.roadTitle");
