@@ -25,7 +25,10 @@ using platform::Key;
 struct MapTest : FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
-        // Progress lives in memory across tests: each starts from a new save.
+        // Start-up (once per process) reads the save: run it before the test
+        // sets progress. Progress lives in memory across tests: each starts
+        // from a new save.
+        QorBase::Startup();
         Persistence::ClearData();
         for (auto set : {Persistence::SetUnlockedXF, Persistence::SetUnlockedXC, Persistence::SetUnlockedXH,
                          Persistence::SetUnlockedXR})
