@@ -174,10 +174,12 @@ void scrPortal::applyAlphas() {
     fade(sprPortal.get(), portalAlpha_);
     fade(sign.get(), portalAlpha_);
     fade(padlock1.get(), portalAlpha_);
-    for (size_t k = 0; k < lanterns.size(); ++k) fade(lanterns[k].get(), portalAlpha_);
+    for (size_t k = 0; k < lanterns.size(); ++k) fade(lanterns[k].get(), statsAlpha_);
+    // The name shows with the statistics: a neighbour peeking in at the
+    // screen's edge shows its portal only.
     if (TextMesh* t = worldName.get()) {
         Color c = t->color();
-        c.a = portalAlpha_;
+        c.a = statsAlpha_;
         t->setColor(c);
     }
 }
