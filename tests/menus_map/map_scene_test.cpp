@@ -94,6 +94,22 @@ TEST_F(MapTest, TheSavedProgressDecidesWhichPortalsShowAndWhichAreLocked) {
     }
 }
 
+TEST_F(MapTest, AWorldCompletedSinceTheLastVisitLightsTheRightArrowAndEndsTheSpeedTrialMode) {
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->buttonRightGlow->gameObject()->activeSelf()) << "the first visit of a process lights nothing";
+    EXPECT_EQ(MobileMenuLink::worldsUnlockedCount, 1);
+    complete({"1"});
+    MobileMenuLink::speedTrialsMode = true;
+    m = open();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->buttonRightGlow->gameObject()->activeSelf());
+    EXPECT_EQ(m->newlyUnlockedPortalIndex, 1);
+    EXPECT_FALSE(MobileMenuLink::speedTrialsMode);
+    m->MoveToPortal(0, 1, true);
+    EXPECT_FALSE(m->buttonRightGlow->gameObject()->activeSelf()) << "reaching the new portal puts the glow out";
+}
+
 TEST_F(MapTest, ThePortalTextsFollowTheProgressAndTheSpeedTrialMode) {
     const int w = GCNS::indexOf("3");
     Persistence::SetWorldAttempts(w, 3);
