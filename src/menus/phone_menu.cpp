@@ -14,6 +14,7 @@
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
+#include "foundation/startup.h"
 #include "menus/hidden_worlds.h"
 #include "menus/planet_colours.h"
 #include "menus/world_map_portal.h"
@@ -120,6 +121,8 @@ void scnMobileMenu::buildRoad() {
 }
 
 void scnMobileMenu::start() {
+    // From the level select on, engine errors stay in the log.
+    QorStartup::RemoveLogHook();
     const bool passed = Persistence::GetPassedMobileTutorial();
     if (passed) {
         mobileMenuPhase = MobileMenuPhase::MainMenu;
