@@ -253,15 +253,21 @@ void HiddenWorlds::stepGlitch(scnMobileMenu& menu) {
         const float z = -24 + 6 * float(scrMisc::GetRandInt(1000)) / 1000.0f;
         g->transform().setLocalRotation(Quat::euler({0, 0, z}));
     }
-    if (g->gameObject()->activeInHierarchy() && xcGlitchPosition <= 2 && near(g->transform(), held, 0.6f)) {
+    // One catch per hiding place: the glitch is out of reach while it flees.
+    if (g->gameObject()->activeInHierarchy() && xcGlitchPosition <= 2 && !glitchFleeing_ &&
+        near(g->transform(), held, 0.6f)) {
         Log::dev("glitch selected");
         ++xcGlitchPosition;
         Tweens::kill(static_cast<const Transform*>(&g->transform()));
+        Handle<HiddenWorlds> self(this);
+        auto arrived = [self] { if (HiddenWorlds* k = self.get()) k->glitchFleeing_ = false; };
         if (xcGlitchPosition == 1) {
-            moveTo(&g->transform(), {0.3f, 3, 0}, 0.5f, Ease::OutQuad);
+            glitchFleeing_ = true;
+            moveTo(&g->transform(), {0.3f, 3, 0}, 0.5f, Ease::OutQuad, arrived);
             PlayXtraSfx(1);
         } else if (xcGlitchPosition == 2) {
-            moveTo(&g->transform(), {-34.7f, -1.9f, 0}, 0.5f, Ease::OutQuad);
+            glitchFleeing_ = true;
+            moveTo(&g->transform(), {-34.7f, -1.9f, 0}, 0.5f, Ease::OutQuad, arrived);
             PlayXtraSfx(2);
         } else {
             UnlockXC();

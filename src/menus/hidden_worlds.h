@@ -65,6 +65,7 @@ private:
     void stepGlitch(scnMobileMenu& menu);
     void stepRoses(scnMobileMenu& menu, platform::Vec3 pointer);
     bool pigAway_ = false;
+    bool glitchFleeing_ = false;
     float pigRestX_ = originalPosition;
 };
 

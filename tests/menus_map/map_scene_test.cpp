@@ -237,6 +237,53 @@ TEST_F(MapTest, APigFlungFarEnoughOpensItsWorldAShortThrowSlidesBack) {
     EXPECT_FALSE(h->xfPig->gameObject()->activeInHierarchy());
 }
 
+TEST_F(MapTest, AGlitchCaughtThreeTimesWithACarriedPlanetOpensItsWorld) {
+    complete({"1", "XF"});
+    Persistence::SetUnlockedXF(true);
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    HiddenWorlds* h = m->hidden.get();
+    ASSERT_TRUE(h && h->xcActive);
+    platform::SpriteRenderer* glitch = h->xcGlitch.get();
+    m->MoveToPortal(0, -2, true);
+    frame();
+    platform::Camera* cam = m->camera.get();
+    auto pointAt = [&](platform::Vec3 world) {
+        const platform::Vec3 s = cam->worldToScreenPoint(world);
+        platform::Input::mouseMoved({s.x, s.y});
+        frame();
+    };
+    // Carries the held planet toward `world`, along the screen's edge when it is off screen.
+    auto carryTo = [&](platform::Vec3 world) {
+        for (int k = 0; k < 40; ++k) {
+            const float c = cam->transform().position().x;
+            if (std::abs(world.x - c) < 5) break;
+            pointAt({world.x > c ? c + 6.0f : c - 6.0f, world.y, 0});
+            seconds(0.1);
+        }
+        seconds(0.6);
+        pointAt(world);
+    };
+    pointAt(m->colours->redPlanet->transform().position());
+    platform::Input::keyEvent(Key::Mouse0, true);
+    frame();
+    ASSERT_TRUE(m->colours->holding());
+    carryTo(glitch->transform().position());
+    EXPECT_EQ(h->xcGlitchPosition, 1);
+    seconds(0.6);
+    carryTo(glitch->transform().position());
+    EXPECT_EQ(h->xcGlitchPosition, 2) << "the glitch hid on the home screen";
+    seconds(0.6);
+    carryTo(glitch->transform().position());
+    EXPECT_EQ(h->xcGlitchPosition, 3) << "and then beside the credits";
+    EXPECT_FALSE(m->buttonLeft->interactable()) << "the arrows rest while it opens";
+    platform::Input::keyEvent(Key::Mouse0, false);
+    seconds(2.2);
+    EXPECT_TRUE(Persistence::GetUnlockedXC());
+    EXPECT_TRUE(m->buttonLeft->interactable());
+    EXPECT_NE(lanes(*m).find("XC"), std::string::npos);
+}
+
 TEST_F(MapTest, WorldMapKeysChooseByWhereThePlanetStands) {
     struct Case {
         int key;
