@@ -284,6 +284,43 @@ TEST_F(MapTest, AGlitchCaughtThreeTimesWithACarriedPlanetOpensItsWorld) {
     EXPECT_NE(lanes(*m).find("XC"), std::string::npos);
 }
 
+TEST_F(MapTest, RosesHandedToTheirHaresOpenTheLastHiddenWorld) {
+    complete({"XH"});
+    Persistence::SetUnlockedXH(true);
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    HiddenWorlds* h = m->hidden.get();
+    ASSERT_EQ(h->xrRoses.size(), 3u);
+    m->MoveToPortal(0, 0, true);
+    frame();
+    platform::Camera* cam = m->camera.get();
+    auto pointAt = [&](platform::Vec3 world) {
+        const platform::Vec3 s = cam->worldToScreenPoint(world);
+        platform::Input::mouseMoved({s.x, s.y});
+        frame();
+    };
+    auto drag = [&](size_t rose, bool toHare) {
+        pointAt(h->xrRoses[rose]->transform().position());
+        platform::Input::keyEvent(Key::Mouse0, true);
+        frame();
+        EXPECT_EQ(h->draggedRose, int(rose));
+        EXPECT_TRUE(h->xrHares[rose]->gameObject()->activeSelf()) << "its hare peeks in";
+        // Away from the hare: the middle of the screen.
+        const platform::Vec3 c = cam->transform().position();
+        pointAt(toHare ? h->xrHares[rose]->transform().position() : platform::Vec3{c.x, c.y + 2, 0});
+        platform::Input::keyEvent(Key::Mouse0, false);
+        frame();
+        seconds(0.6);
+    };
+    drag(0, false);
+    EXPECT_EQ(h->rosesCollected, 0) << "dropped away from its hare, the rose goes back";
+    EXPECT_TRUE(h->xrRoses[0]->gameObject()->activeSelf());
+    for (size_t k = 0; k < 3; ++k) drag(k, true);
+    EXPECT_EQ(h->rosesCollected, 3);
+    EXPECT_TRUE(Persistence::GetUnlockedXR());
+    EXPECT_NE(lanes(*m).find("XR"), std::string::npos);
+}
+
 TEST_F(MapTest, WorldMapKeysChooseByWhereThePlanetStands) {
     struct Case {
         int key;
