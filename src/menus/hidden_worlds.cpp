@@ -1,6 +1,7 @@
 #include "menus/hidden_worlds.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/scr_conductor.h"
 #include "core/scr_flash.h"
@@ -45,6 +46,10 @@ void scaleTo(Transform* t, float s, float duration, Ease ease) {
         .setEase(ease)
         .setTarget(t);
 }
+
+// Where each rose hides beside its portal, so roses on one portal never overlap.
+const Vec3 kRoseSlots[] = {{1.55f, -0.95f, 0}, {-1.55f, -0.95f, 0}, {1.45f, 1.05f, 0}, {-1.45f, 1.05f, 0}};
+Vec3 roseSlot(size_t k) { return kRoseSlots[k % std::size(kRoseSlots)]; }
 
 bool near(Transform& t, Vec3 p, float r) {
     const Vec3 q = t.position();
@@ -201,12 +206,13 @@ void HiddenWorlds::EnableXRSecret() {
         if (info->status == scnMobileMenu::PortalStatus::Unlocked)
             if (scrPortal* p = info->portalScript.get()) candidates.push_back(p);
     if (candidates.empty()) return;
-    for (auto& r : xrRoses) {
-        SpriteRenderer* rose = r.get();
+    for (size_t k = 0; k < xrRoses.size(); ++k) {
+        SpriteRenderer* rose = xrRoses[k].get();
         if (!rose) continue;
-        scrPortal* p = candidates[size_t(scrMisc::GetRandInt(int(candidates.size())))];
+        // GetRandInt's bound is inclusive.
+        scrPortal* p = candidates[size_t(scrMisc::GetRandInt(int(candidates.size()) - 1))];
         rose->transform().setParent(&p->transform(), false);
-        rose->transform().setLocalPosition({1.4f, -1.3f, 0});
+        rose->transform().setLocalPosition(roseSlot(k));
     }
 }
 
@@ -250,7 +256,7 @@ void HiddenWorlds::stepGlitch(scnMobileMenu& menu) {
         touchingScreenEdge = false;
     }
     if (std::lround(Time::timeSinceLevelLoad() * 100) % 4 == 0) {
-        const float z = -24 + 6 * float(scrMisc::GetRandInt(1000)) / 1000.0f;
+        const float z = -24 + 6 * float(scrMisc::GetRandInt(1000)) / 1000.0f;  // -24 to -18 degrees
         g->transform().setLocalRotation(Quat::euler({0, 0, z}));
     }
     // One catch per hiding place: the glitch is out of reach while it flees.
@@ -314,7 +320,7 @@ void HiddenWorlds::stepRoses(scnMobileMenu& menu, Vec3 pointer) {
         else if (left == 1) PlayXtraSfx(6);
         else if (left == 0) UnlockXR();
     } else {
-        if (rose) moveTo(&rose->transform(), {1.4f, -1.3f, 0}, 0.5f, Ease::OutSine);
+        if (rose) moveTo(&rose->transform(), roseSlot(size_t(draggedRose)), 0.5f, Ease::OutSine);
         if (hare) hare->gameObject()->setActive(false);
     }
     draggedRose = -1;

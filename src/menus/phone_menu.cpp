@@ -170,7 +170,11 @@ void scnMobileMenu::start() {
         MoveToPortal(selectedLaneIndex + 1, 0, false);
         PlayButtonSound("ButtonLeft");
     });
-    bind(portalButton, [this] { ExpandPortal(); });
+    // A rose let go over the portal is a drop, not a tap.
+    bind(portalButton, [this] {
+        if (HiddenWorlds* h = hidden.get(); h && h->draggingRose()) return;
+        ExpandPortal();
+    });
     ShowDescription(-1, {});
     for (const std::string& w : GCNS::allWorlds()) GenerateSubmenu(w);
     UpdateButtons();
