@@ -60,6 +60,11 @@ struct MapTest : FlowTest {
         }
         return s;
     }
+    // The pointer over a world point, as the map's camera shows it.
+    void pointAt(scnMobileMenu& m, platform::Vec3 world) {
+        const platform::Vec3 s = m.camera->worldToScreenPoint(world);
+        platform::Input::mouseMoved({s.x, s.y});
+    }
     void press(Key k) {
         platform::Input::keyEvent(k, true);
         frame();
@@ -160,11 +165,7 @@ TEST_F(MapTest, DraggingAPlanetOntoCloudsPaintsItAndClimbsASemitonePerNewColour)
     EXPECT_EQ(c->availableColors.front(), PlanetColor::DefaultRed) << "hue 0 first";
     m->MoveToPortal(0, -2, true);
     frame();
-    platform::Camera* cam = m->camera.get();
-    auto pointAt = [&](platform::Vec3 world) {
-        const platform::Vec3 s = cam->worldToScreenPoint(world);
-        platform::Input::mouseMoved({s.x, s.y});
-    };
+    auto pointAt = [&](platform::Vec3 world) { MapTest::pointAt(*m, world); };
     auto cloudOf = [&](PlanetColor col) {
         auto it = std::find(c->availableColors.begin(), c->availableColors.end(), col);
         return c->colorClouds[size_t(it - c->availableColors.begin())]->transform().position();
@@ -219,8 +220,7 @@ TEST_F(MapTest, APigFlungFarEnoughOpensItsWorldAShortThrowSlidesBack) {
     platform::Transform& pig = h->xfPig->transform();
     const float rest = pig.localPosition().x;
     auto fling = [&](double holdSeconds) {
-        const platform::Vec3 s = m->camera->worldToScreenPoint(pig.position());
-        platform::Input::mouseMoved({s.x, s.y});
+        pointAt(*m, pig.position());
         platform::Input::keyEvent(Key::Mouse0, true);
         seconds(holdSeconds);
         platform::Input::keyEvent(Key::Mouse0, false);
@@ -249,8 +249,7 @@ TEST_F(MapTest, AGlitchCaughtThreeTimesWithACarriedPlanetOpensItsWorld) {
     frame();
     platform::Camera* cam = m->camera.get();
     auto pointAt = [&](platform::Vec3 world) {
-        const platform::Vec3 s = cam->worldToScreenPoint(world);
-        platform::Input::mouseMoved({s.x, s.y});
+        MapTest::pointAt(*m, world);
         frame();
     };
     // Carries the held planet toward `world`, along the screen's edge when it is off screen.
@@ -295,8 +294,7 @@ TEST_F(MapTest, RosesHandedToTheirHaresOpenTheLastHiddenWorld) {
     frame();
     platform::Camera* cam = m->camera.get();
     auto pointAt = [&](platform::Vec3 world) {
-        const platform::Vec3 s = cam->worldToScreenPoint(world);
-        platform::Input::mouseMoved({s.x, s.y});
+        MapTest::pointAt(*m, world);
         frame();
     };
     auto drag = [&](size_t rose, bool toHare) {
