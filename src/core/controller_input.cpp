@@ -11,6 +11,7 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
+#include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "platform/input/input.h"
 #include "platform/render/device.h"
@@ -115,6 +116,8 @@ void scrController::PlayerControl_Update() {
         Hit();
     }
     if (ValidInputWasTriggered()) keyBufferCount += CountValidKeysPressed();
+    // On the level select the planets cross the road only; past it, presses are the menu's.
+    if (isMobileMenu() && MobileMenuLink::mobileMenuPhase != 0) keyBufferCount = 0;
 
     scrLevelMaker* lm = scrLevelMaker::instance();
     scrFloor* floor = currFloor();

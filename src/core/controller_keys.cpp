@@ -6,6 +6,7 @@
 #include "core/portal_travel.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/world_map_jumps.h"
 #include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "core/scr_planet.h"
@@ -24,6 +25,9 @@
 #include "platform/input/input.h"
 
 namespace zt {
+
+// The custom level select registers itself (its subsystem is not built yet).
+class scnCLS;
 
 using namespace platform;
 
@@ -174,8 +178,28 @@ void scrController::CheckKeys() {
         EnbyMode();
         whiteFlash();
     }
-    if (k.cheatIsland.CheckCheatCode() && sceneName() == "scnNewIntro" && !isMobileMenu())
-        travel(GoToLevel, "XO-1");
+    if (k.cheatIsland.CheckCheatCode() && sceneName() == "scnNewIntro" && !isMobileMenu()) {
+        scrPlanet* p = chosenplanet.get();
+        scrFloor* under = p ? p->currfloor.get() : nullptr;
+        if (p && !(under && under->gameObject()->compareTag("MovingFloor"))) {
+            if (p->transform().position().y > 20)
+                WorldMapJumps::JumpWithKey(*this, 50);
+            else
+                WorldMapJumps::JumpToWorldPortal(*this, "XO", false, true);
+        }
+    }
+    // The world map's keys: home, then worlds 1 to 7.
+    if (!gameworld && !Registered<scnCLS>::exists()) {
+        if (Input::getKeyDown(Key::BackQuote) || Input::getKeyDown(Key::Alpha0)) {
+            WorldMapJumps::JumpWithKey(*this, 0);
+        } else {
+            for (int n = 1; n <= 7; ++n)
+                if (Input::getKeyDown(Key(int(Key::Alpha0) + n))) {
+                    WorldMapJumps::JumpWithKey(*this, n);
+                    break;
+                }
+        }
+    }
     if (k.rainbow.CheckCheatCode() && !gameworld) {
         RainbowMode();
         whiteFlash();

@@ -50,6 +50,8 @@ struct MobileMenuLink {
     static inline int worldsUnlockedCount = -1;
     static inline bool btnLeftWentDown = false;
     static inline bool btnRightWentDown = false;
+    // scnMobileMenu::MobileMenuPhase: presses move the planets only on the road (0).
+    static inline int mobileMenuPhase = 0;
 };
 
 // The custom-level player and the level model (level files).

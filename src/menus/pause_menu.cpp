@@ -14,9 +14,13 @@
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
+#include "menus/hidden_worlds.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/render/sprite.h"
+#include "platform/tween/tween.h"
 #include "platform/desktop/opener.h"
 #include "platform/input/input.h"
 #include "platform/render/device.h"
@@ -200,6 +204,30 @@ void PauseMenu::build() {
     discordButton->setActive(!inGameWorld() && !chinese && !discordUrl.empty());
     qqButton->setActive(!inGameWorld() && chinese && !qqUrl.empty());
 
+    // A small tree in the corner; its button opens a hidden world once.
+    RectTransform* xh = controls::element(&page->transform(), "XHContainer", {40, 40});
+    xh->setAnchors({0, 0}, {0, 0});
+    xh->setAnchoredPosition({30, 30});
+    Image* tree = controls::panel(&xh->transform(), "XHTree", {28, 36}, {1, 1, 1, 0.85f});
+    tree->setSprite(Resources::load<Sprite>("menu_tree"));
+    tree->setRaycastTarget(false);
+    Button* xhButton = controls::button(&xh->transform(), "XHButton", "", {40, 40});
+    if (Image* img = xhButton->gameObject()->getComponent<Image>()) img->setColor({1, 1, 1, 0});
+    xhButton->onClick.addListener([b = Handle<Button>(xhButton), tr = Handle<Image>(tree)] {
+        if (!b || !b->interactable()) return;
+        b->setInteractable(false);
+        if (HiddenWorlds* h = HiddenWorlds::instance()) h->UnlockXH();
+        for (Transform* t : {&b->transform(), tr ? &tr->transform() : nullptr})
+            if (t)
+                tween::to([t] { return t->localScale(); }, [t](Vec3 v) { t->setLocalScale(v); }, Vec3{0, 0, 0}, 0.5f)
+                    .setEase(Ease::InBack)
+                    .setUpdate(true)
+                    .setDelay(t == &b->transform() ? 0.0f : 0.25f)
+                    .setTarget(t);
+    });
+    xhContainer = xh->gameObject();
+    xhContainer->setActive(false);
+
     RectTransform* settings = controls::element(t, "SettingsMenu", {640, 360});
     settings->stretchToParent();
     settingsMenu = settings->gameObject();
@@ -293,6 +321,7 @@ void PauseMenu::Show(int selectedItem) {
                 currentButtons.push_back(&b);
             }
     isOnSettingsMenu = false;
+    if (GameObject* xh = xhContainer.get()) xh->setActive(HiddenWorlds::OfferSecretButton());
     pauseMenuContainer->setActive(true);
     settingsMenu->setActive(false);
     for (auto* b : currentButtons) focus(b, false);

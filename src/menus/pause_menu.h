@@ -62,6 +62,8 @@ public:
     platform::Handle<platform::GameObject> root, pauseMenuContainer, settingsMenu, buttonsContainer;
     platform::Handle<platform::ui::Text> subtitle, infoText;
     platform::Handle<platform::GameObject> discordButton, qqButton, inputOffsetReset;
+    // The hidden world's secret button, offered on the level select (hidden_worlds.h).
+    platform::Handle<platform::GameObject> xhContainer;
     platform::Handle<platform::ui::RectTransform> settingsContent;
     std::vector<GeneralPauseButton> buttons;          // the eight main buttons
     std::vector<GeneralPauseButton> settingsButtons;  // the rows, in page order

@@ -8,14 +8,12 @@
 #include "levels/custom_level.h"
 #include "levels/levels_setup.h"
 #include "menus/menus_setup.h"
+#include "menus/phone_menu.h"
 #include "platform/core/log.h"
 #include "scenes/editor_scene.h"
 #include "scenes/scenes.h"
 
 namespace zt {
-
-// The phone menu is not part of this build yet; it registers itself once it is.
-class scnMobileMenu;
 
 void installScenes() {
     SceneLink::phoneMenuExists = [] { return Registered<scnMobileMenu>::exists(); };

@@ -2,6 +2,8 @@
 
 #include "foundation/gcs.h"
 #include "menus/cls_scene.h"
+#include "menus/phone_menu_scene.h"
+#include "platform/core/scene.h"
 #include "scenes/builtin_levels.h"
 #include "scenes/editor_scene.h"
 
@@ -16,7 +18,6 @@ void registerPresentation();
 void registerSplash();
 void registerLoading();
 void registerCalibration();
-void registerPlaceholders();
 void registerLevelPieces();
 
 namespace {
@@ -40,8 +41,7 @@ void registerAll() {
     registerLevelPieces();
     registerBuiltinLevels();
     registerCustomLevelSelect();
-    // Stand-ins for destinations not built yet; a real scene of the same name replaces them.
-    registerPlaceholders();
+    platform::SceneManager::registerScene(GCNS::sceneLevelSelectMobile, [](platform::Scene&) { buildPhoneMenuScene(); });
 }
 
 std::string firstScene() { return GCNS::sceneSplash; }

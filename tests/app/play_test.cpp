@@ -38,9 +38,8 @@ fs::path writeFile(const std::string& name, const std::string& text) {
 
 const std::string kFirstLevel = std::string(ZT_ASSET_DIR) + "/levels/01-first-light/main.qorvan";
 
-// A first start: the splash, the loading scene and the stand-in level select;
-// a key there starts the first example level through the loading scene again,
-// and only with the key does the game move on.
+// A first start: the splash, the loading scene and the level select, which
+// opens on its road; a key there moves the planets and leaves the scene as it is.
 TEST(InputScript, DrivesTheGameFromTheSplashOnward) {
     struct Case {
         const char* what;
@@ -48,8 +47,7 @@ TEST(InputScript, DrivesTheGameFromTheSplashOnward) {
         std::vector<std::string> scenes;
     } cases[] = {
         {"no key", "7.5 quit\n", {"scnSplash", "scnLoading", "scnMobileMenu"}},
-        {"a key on the level select", "4.0 key Space\n7.5 quit\n",
-         {"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading", "scnEditor"}},
+        {"a key on the road", "4.0 key Space\n7.5 quit\n", {"scnSplash", "scnLoading", "scnMobileMenu"}},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // The game's own scenes: a plain start goes through the splash, a wipe and
-// the loading scene to the scene the splash chooses; the placeholders stand in
-// for destinations not built yet.
+// the loading scene to the scene the splash chooses.
 #include "flow_fixture.h"
 #include "foundation/startup.h"
 #include "menus/cls_scene.h"
+#include "menus/phone_menu.h"
 #include "scenes/scenes.h"
 
 namespace zt::test {
@@ -57,37 +57,14 @@ TEST_F(StartTest, APlainStartGoesThroughTheSplashAndTheLoadingScene) {
     EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
 }
 
-// The custom level select is a scene of its own, no stand-in; the level
-// select's stand-in names the game and asks for a press.
-TEST_F(StartTest, TheLevelSelectStandInNamesTheGameAndAsksForAPress) {
+// Both level selects are scenes of their own, with their controllers.
+TEST_F(StartTest, TheLevelSelectsAreTheirOwnScenes) {
     SceneManager::loadSceneNow(GCNS::sceneCustomLevelSelect);
     seconds(0.5);
     EXPECT_TRUE(scnCLS::instance());
     SceneManager::loadSceneNow(GCNS::sceneLevelSelect);
     seconds(0.5);
-    GameObject* prompt = GameObject::find("Prompt");
-    GameObject* title = GameObject::find("Title");
-    ASSERT_TRUE(prompt && title);
-    EXPECT_EQ(prompt->getComponent<ui::Text>()->text(), KvString::Get("placeholder.pressToPlay"));
-    EXPECT_EQ(title->getComponent<ui::Text>()->text(), KvString::Get("splash.title"));
-}
-
-}  // namespace zt::test
-
-namespace zt::test {
-
-TEST_F(StartTest, TheLevelSelectStandInPlaysTheFirstExampleLevel) {
-    SceneManager::loadSceneNow(GCNS::sceneLevelSelect);
-    seconds(0.5);
-    Input::keyEvent(Key::Space, true);
-    frame();
-    Input::keyEvent(Key::Space, false);
-    std::vector<std::string> seen;
-    ASSERT_TRUE(reach(GCNS::sceneEditor, seen, 3.0)) << activeName() << " " << ::testing::PrintToString(warnings);
-    EXPECT_TRUE(contains(seen, GCNS::sceneLoading));
-    EXPECT_TRUE(GCS::standaloneLevelMode);
-    ASSERT_EQ(GCS::customLevelPaths.size(), 1u);
-    EXPECT_NE(GCS::customLevelPaths[0].find("01-first-light"), std::string::npos) << GCS::customLevelPaths[0];
+    EXPECT_TRUE(scnMobileMenu::instance()) << "the level select is the phone menu";
 }
 
 }  // namespace zt::test

@@ -58,6 +58,7 @@ void drawEventIcons(Sheet& s);
 void drawMediaIcons(Sheet& s);
 void drawUi(Sheet& s);
 void drawMenu(Sheet& s);
+void drawWorldMap(Sheet& s);
 void drawTiles(Sheet& s);
 
 }  // namespace art

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     art::drawMediaIcons(sheet);
     art::drawUi(sheet);
     art::drawMenu(sheet);
+    art::drawWorldMap(sheet);
     art::drawTiles(sheet);
 
     std::vector<zt::platform::vec::SpriteInfo> infos;

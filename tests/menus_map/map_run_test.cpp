@@ -1,0 +1,149 @@
+// The level select through the shipped binary, each run in a fresh home and
+// data folder: a first start crosses the road, plays 1-1 and comes back to
+// the map, and the next start opens on the map with 1-1 marked done; a save
+// with every main world complete shows the extra worlds, and the speed-trial
+// switch turns the portals into speed trials that start at their multiplier.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/render/image_codec.h"
+#include "support/game_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+    fs::path d = fs::temp_directory_path() / ("zt-map-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d / name;
+}
+
+fs::path script(const std::string& name, const std::string& text) {
+    fs::path p = scratch(name);
+    std::ofstream(p) << text;
+    return p;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// A profile of its own: the game's data folder and the desktop folders.
+struct Profile {
+    fs::path root, data;
+    explicit Profile(const std::string& name) : root(scratch(name)), data(root / "data") {
+        fs::remove_all(root);
+        fs::create_directories(root / "home");
+    }
+    std::vector<std::string> env() const {
+        return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2",
+                "HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "xdg-data").string(),
+                "XDG_CONFIG_HOME=" + (root / "xdg-config").string()};
+    }
+    zt::test::GameRun run(const std::string& input, std::vector<std::string> more = {}) const {
+        std::vector<std::string> a{"--headless", "--fixed-step", "0.02", "--input", input};
+        a.insert(a.end(), more.begin(), more.end());
+        return zt::test::runGame(data, a, env());
+    }
+};
+
+// Presses every 0.1 s: each lands the moment the swinging planet points at
+// the next floor of the road.
+std::string roadPresses(double from, double to) {
+    std::string s;
+    char line[64];
+    for (double t = from; t < to; t += 0.1) {
+        std::snprintf(line, sizeof line, "%.2f key Space\n", t);
+        s += line;
+    }
+    return s;
+}
+
+std::string levelSelectLine(const std::string& log) {
+    size_t a = log.rfind("level select: ");
+    return a == std::string::npos ? std::string() : log.substr(a, log.find('\n', a) - a);
+}
+
+// The colour of a pixel of a PNG (x, y from the top left).
+std::array<int, 3> pixel(const fs::path& png, int x, int y) {
+    zt::platform::DecodedImage img = zt::platform::decodeImage(slurp(png));
+    if (!img.ok || x >= img.width || y >= img.height) return {-1, -1, -1};
+    const size_t i = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+
+TEST(LevelSelect, AFirstStartCrossesTheRoadPlaysWorldOneAndComesBackToTheMap) {
+    Profile p("first");
+    // Road, then right to world 1, open its row, enter 1-1 (auto-played);
+    // after the win the pause menu's last button quits to the level select.
+    const std::string first = roadPresses(4, 20) + "21 key Right\n22 key Return\n23 key Return\n"
+                              "66 key Escape\n67 key Left\n68 key Return\n72 quit\n";
+    zt::test::GameRun r = p.run(script("first.txt", first).string(), {"--autoplay"});
+    ASSERT_EQ(r.status, 0) << r.output();
+    const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading",
+                                        "1-1",       "scnLoading", "scnMobileMenu"};
+    EXPECT_EQ(zt::test::sceneLines(r.out), want) << r.out;
+    EXPECT_NE(r.log.find("level select: road"), std::string::npos) << r.log;
+    const std::string save = slurp(p.data / "data.sav");
+    EXPECT_NE(save.find("\"passedTutorial\":true"), std::string::npos) << save;
+    EXPECT_NE(save.find("\"tutorialProgress00\":1"), std::string::npos) << save;
+
+    // The next start: straight to the map; world 1's row shows 1-1 done (the
+    // done face is tinted green, an open one is white).
+    fs::path shot = scratch("row.png");
+    zt::test::GameRun again = p.run(script("again.txt", "4 key Right\n5 key Return\n6.5 quit\n").string(),
+                                    {"--size", "1280x720", "--screenshot", shot.string()});
+    ASSERT_EQ(again.status, 0) << again.output();
+    EXPECT_EQ(zt::test::sceneLines(again.out), (std::vector<std::string>{"scnSplash", "scnLoading", "scnMobileMenu"}));
+    EXPECT_NE(levelSelectLine(again.log).find("level select: map; lane 0: 1"), std::string::npos) << again.log;
+    // World 1 has seven levels: the first button's face stands at x 218, y 570
+    // at this size; sample its face left of the number.
+    const auto done = pixel(shot, 185, 545), next = pixel(shot, 330, 545);
+    EXPECT_GT(done[1] - done[0], 60) << "1-1 done: " << done[0] << "," << done[1] << "," << done[2];
+    EXPECT_LT(std::abs(next[1] - next[0]), 20) << "1-2 open, not done: " << next[0] << "," << next[1];
+}
+
+TEST(LevelSelect, EveryMainWorldCompleteShowsTheExtraWorldsAndTheSpeedTrialsStartAtTheirMultiplier) {
+    Profile p("complete");
+    fs::create_directories(p.data);
+    std::string save = "{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true";
+    for (int i = 0; i <= 12; ++i) {
+        char key[64];
+        std::snprintf(key, sizeof key, ",\n\"percentCompletion%02d\":1,\n\"worldAttempts%02d\":1", i, i);
+        save += key;
+    }
+    save += "\n}\n";
+    std::ofstream(p.data / "data.sav") << save;
+
+    // The speed-trial switch (top right), then world 6's portal enters its
+    // trial; its aim is the first multiplier, 1.1, so a win there is saved.
+    const std::string in = "4 click 1220 56\n5 key Right\n5.6 key Right\n6.2 key Right\n6.8 key Right\n"
+                           "7.4 key Right\n8 key Right\n9 key Return\n150 quit\n";
+    zt::test::GameRun r = p.run(script("trial.txt", in).string(), {"--autoplay", "--size", "1280x720"});
+    ASSERT_EQ(r.status, 0) << r.output();
+    const std::string shown = r.log.substr(r.log.find("level select: "));
+    EXPECT_NE(shown.find("lane 1: PA"), std::string::npos) << shown;
+    EXPECT_NE(r.log.find("level select: speed trials on"), std::string::npos) << r.log;
+    std::vector<std::string> scenes = zt::test::sceneLines(r.out);
+    ASSERT_GE(scenes.size(), 5u) << r.out;
+    EXPECT_EQ(scenes[4], "6-X") << r.out;
+    EXPECT_NE(r.out.find("result: state Won"), std::string::npos) << r.out;
+    // The trial was played at 1.1 and won: its best multiplier is saved.
+    EXPECT_NE(slurp(p.data / "data.sav").find("\"bestSpeedMultiplier05\":1.1"), std::string::npos)
+        << slurp(p.data / "data.sav");
+}
+
+}  // namespace
