@@ -16,6 +16,7 @@
 #include "foundation/persistence.h"
 #include "foundation/startup.h"
 #include "menus/hidden_worlds.h"
+#include "menus/notification_bar.h"
 #include "menus/planet_colours.h"
 #include "menus/rating_prompt.h"
 #include "menus/world_map_portal.h"
@@ -124,6 +125,9 @@ void scnMobileMenu::buildRoad() {
 void scnMobileMenu::start() {
     // From the level select on, engine errors stay in the log.
     QorStartup::RemoveLogHook();
+    // The call to calibrate when the output's preset is not trusted (known
+    // once the start-up has read the output).
+    addCalibrationNotification(menuCanvas.get());
     const bool passed = Persistence::GetPassedMobileTutorial();
     if (passed) {
         mobileMenuPhase = MobileMenuPhase::MainMenu;

@@ -79,6 +79,7 @@ public:
 
     // State.
     MobileMenuPhase mobileMenuPhase = MobileMenuPhase::Road;
+    platform::Handle<platform::GameObject> menuCanvas;  // the screen canvas
     platform::Handle<RatingPrompt> ratingPrompt;  // asks for a rating back from a world's level
     int selectedLaneIndex = 0;
     int selectedPortalIndex = 0;

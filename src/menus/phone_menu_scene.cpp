@@ -23,7 +23,6 @@
 #include "foundation/kv_utils.h"
 #include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
-#include "menus/notification_bar.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
 #include "menus/rating_prompt.h"
@@ -324,8 +323,6 @@ void buildPhoneMenuScene() {
     captions->labels.emplace_back(roadTitle, "levelSelect.roadTitle");
     captions->labels.emplace_back(roadHint, "levelSelect.roadHint");
 
-    // The call to calibrate when the output's preset is not trusted.
-    addCalibrationNotification(canvas->gameObject());
     // The version in a corner (a tap shows the build date; quick taps open the
     // debug panel), the debug state under it, and the weekly rating prompt.
     ui::Button* version = ui::controls::button(root, "Version", "", {220, 28});
@@ -341,13 +338,14 @@ void buildPhoneMenuScene() {
         vt->setAlignment(TextAnchor::LowerRight);
         auto* versionText = vt->gameObject()->addComponent<scrVersionText>();
         version->onClick.addListener([versionText] { versionText->UpdatePage(); });
-        ui::Text* debug = uiText(root, "DebugState", {0, -330}, {1000, 30}, 20, TextAnchor::MiddleCenter);
+        ui::Text* debug = uiText(root, "DebugState", {0, -300}, {1000, 30}, 20, TextAnchor::MiddleCenter);
         debug->gameObject()->addComponent<scrShowIfDebug>();
     }
     DebugPanel* debugPanel = addDebugPanel(canvas->gameObject(), version->gameObject());
     RatingPrompt* rating = addRatingPrompt(canvas->gameObject());
 
     auto* m = GameObject::create("MobileMenu")->addComponent<scnMobileMenu>();
+    m->menuCanvas = canvas->gameObject();
     m->ratingPrompt = rating;
     if (debugPanel) {
         Handle<scnMobileMenu> menu(m);

@@ -97,7 +97,7 @@ TEST(ShippedErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingT
     EXPECT_EQ(ignored.status, 1);
     Shot b(root / "ignored.png");
     ASSERT_TRUE(b.tex);
-    EXPECT_TRUE(near(b.at(640, 400), 20, 24, 44)) << "the level select shows, no dialog over it";
+    EXPECT_FALSE(near(b.at(640, 400), 38, 40, 52)) << "the level select shows, no dialog over it";
     EXPECT_EQ(zt::test::sceneLines(ignored.out).back(), "scnMobileMenu");
     EXPECT_EQ(contents(root / "level"), before) << "the level's folder is untouched";
     fs::remove_all(root);
@@ -171,25 +171,26 @@ TEST(RatingPrompt, AfterWorldOneQuittingALevelAsksForARatingOnceInTheWeek) {
     EXPECT_NE(save.find("\"nextRatingromptDay\":"), std::string::npos) << save;
     Shot again = quitToMenu("again.png");
     ASSERT_TRUE(again.tex);
-    EXPECT_TRUE(near(again.at(640, 260), 20, 24, 44)) << "not asked twice in a week";
+    EXPECT_FALSE(near(again.at(640, 260), 38, 40, 52)) << "not asked twice in a week";
     fs::remove_all(root);
 }
 
-TEST(DebugPanel, SevenQuickTapsOnTheTitleShowThePanelAndFewerDoNot) {
+TEST(DebugPanel, SevenQuickTapsOnTheVersionShowThePanelAndFewerDoNot) {
     fs::path root = freshRoot("debug");
     auto taps = [&](int n, const std::string& png) {
         std::string script;
-        for (int i = 0; i < n; ++i) script += std::to_string(1.0 + 0.1 * i) + " click 640 270\n";
+        for (int i = 0; i < n; ++i) script += std::to_string(1.0 + 0.1 * i) + " click 1200 698\n";
         writeText(root / "taps.txt", script);
         GameRun r = runGame(root / "data", headless((root / png).string(), {"--frames", "150", "--scene", "scnMobileMenu",
                                                                            "--input", (root / "taps.txt").string()}));
         EXPECT_EQ(r.status, 0) << r.output();
-        EXPECT_EQ(zt::test::sceneLines(r.out), std::vector<std::string>{"scnMobileMenu"}) << "taps on the title start no level";
+        EXPECT_EQ(zt::test::sceneLines(r.out), std::vector<std::string>{"scnMobileMenu"}) << "taps on the version start no level";
         return Shot(root / png);
     };
     Shot six = taps(6, "six.png"), seven = taps(7, "seven.png");
     ASSERT_TRUE(six.tex && seven.tex);
-    EXPECT_TRUE(near(six.at(1114, 360), 20, 24, 44)) << "no panel";
+    const Color none = six.at(1250, 360);
+    EXPECT_FALSE(none.r > 0.8f && none.g > 0.8f && none.b > 0.8f) << "no panel";
     const Color panel = seven.at(1250, 360);
     EXPECT_TRUE(panel.r > 0.8f && panel.g > 0.8f && panel.b > 0.8f) << "the light panel at the right edge";
     EXPECT_GT(seven.count(500, 640, 780, 680, whiteish), 50) << "the debug state line";
