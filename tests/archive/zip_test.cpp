@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -201,6 +203,86 @@ TEST_F(ZipTest, BoundsStopZipBombs) {
     few.maxEntries = 2;
     expectRefused(zip, "more than 2 entries", few);
     EXPECT_TRUE(za::unpack(zip.string(), (root / "area" / "ok").string()).ok);
+}
+
+// An archive of one entry of `size` zeros, made without holding them in memory.
+void buildZeros(const fs::path& path, uint64_t size) {
+    struct Zeros {
+        uint64_t size, left;
+    };
+    static Zeros z;
+    z = {size, size};
+    auto cb = [](void*, void* data, zip_uint64_t len, zip_source_cmd_t cmd) -> zip_int64_t {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN: z.left = z.size; return 0;
+        case ZIP_SOURCE_READ: {
+            zip_uint64_t n = std::min<zip_uint64_t>(len, z.left);
+            std::memset(data, 0, size_t(n));
+            z.left -= n;
+            return zip_int64_t(n);
+        }
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = z.size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, -1);
+        default: return -1;
+        }
+    };
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    zip_source_t* src = zip_source_function(za, cb, nullptr);
+    zip_int64_t i = zip_file_add(za, "zeros.bin", src, 0);
+    ASSERT_GE(i, 0) << zip_strerror(za);
+    zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// Rewrites the unpacked size an archive of one entry declares, in its local
+// and its central header alike, as a hostile packer would.
+void declareSize(const fs::path& zip, uint32_t size) {
+    std::string bytes = slurp(zip);
+    auto put = [&](size_t at) {
+        for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = char((size >> (8 * k)) & 0xFF);
+    };
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    put(22);
+    size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    put(central + 24);
+    spit(zip, bytes);
+}
+
+TEST_F(ZipTest, EntriesOfZerosAreStoppedWhileUnpacking) {
+    fs::path gib = root / "gib.zip";
+    buildZeros(gib, uint64_t(1) << 30);
+    ASSERT_LT(fs::file_size(gib), uint64_t(8) << 20);
+    // With no size cap in the way the ratio, counted on the bytes that come
+    // out, stops it long before the disk fills.
+    za::UnpackLimits roomy;
+    roomy.maxEntryBytes = roomy.maxTotalBytes = uint64_t(4) << 30;
+    expectRefused(gib, "times its packed size", roomy);
+    expectRefused(gib, "more than 805306368 bytes");
+
+    // One that claims to be small is caught by what it really unpacks to.
+    fs::path liar = root / "liar.zip";
+    buildZeros(liar, uint64_t(64) << 20);
+    declareSize(liar, 1 << 20);
+    expectRefused(liar, "than the 1048576 bytes it declares");
+
+    // Small blocks of zeros, as real files hold, are fine.
+    fs::path small = root / "small.zip";
+    buildZeros(small, uint64_t(8) << 20);
+    EXPECT_TRUE(za::unpack(small.string(), (root / "area" / "ok").string()).ok);
+    EXPECT_EQ(fs::file_size(root / "area" / "ok" / "zeros.bin"), uint64_t(8) << 20);
 }
 
 TEST_F(ZipTest, CorruptArchivesFailClearly) {
