@@ -18,10 +18,7 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 dir=$(bash tools/asan_build.sh --target "${harnesses[@]}")
 python3 tools/fuzz_seeds.py "$dir/corpus"
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source tools/sanitizer_env.sh
 failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$dir/corpus/$h" "$dir/findings/$h"

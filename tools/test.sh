@@ -14,13 +14,12 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== the tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 dir=$(bash tools/asan_build.sh)
-# Leaks of the system's graphics and sound libraries only (tools/lsan.supp).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
-export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(
+source tools/sanitizer_env.sh
 # Label "no_asan": tests that measure real time, which the checked build
 # stretches past what they allow (tests/CMakeLists.txt lists them and why).
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 -LE no_asan
+)
 
 if [ -d "$dir/fuzz" ]; then
   echo "== each fuzz harness for ${ZT_FUZZ_SECONDS:-20}s"

@@ -3,8 +3,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -205,45 +203,21 @@ TEST_F(ZipTest, BoundsStopZipBombs) {
     EXPECT_TRUE(za::unpack(zip.string(), (root / "area" / "ok").string()).ok);
 }
 
-// An archive of one entry of `size` zeros, made without holding them in memory.
+// An archive of one entry of `size` zeros, packed from a sparse file so that
+// neither memory nor the disk holds them.
 void buildZeros(const fs::path& path, uint64_t size) {
-    struct Zeros {
-        uint64_t size, left;
-    };
-    static Zeros z;
-    z = {size, size};
-    auto cb = [](void*, void* data, zip_uint64_t len, zip_source_cmd_t cmd) -> zip_int64_t {
-        switch (cmd) {
-        case ZIP_SOURCE_OPEN: z.left = z.size; return 0;
-        case ZIP_SOURCE_READ: {
-            zip_uint64_t n = std::min<zip_uint64_t>(len, z.left);
-            std::memset(data, 0, size_t(n));
-            z.left -= n;
-            return zip_int64_t(n);
-        }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = static_cast<zip_stat_t*>(data);
-            zip_stat_init(st);
-            st->size = z.size;
-            st->valid |= ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, -1);
-        default: return -1;
-        }
-    };
+    const fs::path zeros = path.string() + ".zeros";
+    { std::ofstream(zeros, std::ios::binary); }
+    fs::resize_file(zeros, size);
     int err = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     ASSERT_NE(za, nullptr);
-    zip_source_t* src = zip_source_function(za, cb, nullptr);
+    zip_source_t* src = zip_source_file(za, zeros.c_str(), 0, -1);
     zip_int64_t i = zip_file_add(za, "zeros.bin", src, 0);
     ASSERT_GE(i, 0) << zip_strerror(za);
     zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
     ASSERT_EQ(zip_close(za), 0);
+    fs::remove(zeros);
 }
 
 // Rewrites the unpacked size an archive of one entry declares, in its local
