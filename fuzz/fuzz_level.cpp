@@ -1,30 +1,16 @@
 // The level reader: any text either loads or is refused with a reason, and a
 // level it loaded writes out and loads again.
 #include "foundation/gcs.h"
-#include "foundation/kv_string.h"
 #include "fuzz_support.h"
+#include "level_schema.h"
 #include "levels/level_data.h"
-#include "levels/level_event_info.h"
 #include "platform/core/paths.h"
 
 using namespace zt;
 
-namespace {
-void loadSchema() {
-    std::string table, labels;
-    platform::readFile(std::string(ZT_ASSET_DIR) + "/text/Translations.tsv", table);
-    platform::readFile(std::string(ZT_ASSET_DIR) + "/text/TranslationsLevelEvents.tsv", labels);
-    size_t nl = labels.find('\n');
-    if (!table.empty() && table.back() != '\n') table += '\n';
-    KvString::LoadTable(table + (nl == std::string::npos ? std::string() : labels.substr(nl + 1)));
-    std::string error;
-    if (!LoadLevelEventsInfo(&error)) fuzz::broken("the event schema loads", error);
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::scratch();
-    loadSchema();
+    fuzz::loadLevelSchema();
     return 0;
 }
 

@@ -5,10 +5,9 @@
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "core/scr_level_maker.h"
-#include "foundation/kv_string.h"
 #include "fuzz_support.h"
+#include "level_schema.h"
 #include "levels/custom_level.h"
-#include "levels/level_event_info.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -21,22 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 CustomLevel* player = nullptr;
-
-void loadSchema() {
-    std::string table, labels;
-    platform::readFile(std::string(ZT_ASSET_DIR) + "/text/Translations.tsv", table);
-    platform::readFile(std::string(ZT_ASSET_DIR) + "/text/TranslationsLevelEvents.tsv", labels);
-    size_t nl = labels.find('\n');
-    if (!table.empty() && table.back() != '\n') table += '\n';
-    KvString::LoadTable(table + (nl == std::string::npos ? std::string() : labels.substr(nl + 1)));
-    std::string error;
-    if (!LoadLevelEventsInfo(&error)) fuzz::broken("the event schema loads", error);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::scratch();
-    loadSchema();
+    fuzz::loadLevelSchema();
     platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
     platform::AudioEngine::followFrameLoop(false);
     installGame();
