@@ -1,7 +1,9 @@
 #include "foundation/foundation_setup.h"
 
 #include "foundation/calibration_preset.h"
+#include "foundation/persistence.h"
 #include "foundation/platform_bridges.h"
+#include "platform/core/engine.h"
 #include "platform/audio/audio_engine.h"
 
 namespace zt {
@@ -11,6 +13,9 @@ void installFoundation() {
     CalibrationPresets::outputSource = [] { return QorvanToolsAndroid::CurrentOutput(); };
     // The desktop build has no web page to call into.
     scrKongAPI::pageCall = [](const std::string&, const std::string&, int) {};
+    // Settings and progress reach the disk soon after they change, not only at exit.
+    static int saveHook = 0;
+    if (!saveHook) saveHook = platform::Engine::addHook(platform::FramePhase::EndFrame, [] { Persistence::SaveChanges(); });
 }
 
 }  // namespace zt

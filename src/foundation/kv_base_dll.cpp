@@ -1,5 +1,6 @@
 #include "foundation/kv_base_dll.h"
 
+#include <string_view>
 #include <vector>
 
 namespace zt::detail {
@@ -8,6 +9,9 @@ std::string callerPrefix(const std::source_location& loc) {
     // The signature reads like "static void zt::Persistence::Load(int)": keep the
     // qualified name before the parameter list, then its last two parts.
     std::string sig = loc.function_name();
+    // clang writes "(anonymous namespace)::", whose parenthesis is no parameter list.
+    for (size_t at; (at = sig.find("(anonymous namespace)::")) != std::string::npos;)
+        sig.erase(at, std::string_view("(anonymous namespace)::").size());
     int depth = 0;
     size_t open = std::string::npos;
     for (size_t i = 0; i < sig.size(); ++i) {

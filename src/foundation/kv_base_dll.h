@@ -28,20 +28,15 @@ std::string callerPrefix(const std::source_location& loc);
 std::string formatIndexed(const std::string& fmt, const std::initializer_list<std::string>& args);
 }  // namespace detail
 
-// Wraps the message so printem can capture the caller without a macro.
-struct CallerMessage {
-    std::string text;
-    std::source_location where;
-    template <class T>
-    CallerMessage(const T& o, std::source_location w = std::source_location::current())
-        : text(detail::toLogText(o)), where(w) {}
-};
-
 class KvClassDll {
 public:
     template <class T> static void printes(const T& o) { platform::Log::dev(detail::toLogText(o)); }
-    static void printem(const CallerMessage& m) {
-        if (platform::Log::developmentLog()) platform::Log::dev(detail::callerPrefix(m.where) + " -> " + m.text);
+    // The caller comes from a default argument of printem itself: clang names
+    // no function in one taken by a converting constructor on the way.
+    template <class T>
+    static void printem(const T& o, std::source_location where = std::source_location::current()) {
+        if (platform::Log::developmentLog())
+            platform::Log::dev(detail::callerPrefix(where) + " -> " + detail::toLogText(o));
     }
 };
 
@@ -49,7 +44,10 @@ class KvBaseDll : public platform::Component {
 public:
     template <class T> static void printes(const T& o) { platform::Log::dev(detail::toLogText(o)); }
     template <class T> static void printesw(const T& o) { platform::Log::devWarning(detail::toLogText(o)); }
-    static void printem(const CallerMessage& m) { KvClassDll::printem(m); }
+    template <class T>
+    static void printem(const T& o, std::source_location where = std::source_location::current()) {
+        KvClassDll::printem(o, where);
+    }
 
     template <class T> void printe(const T& o) const { printes(o); }
     template <class T> void printw(const T& o) const { printesw(o); }

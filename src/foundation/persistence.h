@@ -183,6 +183,10 @@ public:
     // Whole save.
     static void Load();
     static bool Save();
+    // Writes the save file and the preference store when a value changed since
+    // they were last written, at most once per `interval` seconds of real time:
+    // a crash then loses at most that much of what the player set.
+    static void SaveChanges(double interval = 1.0);
     static void MigrateToJSON();
     static void ClearData();
     static void ClearDataAll();

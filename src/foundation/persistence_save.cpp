@@ -1,5 +1,6 @@
 // Persistence: loading (with the migration of old saves), saving, clearing and
 // the progress stage.
+#include <chrono>
 #include <cmath>
 
 #include "foundation/calibration_preset.h"
@@ -9,6 +10,7 @@
 #include "foundation/persistence.h"
 #include "foundation/prefs_json.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/prefs/prefs.h"
 
 using namespace zt::platform;
@@ -23,6 +25,10 @@ Persistence::SaveBatch::~SaveBatch() {
 }
 
 void Persistence::Load() {
+    // Whatever an earlier run was writing when it died is not a save; the last
+    // whole one is still under its own name.
+    if (int n = removeStaleTemporaries(Paths::dataDir()))
+        Log::info("Removed " + std::to_string(n) + " unfinished save file(s) of an earlier run.");
     if (!PrefsJson::SavefileExists()) {
         MigrateToJSON();
         Log::info("Migrated save data to JSON.");
@@ -86,6 +92,16 @@ bool Persistence::Save() {
     PrefsJson::SetList(keyCalibrationPresets, list);
     PrefsJson::SetInt(keyReleaseVersion, GCNS::releaseNumber);
     return PrefsJson::Save();
+}
+
+void Persistence::SaveChanges(double interval) {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point last = Clock::now();
+    if (!PrefsJson::Changed() && !Prefs::changed()) return;
+    if (Clock::now() - last < std::chrono::duration<double>(interval)) return;
+    last = Clock::now();
+    if (PrefsJson::Changed() && !PrefsJson::dict().empty()) Save();
+    if (Prefs::changed()) Prefs::save();
 }
 
 void Persistence::MigrateToJSON() {

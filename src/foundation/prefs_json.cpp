@@ -112,6 +112,7 @@ bool PrefsJson::Load() {
         return reject(parsed.value ? "its top level is not a JSON object" : parsed.error);
     }
     dict() = *map;
+    changed_ = false;
     Log::dev("JSON deserialized successfully.");
     lastLoad_.outcome = LoadOutcome::Loaded;
     return true;
@@ -128,6 +129,7 @@ bool PrefsJson::Save() {
         return false;
     }
     if (!ValidateJson(json)) return false;
+    changed_ = false;
     std::string err;
     if (!KvFile::WriteAllText(GetSavefilePath(), json, DefaultLevelEncoding, &err)) {
         Log::error("PrefsJson: the save file could not be written: " + err);
@@ -160,26 +162,31 @@ std::shared_ptr<SaveList> PrefsJson::GetList(const std::string& key) {
 }
 
 void PrefsJson::SetInt(const std::string& key, int value) {
+    changed_ = true;
     Prefs::setInt(key, value);
     dict().set(key, SaveValue(int32_t(value)));
 }
 
 void PrefsJson::SetFloat(const std::string& key, float value) {
+    changed_ = true;
     Prefs::setFloat(key, value);
     dict().set(key, SaveValue(value));
 }
 
 void PrefsJson::SetBool(const std::string& key, bool value) {
+    changed_ = true;
     Prefs::setInt(key, value ? 1 : 0);
     dict().set(key, SaveValue(value));
 }
 
 void PrefsJson::SetString(const std::string& key, const std::string& value) {
+    changed_ = true;
     Prefs::setString(key, value);
     dict().set(key, SaveValue(value));
 }
 
 void PrefsJson::SetList(const std::string& key, std::shared_ptr<SaveList> values) {
+    changed_ = true;
     dict().set(key, SaveValue(values ? std::move(values) : std::make_shared<SaveList>()));
 }
 

@@ -52,13 +52,20 @@ public:
     static void SetList(const std::string& key, std::shared_ptr<SaveList> values);  // not mirrored
 
     static bool HasKey(const std::string& key) { return dict().contains(key); }
-    static bool DeleteKey(const std::string& key) { return dict().erase(key); }
+    static bool DeleteKey(const std::string& key) { return dict().erase(key) && (changed_ = true); }
     static SaveMap& dict();
     // Replaces the whole map by an empty one (ClearDataAll and tests).
-    static void ResetDict() { dict().clear(); }
+    static void ResetDict() {
+        dict().clear();
+        changed_ = true;
+    }
+    // Whether the map was changed through this class since it was last loaded
+    // or saved (a failed save counts as saved: the next change tries again).
+    static bool Changed() { return changed_; }
 
 private:
     static LoadReport lastLoad_;
+    static inline bool changed_ = false;
 };
 
 }  // namespace zt

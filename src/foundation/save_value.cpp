@@ -61,6 +61,7 @@ const json::WriteOptions& fileLayout() {
         w.blankAfterColon = false;
         w.listsOnOneLine = true;
         w.asciiOnly = true;
+        w.keepBrokenBytes = true;  // keys and texts come back byte for byte
         w.floatStyle = json::FloatStyle::General;
         return w;
     }();
@@ -75,6 +76,7 @@ const json::ReadOptions& fileRules() {
         r.reportUnreadableNumbers = false;  // they read as 0 of their kind
         r.strict = true;
         r.maxDepth = 64;
+        r.keepBrokenBytes = true;
         return r;
     }();
     return o;
@@ -139,7 +141,7 @@ std::string formatFloat(float f) {
 
 std::string quote(const std::string& s) {
     std::string out;
-    json::appendString(out, s, true);
+    json::appendString(out, s, true, true);
     return out;
 }
 

@@ -87,7 +87,8 @@ namespace savecodec {
 // A float in general notation, as short as reads back to the same float
 // (0.9, 1, 1E-05, 1.2345678E+07).
 std::string formatFloat(float f);
-// A JSON string with the save file's escapes (\uXXXX outside 32..126).
+// A JSON string with the save file's escapes (\uXXXX outside 32..126; a byte
+// that is not UTF-8 as \udcXX, which parse turns back into that byte).
 std::string quote(const std::string& utf8);
 // One value; maps as "{", LF, entries joined by "," LF, LF, "}"; lists on one line.
 std::string write(const SaveValue& v);

@@ -203,6 +203,62 @@ TEST_F(ZipTest, BoundsStopZipBombs) {
     EXPECT_TRUE(za::unpack(zip.string(), (root / "area" / "ok").string()).ok);
 }
 
+// An archive of one entry of `size` zeros, packed from a sparse file so that
+// neither memory nor the disk holds them.
+void buildZeros(const fs::path& path, uint64_t size) {
+    const fs::path zeros = path.string() + ".zeros";
+    { std::ofstream(zeros, std::ios::binary); }
+    fs::resize_file(zeros, size);
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    zip_source_t* src = zip_source_file(za, zeros.c_str(), 0, -1);
+    zip_int64_t i = zip_file_add(za, "zeros.bin", src, 0);
+    ASSERT_GE(i, 0) << zip_strerror(za);
+    zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(za), 0);
+    fs::remove(zeros);
+}
+
+// Rewrites the unpacked size an archive of one entry declares, in its local
+// and its central header alike, as a hostile packer would.
+void declareSize(const fs::path& zip, uint32_t size) {
+    std::string bytes = slurp(zip);
+    auto put = [&](size_t at) {
+        for (int k = 0; k < 4; ++k) bytes[at + size_t(k)] = char((size >> (8 * k)) & 0xFF);
+    };
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    put(22);
+    size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    put(central + 24);
+    spit(zip, bytes);
+}
+
+TEST_F(ZipTest, EntriesOfZerosAreStoppedWhileUnpacking) {
+    fs::path gib = root / "gib.zip";
+    buildZeros(gib, uint64_t(1) << 30);
+    ASSERT_LT(fs::file_size(gib), uint64_t(8) << 20);
+    // With no size cap in the way the ratio, counted on the bytes that come
+    // out, stops it long before the disk fills.
+    za::UnpackLimits roomy;
+    roomy.maxEntryBytes = roomy.maxTotalBytes = uint64_t(4) << 30;
+    expectRefused(gib, "times its packed size", roomy);
+    expectRefused(gib, "more than 805306368 bytes");
+
+    // One that claims to be small is caught by what it really unpacks to.
+    fs::path liar = root / "liar.zip";
+    buildZeros(liar, uint64_t(64) << 20);
+    declareSize(liar, 1 << 20);
+    expectRefused(liar, "than the 1048576 bytes it declares");
+
+    // Small blocks of zeros, as real files hold, are fine.
+    fs::path small = root / "small.zip";
+    buildZeros(small, uint64_t(8) << 20);
+    EXPECT_TRUE(za::unpack(small.string(), (root / "area" / "ok").string()).ok);
+    EXPECT_EQ(fs::file_size(root / "area" / "ok" / "zeros.bin"), uint64_t(8) << 20);
+}
+
 TEST_F(ZipTest, CorruptArchivesFailClearly) {
     fs::path good = root / "good.zip";
     std::string payload(5000, 'A');

@@ -1,6 +1,11 @@
 // The save file store: byte layout, value kinds through the file, and what
 // happens to files that cannot be used.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 #include "foundation/persistence.h"
@@ -208,3 +213,74 @@ TEST_F(SaveFile, ANewInstallationWritesPresetsAndVersionOnly) {
 }
 
 }  // namespace
+
+TEST_F(SaveFile, KeysAndTextsThatAreNotUtf8AndNegativeZeroComeBackAsTheyWere) {
+    // Each broken byte would have become U+FFFD, making these keys one.
+    const std::string keys[] = {"k\xFF", "k\xFE", "k\xEF\xBF\xBD", "k\xC3", "k\xED\xA0\x80", "k\xC3\xA9"};
+    for (size_t i = 0; i < std::size(keys); ++i) PrefsJson::SetInt(keys[i], int(i));
+    PrefsJson::SetString("path", "/home/\xE9l\xE8ve/\x80level");
+    PrefsJson::SetFloat("negativeZero", -0.0f);
+    PrefsJson::SetFloat("tiny", -1e-45f);
+    const std::string before = savecodec::writeMap(PrefsJson::dict());
+    ASSERT_TRUE(PrefsJson::Save());
+    EXPECT_EQ(test::readBytes(savePath()).find("\xEF\xBF\xBD"), std::string::npos) << "the file stays ASCII";
+    PrefsJson::ResetDict();
+    ASSERT_TRUE(PrefsJson::Load());
+
+    EXPECT_EQ(savecodec::writeMap(PrefsJson::dict()), before);
+    EXPECT_EQ(PrefsJson::dict().size(), std::size(keys) + 3);
+    for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(PrefsJson::GetInt(keys[i], -1), int(i)) << i;
+    EXPECT_EQ(PrefsJson::GetString("path", ""), "/home/\xE9l\xE8ve/\x80level");
+    const float* zero = PrefsJson::dict().find("negativeZero")->asFloat();
+    ASSERT_NE(zero, nullptr) << "-0.0 stays a float";
+    EXPECT_TRUE(std::signbit(*zero));
+    EXPECT_EQ(PrefsJson::GetFloat("tiny", 0), -1e-45f);
+}
+
+TEST_F(SaveFile, WhatADeadWriterLeftIsRemovedAndTheLastWholeSaveLoads) {
+    PrefsJson::SetString(Persistence::keyCurrentLevel, "3-1");
+    ASSERT_TRUE(Persistence::Save());
+    const std::string whole = test::readBytes(savePath());
+    // A writer killed before its rename: its half-written file under our
+    // temporary name, of a process that is gone.
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string other = platform::temporarySibling(savePath()) + "x";  // not our shape: kept
+    const fs::path stale = dir / ("data.sav.tmp" + std::to_string(dead) + "-17");
+    const fs::path staleFolder = dir / (".Level.tmp" + std::to_string(dead) + "-3");
+    const fs::path live = platform::temporarySibling(savePath());  // ours, still running
+    platform::writeFileAtomic(stale.string(), whole.substr(0, whole.size() / 2));
+    fs::create_directories(staleFolder / "inside");
+    platform::writeFileAtomic(live.string(), "in progress");
+    platform::writeFileAtomic(other, "not a temporary of ours");
+
+    PrefsJson::ResetDict();
+    Persistence::Load();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(staleFolder));
+    EXPECT_TRUE(fs::exists(live)) << "a running writer's file stays";
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(PrefsJson::lastLoad().outcome, PrefsJson::LoadOutcome::Loaded);
+    EXPECT_EQ(Persistence::GetSavedCurrentLevel(), "3-1");
+    EXPECT_EQ(test::readBytes(savePath()), whole);
+}
+
+TEST_F(SaveFile, ChangesReachTheDiskWithoutAnExplicitSave) {
+    Persistence::SaveChanges(0);
+    EXPECT_FALSE(fs::exists(savePath())) << "nothing changed, nothing written";
+    Persistence::SetGlobalVolume(3);
+    Persistence::SetVisualOffset(-0.02f);  // kept in the preference store only
+    Persistence::SaveChanges(0);
+    ASSERT_TRUE(fs::exists(savePath()));
+    EXPECT_NE(test::readBytes(savePath()).find("\"globalVolume\":3"), std::string::npos);
+    Prefs::reload();
+    EXPECT_EQ(Prefs::getFloat(Persistence::keyVisualOffset, 0), -0.02f);
+
+    // Within the interval a change waits for the next write.
+    Persistence::SetGlobalVolume(4);
+    Persistence::SaveChanges(3600);
+    EXPECT_NE(test::readBytes(savePath()).find("\"globalVolume\":3"), std::string::npos);
+    Persistence::SaveChanges(0);
+    EXPECT_NE(test::readBytes(savePath()).find("\"globalVolume\":4"), std::string::npos);
+}

@@ -72,7 +72,7 @@ TEST(JsonWriter, GeneralStyleWritesTheSaveFileForms) {
     } cases[] = {
         {0.9f, "0.9"},       {1.0f, "1"},          {1e-05f, "1E-05"},         {0.0001f, "0.0001"},
         {-0.25f, "-0.25"},   {1234567.f, "1234567"}, {12345678.f, "1.2345678E+07"}, {1.5e10f, "1.5E+10"},
-        {3e9f, "3E+09"},     {-0.0f, "-0"},        {3.4028235e38f, "3.4028235E+38"},
+        {3e9f, "3E+09"},     {-0.0f, "-0.0"},      {3.4028235e38f, "3.4028235E+38"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(json::formatFloat(c.value, NumberKind::Single, 0, false, json::FloatStyle::General), c.text)

@@ -5,21 +5,19 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
 #include <system_error>
+
+#include "platform/core/paths.h"
 
 namespace zt::platform::archive {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<unsigned> g_counter{0};
-
-std::string uniqueSuffix() { return std::to_string(::getpid()) + "-" + std::to_string(g_counter++); }
 
 std::string inQuotes(const std::string& s) { return "\"" + s + "\""; }
 
@@ -114,10 +112,24 @@ bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs:
         if (n == 0) break;
         got += uint64_t(n);
         total += uint64_t(n);
-        // The declared sizes were checked up front; these catch an archive that lies.
+        // The declared sizes were checked up front; these catch an archive that
+        // lies. The stored size is bounded by the archive's own length (the
+        // consistency check at opening), so the ratio cannot be talked up.
         if (got > info.size) {
             error = "entry " + inQuotes(info.name) + " unpacks to more than the " + std::to_string(info.size) +
                     " bytes it declares";
+            ok = false;
+            break;
+        }
+        if (got > limits.maxEntryBytes) {
+            error = "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxEntryBytes) +
+                    " bytes";
+            ok = false;
+            break;
+        }
+        if (got > limits.ratioFreeBytes && got / std::max<uint64_t>(info.compressedSize, 1) >= limits.maxRatio) {
+            error = "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxRatio) +
+                    " times its packed size";
             ok = false;
             break;
         }
@@ -188,7 +200,7 @@ Outcome pack(const std::string& zipPath, const std::vector<PackItem>& items, con
     fs::path target(zipPath);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    std::string tmp = zipPath + ".part-" + uniqueSuffix();
+    std::string tmp = platform::temporarySibling(zipPath);
     int code = 0;
     zip_t* za = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!za) {
@@ -235,6 +247,7 @@ Outcome pack(const std::string& zipPath, const std::vector<PackItem>& items, con
     }
     closer.za = nullptr;
     fs::rename(tmp, target, ec);
+    if (!ec) platform::syncFolder(target.has_parent_path() ? target.parent_path().string() : ".");
     if (ec) {
         out.error = "cannot write archive " + inQuotes(zipPath) + ": " + ec.message();
         fs::remove(tmp, ec);
@@ -300,8 +313,13 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
             out.error = "entry " + inQuotes(info.name) + " is encrypted";
             return out;
         }
+        if (info.size > limits.maxEntryBytes) {
+            out.error = "entry " + inQuotes(info.name) + " unpacks to more than " +
+                        std::to_string(limits.maxEntryBytes) + " bytes";
+            return out;
+        }
         declared += info.size;
-        if (info.size > limits.maxTotalBytes || declared > limits.maxTotalBytes) {
+        if (declared > limits.maxTotalBytes) {
             out.error = "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes";
             return out;
         }
@@ -313,7 +331,7 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
     fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
     fs::create_directories(parent, ec);
-    fs::path staging = parent / ("." + target.filename().string() + ".unpack-" + uniqueSuffix());
+    fs::path staging = platform::temporarySibling((parent / ("." + target.filename().string())).string());
     if (!fs::create_directory(staging, ec)) {
         out.error = "cannot create a folder beside " + inQuotes(target.string()) + ": " + ec.message();
         return out;

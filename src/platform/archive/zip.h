@@ -5,6 +5,8 @@
 // count and the unpacked size are bounded, and the archive is unpacked into a
 // fresh staging folder that is moved into place only when every entry came
 // out whole. On failure nothing of the archive is left in the target.
+// The sizes are measured while unpacking, not taken from the headers, so an
+// archive that lies about them is stopped as soon as it goes past a limit.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,9 +52,17 @@ struct EntryInfo {
 
 Outcome list(const std::string& zipPath, std::vector<EntryInfo>& entries);
 
+// Far above what a level package holds (a song and a video fit easily) and far
+// below what fills a disk or memory.
 struct UnpackLimits {
     uint64_t maxEntries = 20000;
-    uint64_t maxTotalBytes = uint64_t(4) << 30;  // a level's song and video fit easily
+    uint64_t maxTotalBytes = uint64_t(1) << 30;
+    uint64_t maxEntryBytes = uint64_t(768) << 20;
+    // An entry that grows past ratioFreeBytes may not unpack to more than
+    // maxRatio times its stored bytes: real level files, songs and images stay
+    // well under it, a block of zeros packed for the purpose goes far over it.
+    uint64_t maxRatio = 200;
+    uint64_t ratioFreeBytes = uint64_t(16) << 20;
 };
 
 // Unpacks into targetDir (created when missing; existing files of the same

@@ -108,8 +108,7 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
     fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    static std::mt19937_64 rng{std::random_device{}()};
-    std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 100000);
+    std::string tmp = temporarySibling(path);
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return fail("cannot create " + tmp);
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -124,6 +123,9 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, std::str
         std::remove(tmp.c_str());
         return fail("cannot replace " + path);
     }
+    // The file is whole either way; a folder that cannot be synced only leaves
+    // the rename to the system's next flush.
+    syncFolder(target.has_parent_path() ? target.parent_path().string() : std::string("."));
     return true;
 }
 

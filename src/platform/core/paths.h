@@ -22,7 +22,19 @@ public:
 // Whole-file helpers. Writes go to a temporary file renamed over the target,
 // so a crash never leaves a half-written file.
 bool readFile(const std::string& path, std::string& out);
+// The folder is synced after the rename, so the new name survives a power cut.
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Temporary files and folders of our atomic writes: "<path>.tmp<pid>-<n>",
+// beside what they will replace. Every writer that renames into place names
+// its temporaries so, and one sweep at start-up removes those of processes
+// that died before the rename (a crash, a kill in the middle of a save).
+std::string temporarySibling(const std::string& path);
+// Removes the temporaries directly in `dir` whose process is gone; those of
+// running processes (another copy of the game) stay. Returns how many went.
+int removeStaleTemporaries(const std::string& dir);
+// Makes a rename or a new file in `dir` durable.
+bool syncFolder(const std::string& dir);
 bool fileExists(const std::string& path);
 bool dirExists(const std::string& path);
 bool makeDirs(const std::string& path);

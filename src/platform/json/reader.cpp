@@ -491,6 +491,10 @@ private:
             appendUtf8(s, 0xFFFD);
             return;
         }
+        if (opt_.keepBrokenBytes && unit >= 0xDC80 && unit <= 0xDCFF) {
+            s += char(unit & 0xFF);
+            return;
+        }
         if (unit >= 0xDC00 && unit <= 0xDFFF) {
             note(esc, "unpaired surrogate \\u" + std::string(esc + 2, 4) + " read as U+FFFD");
             unit = 0xFFFD;

@@ -42,6 +42,9 @@ struct ReadOptions {
     // A number token that does not read as its kind is 0 either way; off, that
     // is the rule of the text rather than a problem (the save file's reading).
     bool reportUnreadableNumbers = true;
+    // A lone \udc80 to \udcff is the byte 80 to FF it stands for (what a
+    // writer with keepBrokenBytes makes of text that is not UTF-8), not U+FFFD.
+    bool keepBrokenBytes = false;
     // Skip "//" line and "/* */" block comments between tokens.
     bool comments = false;
     // Stop at the first problem and read nothing (also flags text after the value).

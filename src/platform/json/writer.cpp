@@ -29,7 +29,7 @@ public:
         case Type::Number:
             appendNumber(out_, *v.number(), o_.significantDigits, o_.keepFloatPoint, o_.floatStyle);
             break;
-        case Type::String: appendString(out_, v.asString(), o_.asciiOnly); break;
+        case Type::String: appendString(out_, v.asString(), o_.asciiOnly, o_.keepBrokenBytes); break;
         case Type::Array: array(v.items(), depth); break;
         case Type::Object: object(v.members(), depth); break;
         }
@@ -71,7 +71,7 @@ private:
             if (!first) out_ += ',';
             first = false;
             lineBreak(depth + 1);
-            appendString(out_, m.key, o_.asciiOnly);
+            appendString(out_, m.key, o_.asciiOnly, o_.keepBrokenBytes);
             out_ += o_.pretty && o_.blankAfterColon ? ": " : ":";
             value(m.value, depth + 1);
         }
@@ -85,7 +85,7 @@ private:
 
 }  // namespace
 
-void appendString(std::string& out, std::string_view s, bool asciiOnly) {
+void appendString(std::string& out, std::string_view s, bool asciiOnly, bool keepBrokenBytes) {
     out += '"';
     size_t i = 0, run = 0;
     while (i < s.size()) {
@@ -109,8 +109,11 @@ void appendString(std::string& out, std::string_view s, bool asciiOnly) {
                 appendU(out, c);
                 ++i;
             } else {
-                uint32_t cp = decodeUtf8(s, i);  // U+FFFD for a broken sequence
-                if (cp >= 0x10000) {
+                size_t start = i;
+                uint32_t cp = decodeUtf8(s, i);  // U+FFFD for a broken byte, which it consumes alone
+                if (keepBrokenBytes && cp == kReplacementChar && i == start + 1) {
+                    appendU(out, 0xDC00 | c);
+                } else if (cp >= 0x10000) {
                     cp -= 0x10000;
                     appendU(out, 0xD800 + (cp >> 10));
                     appendU(out, 0xDC00 + (cp & 0x3FF));
@@ -129,7 +132,7 @@ void appendString(std::string& out, std::string_view s, bool asciiOnly) {
 std::string formatFloat(double v, NumberKind kind, int significantDigits, bool keepFloatPoint, FloatStyle style) {
     bool general = style == FloatStyle::General;
     if (!std::isfinite(v) || (kind == NumberKind::Single && !std::isfinite(float(v)))) return "0";
-    if (v == 0) return general ? (std::signbit(v) ? "-0" : "0") : keepFloatPoint ? "0.0" : "0";
+    if (v == 0) return general ? (std::signbit(v) ? "-0.0" : "0") : keepFloatPoint ? "0.0" : "0";
     if (general) keepFloatPoint = false;
     // Scientific text first: its digits and exponent decide the layout.
     char buf[64];

@@ -16,7 +16,8 @@ enum class FloatStyle {
     ReadsBack,
     // The general format the save file keeps: decimal for exponents -4 to 6,
     // else a mantissa, "E", a sign and two or more digits; a point only before
-    // a fraction (1E-05, 1.2345678E+07); a negative zero stays "-0".
+    // a fraction (1E-05, 1.2345678E+07); a negative zero is "-0.0", so that it
+    // reads back as the float it is.
     General,
 };
 
@@ -29,6 +30,11 @@ struct WriteOptions {
     // Escape everything outside the codes 32 to 126 as \uXXXX (lower-case
     // hexadecimal, surrogate pairs above U+FFFF). Otherwise UTF-8 passes through.
     bool asciiOnly = false;
+    // With asciiOnly: a byte that starts no valid UTF-8 sequence is written
+    // \udcXX (XX the byte), which a reader with keepBrokenBytes turns back
+    // into that byte, so text that is not UTF-8 survives the file unchanged
+    // and two such texts never meet in one U+FFFD. Otherwise it is U+FFFD.
+    bool keepBrokenBytes = false;
     // 0: the shortest text that reads back to the same float (Single) or
     // double (Double). N: at most N significant digits, like a general format.
     int significantDigits = 0;
@@ -44,7 +50,7 @@ void writeTo(std::string& out, const Value& v, const WriteOptions& options = {})
 
 // Building blocks for writers with a fixed layout of their own.
 // The text in double quotes with quote, backslash and control characters escaped.
-void appendString(std::string& out, std::string_view s, bool asciiOnly = false);
+void appendString(std::string& out, std::string_view s, bool asciiOnly = false, bool keepBrokenBytes = false);
 // Numbers. Non-finite values have no JSON form and are written 0. Whole values
 // from -2^31 to 2^31-1 are written without a point; any other float text holds
 // a "." (1.0E-05, not 1E-05) so that even the game's number rules, which read a

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <variant>
@@ -17,6 +18,7 @@ using Value = std::variant<int, float, std::string>;
 
 struct Store {
     bool loaded = false;
+    bool changed = false;
     std::string path;
     std::map<std::string, Value> values;
 };
@@ -51,6 +53,7 @@ std::string unescape(const std::string& s) {
 
 void load(Store& s) {
     s.loaded = true;
+    s.changed = false;
     s.path = Paths::dataDir() + "/prefs.txt";
     s.values.clear();
     std::string text;
@@ -102,17 +105,40 @@ template <class T> T get(const std::string& key, T def) {
     return def;
 }
 
+template <class T> void set(const std::string& key, T v) {
+    Store& s = store();
+    auto [it, added] = s.values.try_emplace(key, v);
+    if (added) {
+        s.changed = true;
+        return;
+    }
+    auto* p = std::get_if<T>(&it->second);
+    // Floats compare by their bits: -0.0 is a change from 0, a NaN is not from itself.
+    bool same = false;
+    if constexpr (std::is_same_v<T, float>) same = p && std::memcmp(p, &v, sizeof v) == 0;
+    else same = p && *p == v;
+    if (same) return;
+    it->second = std::move(v);
+    s.changed = true;
+}
+
 }  // namespace
 
 int Prefs::getInt(const std::string& k, int d) { return get<int>(k, d); }
 float Prefs::getFloat(const std::string& k, float d) { return get<float>(k, d); }
 std::string Prefs::getString(const std::string& k, const std::string& d) { return get<std::string>(k, d); }
-void Prefs::setInt(const std::string& k, int v) { store().values[k] = v; }
-void Prefs::setFloat(const std::string& k, float v) { store().values[k] = v; }
-void Prefs::setString(const std::string& k, const std::string& v) { store().values[k] = v; }
+void Prefs::setInt(const std::string& k, int v) { set(k, v); }
+void Prefs::setFloat(const std::string& k, float v) { set(k, v); }
+void Prefs::setString(const std::string& k, const std::string& v) { set(k, v); }
 bool Prefs::hasKey(const std::string& k) { return store().values.count(k) > 0; }
-void Prefs::deleteKey(const std::string& k) { store().values.erase(k); }
-void Prefs::deleteAll() { store().values.clear(); }
+void Prefs::deleteKey(const std::string& k) {
+    if (store().values.erase(k)) store().changed = true;
+}
+void Prefs::deleteAll() {
+    if (!store().values.empty()) store().changed = true;
+    store().values.clear();
+}
+bool Prefs::changed() { return store().changed; }
 std::string Prefs::filePath() { return store().path; }
 void Prefs::reload() { load(store()); }
 
@@ -128,6 +154,7 @@ bool Prefs::save() {
         } else out += "s\t" + escape(k) + "\t" + escape(std::get<std::string>(v)) + "\n";
     }
     std::string err;
+    s.changed = false;  // a failed write is reported once; the next change tries again
     if (!writeFileAtomic(s.path, out, &err)) {
         Log::error("Preferences could not be saved: " + err);
         return false;

@@ -17,6 +17,8 @@ public:
     static void deleteAll();
     // Writes the store atomically; also done on application quit by the app.
     static bool save();
+    // Whether a value changed since the store was last read or written.
+    static bool changed();
     // The file the store lives in (data folder "prefs.txt"); reloads from it.
     static std::string filePath();
     static void reload();
