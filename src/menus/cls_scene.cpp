@@ -14,6 +14,7 @@
 #include "foundation/song_loading.h"
 #include "menus/cls_build.h"
 #include "menus/cls_common.h"
+#include "platform/core/paths.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -46,6 +47,8 @@ void scnCLS::awake() {
     Startup();
     Registered<scnCLS>::set(this);
     levelsDir = ClsWorlds::levelsDir();
+    // Imports a crash cut short, beside the Worlds folder (nothing inside it is touched).
+    platform::removeStaleTemporaries(std::filesystem::path(levelsDir).parent_path().string());
 }
 
 void scnCLS::start() {

@@ -132,8 +132,10 @@ ImportOutcome ImportPackage(const std::string& zipPath, const std::string& dir, 
     fs::create_directories(dir, ec);
     // The staging folder sits beside the Worlds folder (same file system, so
     // the final move is a rename) and never shows in the list while it fills.
-    const fs::path staging = fs::path(dir).parent_path() /
-                             (".import-" + std::to_string(::getpid()) + "-" + stem);
+    // Named as our atomic writes' temporaries, so one left by a crash is swept
+    // on the next visit.
+    const fs::path staging =
+        platform::temporarySibling((fs::path(dir).parent_path() / (".import-" + stem)).string());
     fs::remove_all(staging, ec);
     const platform::archive::Outcome u = platform::archive::unpack(zipPath, staging.string());
     if (!u) {

@@ -66,6 +66,20 @@ TEST_F(ClsSceneTest, TheIntroShowsOnceAndTheEmptyFolderSaysSo) {
     EXPECT_TRUE(c->chainTop && c->chainBottom) << "a short column ends in chains";
 }
 
+// An import a crash cut short is swept on the next visit; a level folder
+// whose name merely looks like one is the level maker's and stays.
+TEST_F(ClsSceneTest, AnImportLeftByADeadRunIsSweptAndLevelsAreNot) {
+    levels(1);
+    const fs::path left = worlds.parent_path() / ".import-pack.tmp999999999-1";
+    fs::create_directories(left);
+    makeLevel(worlds / "mix.tmp999999999-1", {.song = "Look-alike", .path = "RRRR"});
+    scnCLS* c = open();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(worlds / "mix.tmp999999999-1" / "main.qorvan"));
+    EXPECT_EQ(c->levelCount, 2);
+}
+
 TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     levels(9);
     scnCLS* c = open();
