@@ -93,6 +93,19 @@ void InputScriptPlayer::applyDue(double now, int screenWidth, int screenHeight, 
                 releases_.push_back(ev);
                 break;
             }
+            case K::Press:
+            case K::Move:
+            case K::Release: {
+                int x = 0, y = 0;
+                pixel(ev, x, y);
+                SDL_Event m{};
+                m.type = SDL_MOUSEMOTION;
+                m.motion.x = x;
+                m.motion.y = y;
+                deliver(m);
+                if (ev.kind != K::Move) deliver(buttonEvent(x, y, ev.kind == K::Press));
+                break;
+            }
             case K::Text: deliverText(ev.text, deliver); break;
             case K::Wheel: {
                 SDL_Event w{};
