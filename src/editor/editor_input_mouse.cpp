@@ -220,7 +220,7 @@ void scnEditor::FinishAngleDrag() {
     if (!ind) return;
     scrFloor* f = ind->floor.get();
     if (ind->evnt && f) {
-        const double r = std::fmod(std::fmod(double(ind->transform().localEulerAngles().z), 360.0) + 360.0, 360.0);
+        const double r = std::fmod(std::fmod(double(ind->transform().eulerAngles().z), 360.0) + 360.0, 360.0);
         const double moved = scrMisc::GetAngleMoved(f->entryangle, -r * M_PI / 180.0, !f->isCCW) * 180.0 / M_PI;
         ind->evnt->Set("angleOffset", float(std::nearbyint(moved)));
         ApplyEventsToFloors();

@@ -213,7 +213,7 @@ void EventIndicator::Init(LevelEventPtr event, scrFloor* onFloor) {
     }
     const float offset = evnt->Has("angleOffset") ? evnt->GetFloat("angleOffset") : 0;
     const float rot = offset * (onFloor->isCCW ? 1.0f : -1.0f) - float(onFloor->entryangle * 57.29578);
-    transform().setLocalEulerAngles({0, 0, rot});
+    transform().setEulerAngles({0, 0, rot});
 }
 
 void EventIndicator::lateUpdate() {
@@ -243,7 +243,7 @@ void EventIndicator::dragTo(Vec3 point) {
     const double t = std::clamp(moved / span, 0.0, 1.0);
     const double theta = f->entryangle + (cw ? 1 : -1) * t * span;
     const double steps = std::nearbyint(-theta * 180.0 / M_PI / 15.0);
-    transform().setLocalEulerAngles({0, 0, float(15.0 * steps)});
+    transform().setEulerAngles({0, 0, float(15.0 * steps)});
 }
 
 void scnEditor::ShowEventIndicators(scrFloor* floor) {
