@@ -109,10 +109,4 @@ void scnEditor::ClearFloorGlows() {
         }
 }
 
-// The picker's pages; the picker's buttons come with the inspector panels.
-void scnEditor::ShowEventPicker(bool show) { eventPickerShown = show; }
-void scnEditor::ShowNextPage() { ShowEventsPage(currentPage = std::clamp(currentPage + 1, 0, maxPage)); }
-void scnEditor::ShowPrevPage() { ShowEventsPage(currentPage = std::clamp(currentPage - 1, 0, maxPage)); }
-void scnEditor::ShowEventsPage(int pageNum) { currentPage = std::clamp(pageNum, 0, maxPage); }
-
 }  // namespace zt

@@ -66,6 +66,7 @@ void scnEditor::awake() {
     if (GCS::standaloneLevelMode) return;
     buildInterface();
     overlays = std::make_shared<EditorOverlays>();
+    BuildEventPicker();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 

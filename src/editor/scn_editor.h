@@ -36,6 +36,7 @@ namespace zt {
 class scrFloor;
 struct EditorOverlays;  // editor_overlays.h
 struct EditorPointer;   // editor_input.h
+struct EventPicker;     // editor_events_picker.h
 
 // How far an artist allows their music in levels (from the verified-artist list).
 enum class ApprovalLevel { Pending = 0, Allowed = 1, PartiallyDeclined = 2, Declined = 3 };
@@ -236,6 +237,8 @@ public:
     static const std::array<std::array<LevelEventType, 7>, 3> numberKeyEvents;
     int currentPage = 0, maxPage = 2;
     bool eventPickerShown = false;
+    std::shared_ptr<EventPicker> picker;
+    void BuildEventPicker();
     void AddEventAtSelected(LevelEventType eventType);
     LevelEventPtr AddEvent(int floorID, LevelEventType eventType);  // none on floor 0 or past the end
     void RemoveEvent(const LevelEventPtr& evnt);
