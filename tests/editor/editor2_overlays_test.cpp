@@ -56,8 +56,8 @@ TEST(Editor2Overlays, ControlFDrawsTheFloorNumbers) {
         s.wait(0.8);
         auto t = shot(dir, numbers ? "numbers" : "plain", s);
         int dark = 0;
-        // The straight row of tiles along the bottom, floors 5 to 10.
-        for (int x = 0; x < 580; ++x)
+        // The straight row of tiles along the bottom, floors 5 to 8, left of the event picker.
+        for (int x = 0; x < 350; ++x)
             for (int y = 640; y < 666; ++y)
                 if (t && isDark(at(*t, x, y))) ++dark;
         return dark;
