@@ -90,13 +90,7 @@ bool scnEditor::DeleteFloor(int sequenceIndex, bool remakePath) {
     std::string& path = levelData().pathData;
     const bool ok = sequenceIndex - 1 >= 0 && sequenceIndex - 1 < int(path.size());
     if (ok) {
-        auto& evs = events();
-        for (const auto& e : evs)
-            if (e && e->floor == sequenceIndex) {
-                if (EventHasBackgroundSprite(*e)) refreshBgSprites = true;
-                if (IsDecorationEvent(*e)) refreshDecSprites = true;
-            }
-        std::erase_if(evs, [&](const LevelEventPtr& e) { return e && e->floor == sequenceIndex; });
+        RemoveEventsOnFloor(sequenceIndex);
         ShiftEventsAfter(sequenceIndex, -1);
         path.erase(path.begin() + (sequenceIndex - 1));
         if (remakePath) RemakePath();
