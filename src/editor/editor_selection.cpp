@@ -32,12 +32,13 @@ namespace {
 
 // The selection pulse runs on the tile's own colour: a tile that stops
 // pulsing gets back the colour it had before.
-void whiteTiles(EditorOverlays* o, bool stopAnimations) {
+// A pulse never ends by itself, so it is stopped where it is, not completed.
+void whiteTiles(EditorOverlays* o) {
     if (!o) return;
     for (auto& [h, c] : o->tileColors)
         if (scrFloor* f = h.get())
             if (SpriteRenderer* tile = f->floorsprite.get()) {
-                Tweens::kill(tile, stopAnimations);
+                Tweens::kill(tile);
                 tile->setColor(c);
             }
     o->tileColors.clear();
@@ -51,7 +52,7 @@ void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
     ++changingState;
     ClearMultiSelection();
     selectedFloor = floor;
-    whiteTiles(overlays.get(), false);
+    whiteTiles(overlays.get());
     selectedColorTween.kill();
     ShowSelectedColor(floor);
     if (cameraJump)
@@ -79,7 +80,7 @@ void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) 
     for (int n = i; n <= e && n < int(floors().size()); ++n) multiSelectedFloors.push_back(floors()[size_t(n)]);
     selectedFloor = {};
     selectedColorTween.kill();
-    whiteTiles(overlays.get(), false);
+    whiteTiles(overlays.get());
     for (const auto& h : multiSelectedFloors) ShowSelectedColor(h.get());
     UpdateSelectedFloor();
     --changingState;
@@ -89,7 +90,7 @@ void scnEditor::DeselectFloors() {
     if (!selectedFloor.get() && multiSelectedFloors.empty()) return;
     SaveState(true, false);
     ++changingState;
-    whiteTiles(overlays.get(), true);
+    whiteTiles(overlays.get());
     selectedFloor = {};
     multiSelectedFloors.clear();
     UpdateSelectedFloor();
@@ -97,7 +98,7 @@ void scnEditor::DeselectFloors() {
 }
 
 void scnEditor::ClearMultiSelection() {
-    if (!multiSelectedFloors.empty()) whiteTiles(overlays.get(), true);
+    if (!multiSelectedFloors.empty()) whiteTiles(overlays.get());
     multiSelectedFloors.clear();
 }
 

@@ -111,6 +111,20 @@ TEST_F(Editor2Events, RangesKeepTheirAnchorAndNeedTwoFloors) {
     EXPECT_TRUE(ed->MultiSelectionIsEmpty());
 }
 
+TEST_F(Editor2Events, ATileGetsItsOwnColourBackWhenItStopsPulsing) {
+    auto tile = [&](int i) { return ed->FloorAt(i)->floorsprite->color(); };
+    const platform::Color own = tile(3);
+    auto same = [](platform::Color a, platform::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    ed->SelectFloor(ed->FloorAt(3), false);
+    frames(20);
+    EXPECT_FALSE(same(tile(3), own)) << "the selected tile pulses";
+    ed->MultiSelectFloors(ed->FloorAt(2), ed->FloorAt(4), true);
+    frames(20);
+    ed->DeselectFloors();
+    frames(5);
+    for (int i : {2, 3, 4}) EXPECT_TRUE(same(tile(i), own)) << i;
+}
+
 TEST_F(Editor2Events, TheWayBackIsTheDeleteKeyOfThePathKeyboard) {
     select(3);  // reached by an "R" step: the way back is 180 degrees
     EXPECT_NEAR(scnEditor::OppositeAngle(*ed->FloorAt(3)), 180, 1e-3);
