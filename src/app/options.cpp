@@ -54,6 +54,7 @@ std::string usage() {
            "                        result at the end\n"
            "  --input FILE          play this script of timed input, one event a line: SECONDS key NAME,\n"
            "                        SECONDS down NAME, SECONDS up NAME, SECONDS click X Y, SECONDS text \"...\",\n"
+           "                        SECONDS press X Y, SECONDS move X Y, SECONDS release X Y (a drag),\n"
            "                        SECONDS wheel DY, SECONDS answer PATH, SECONDS quit; with --autoplay or\n"
            "                        --presses, play goes on past a level's end until the script has played out\n"
            "  --size WxH            window size (default 1280x720)\n"

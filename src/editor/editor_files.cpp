@@ -206,6 +206,8 @@ void scnEditor::ResetLevel() {
 
 void scnEditor::RemakePath() {
     if (CustomLevel* c = customLevel()) c->RemakePath();
+    if (!GCS::standaloneLevelMode) DrawFloorOffsetLines();
+    DrawFloorNums();
 }
 
 void scnEditor::UpdateSongAndLevelSettings() {

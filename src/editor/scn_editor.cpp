@@ -9,6 +9,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_ui_controller.h"
+#include "editor/editor_overlays.h"
 #include "editor/editor_utils.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
@@ -64,6 +65,8 @@ void scnEditor::awake() {
     scrController::deaths = -1;
     if (GCS::standaloneLevelMode) return;
     buildInterface();
+    overlays = std::make_shared<EditorOverlays>();
+    BuildEventPicker();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 
@@ -124,62 +127,17 @@ void scnEditor::update() {
     if (desktop::lastDialogFrame() == Time::frameCount()) return;
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
+    UpdateSelectedFloor();
     if (Input::getKeyDown(Key::Escape) && !showingPopup) {
         if (!SelectedFloorIndices().empty()) DeselectFloors();
         else ShowFileActionsPanel(!showingFileActions);
     }
-    if (userIsEditingAnInputField() || showingPopup) return;
-    handleShortcuts();
+    handleWheel();
+    if (!userIsEditingAnInputField() && !showingPopup) handleShortcuts();
+    handleMouse();
 }
 
-void scnEditor::handleShortcuts() {
-    using U = editor::KvEditorUtils;
-    if (Input::getKeyDown(Key::F1) && !U::ControlIsPressed() && !Input::shift()) {
-        ShowPopup(true, PopupType::CopyrightWarning, true);
-        return;
-    }
-    if (!U::ControlIsPressed()) {
-        if (Input::getKeyDown(Key::Home)) SelectFirstFloor();
-        handlePathKeys();
-        return;
-    }
-    if (Input::shift()) {
-        if (U::CheckForKeyCombo(true, true, Key::S)) {
-            ClearSelectedObject();
-            SaveLevelAs();
-        } else if (U::CheckForKeyCombo(true, true, Key::O)) {
-            ClearSelectedObject();
-            OpenRecent();
-        }
-        return;
-    }
-    if (U::CheckForKeyCombo(true, false, Key::H)) ShowShortcutsPanel(!showingShortcuts);
-    else if (U::CheckForKeyCombo(true, false, Key::U) && openFromAddressAvailable) {
-        ClearSelectedObject();
-        ShowPopup(true, PopupType::OpenURL, false);
-    } else if (U::CheckForKeyCombo(true, false, Key::O)) {
-        ClearSelectedObject();
-        OpenLevel();
-    } else if (U::CheckForKeyCombo(true, false, Key::N)) {
-        ClearSelectedObject();
-        NewLevel();
-    } else if (U::CheckForKeyCombo(true, false, Key::S)) {
-        ClearSelectedObject();
-        SaveLevel();
-    } else if (U::CheckForKeyCombo(true, false, Key::Z)) {
-        Undo();
-    } else if (U::CheckForKeyCombo(true, false, Key::Y)) {
-        Redo();
-    } else if (U::CheckForKeyCombo(true, false, Key::LeftArrow)) {
-        SelectFirstFloor();
-    } else if (U::CheckForKeyCombo(true, false, Key::RightArrow)) {
-        if (!floors().empty()) SelectFloor(floors().back().get(), true);
-    } else if (U::CheckForKeyCombo(true, false, Key::Minus)) {
-        UpdateCanvasScalerResolution(Persistence::GetEditorScale() + 50);
-    } else if (U::CheckForKeyCombo(true, false, Key::Equals)) {
-        UpdateCanvasScalerResolution(Persistence::GetEditorScale() - 50);
-    }
-}
+// Keys and mouse: editor_input.cpp.
 
 void scnEditor::ClearSelectedObject() {
     if (ui::EventSystem* es = ui::EventSystem::current()) es->setSelectedGameObject(nullptr);
@@ -213,49 +171,7 @@ void scnEditor::Exit() {
     }
 }
 
-// Selection. The overlays and the selection colours come with the floor
-// selection itself; what is here is what undo keeps.
-std::vector<int> scnEditor::SelectedFloorIndices() const {
-    std::vector<int> out;
-    if (scrFloor* f = selectedFloor.get()) {
-        out.push_back(f->seqID);
-        return out;
-    }
-    for (const auto& h : multiSelectedFloors)
-        if (scrFloor* f = h.get()) out.push_back(f->seqID);
-    return out;
-}
-
-void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
-    multiSelectedFloors.clear();
-    selectedFloor = floor;
-    if (floor && cameraJump)
-        if (scrCamera* cam = scrCamera::instance()) {
-            const Vec3 p = floor->transform().position();
-            cam->transform().setPosition({p.x, p.y, cam->transform().position().z});
-        }
-    SaveState(true, false);
-}
-
-void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) {
-    selectedFloor = {};
-    multiSelectedFloors.clear();
-    if (!from || !to) return;
-    const int a = std::min(from->seqID, to->seqID), b = std::max(from->seqID, to->seqID);
-    for (int i = a; i <= b && i < int(floors().size()); ++i) multiSelectedFloors.push_back(floors()[size_t(i)]);
-    SaveState(true, false);
-}
-
-void scnEditor::DeselectFloors() {
-    selectedFloor = {};
-    multiSelectedFloors.clear();
-    SaveState(true, false);
-}
-
-void scnEditor::SelectFirstFloor() {
-    if (!floors().empty()) SelectFloor(floors().front().get(), true);
-    ClearSelectedObject();
-}
+// Selection: editor_selection.cpp.
 
 void scnEditor::ShowSettingsPage(LevelEventType type) {
     settingsPanelEventType = type;

@@ -5,6 +5,7 @@
 // snapshots (editor_undo.cpp). In standalone play it stays out of the way:
 // its interface is hidden and the custom-level player runs the level alone.
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@ class Text;
 namespace zt {
 
 class scrFloor;
+struct EditorOverlays;  // editor_overlays.h
+struct EditorPointer;   // editor_input.h
+struct EventPicker;     // editor_events_picker.h
 
 // How far an artist allows their music in levels (from the verified-artist list).
 enum class ApprovalLevel { Pending = 0, Allowed = 1, PartiallyDeclined = 2, Declined = 3 };
@@ -192,10 +196,104 @@ public:
     void Redo();
     void UndoOrRedo(bool redo);
 
-    // Path editing (editor_path.cpp): a floor of the given path letter after
-    // the selected floor (after the last floor when none is selected), which
-    // then becomes the selected floor.
-    void CreateFloor(char letter);
+    // Path editing (editor_path.cpp): a floor of the given letter after the
+    // selected floor, or the selected floor deleted when the letter points
+    // back; indices from outside are checked (false when nothing was deleted).
+    void CreateFloor(char floorType, bool pulseFloorButtons = true, bool fullSpin = false);
+    bool FloorPointsBackwards(char floorType) const;
+    bool DeleteFloor(int sequenceIndex, bool remakePath);
+    void DeleteMultiSelection(bool backspace);
+    void DeleteSubsequentFloors();
+    void DeletePrecedingFloors();
+    void FlipFloor(scrFloor* floor, bool horizontal, bool remakePath);
+    void FlipSelection(bool horizontal);
+    void RotateFloor(scrFloor* floor, bool CW, bool remakePath);
+    void RotateSelection(bool CW);
+    void RotateFloor180(scrFloor* floor, bool remakePath);
+    void RotateSelection180();
+    void ApplyEventsToFloors();
+    static char OppositeLetter(char letter);
+    // Degrees counterclockwise from screen-right of the way back from a floor.
+    static double OppositeAngle(const scrFloor& floor);
+    scrFloor* FloorAt(int index) const;  // none outside the floor list
+
+    // Floor clipboard (editor_clipboard.cpp): one (letter, events on floor -1) per copied floor.
+    using ClipboardEntry = std::pair<char, std::vector<LevelEventPtr>>;
+    std::vector<ClipboardEntry> clipboardCharsEvents;
+    bool refreshBgSprites = false, refreshDecSprites = false;
+    static bool EventHasBackgroundSprite(const LevelEvent& evnt);
+    static bool IsDecorationEvent(const LevelEvent& e);
+    static LevelEventPtr CopyEvent(const LevelEvent& eventToCopy, int floor);
+    ClipboardEntry CopyOfFloor(const scrFloor& floor) const;
+    void CopyFloor(scrFloor* toCopy, bool clearClipboard, bool cut);
+    void MultiCopyFloors(bool cut);
+    void CutFloor(scrFloor* toCut, bool clearClipboard);
+    void MultiCutFloors();
+    void PasteFloors();
+    std::vector<LevelEventPtr> EventsOnFloor(int floor) const;
+    void RemoveEventsOnFloor(int floor);  // setting the refresh flags
+
+    // Event editing (editor_events.cpp).
+    static const std::array<std::array<LevelEventType, 7>, 3> numberKeyEvents;
+    int currentPage = 0, maxPage = 2;
+    bool eventPickerShown = false;
+    std::shared_ptr<EventPicker> picker;
+    void BuildEventPicker();
+    void AddEventAtSelected(LevelEventType eventType);
+    LevelEventPtr AddEvent(int floorID, LevelEventType eventType);  // none on floor 0 or past the end
+    void RemoveEvent(const LevelEventPtr& evnt);
+    // Removes the eventNum-th event of the type on the selected floor.
+    void RemoveEventAtSelected(LevelEventType eventType, int eventNum = 0);
+    void PasteEvents(scrFloor* targetFloor, const std::vector<LevelEventPtr>& eventsList, bool overwrite,
+                     bool selectAfterward);
+    int CountEventsOnFloor(int floor, LevelEventType type) const;
+    void DecideInspectorTabsAtSelected();
+
+    // Selection extras and overlays (editor_selection.cpp, editor_overlays*.cpp).
+    platform::Handle<scrFloor> multiSelectPoint, lastSelectedFloor;
+    platform::Tween selectedColorTween;
+    bool showFloorNums = false;
+    float cameraSelectDuration = 0.6f, floorButtonPulseSize = 1.25f, floorButtonPulseDuration = 0.3f;
+    int selectedObjectIndexOfBunch = 0;
+    void ClearMultiSelection();
+    bool MultiSelectionIsEmpty() const { return multiSelectedFloors.empty(); }
+    scrFloor* PreviousFloor(scrFloor* floor) const;
+    scrFloor* NextFloor(scrFloor* floor) const;
+    void UpdateSelectedFloor();
+    void ShowSelectedColor(scrFloor* floor);
+    static std::pair<platform::Color, platform::Color> SelectedColors(platform::Color c);
+    void FlashTile(scrFloor* floor);
+    void ClearFloorGlows();
+    void MoveCameraToFloor(scrFloor* floor);
+    void UpdateFloorDirectionButtons(bool active);
+    void PulseFloorButton(char letter);
+    void ShowEventIndicators(scrFloor* floor);
+    void DestroyEventIndicators();
+    void DrawFloorOffsetLines();
+    void ClearAllFloorOffsets();
+    void DrawFloorNums();
+    void ShowEventPicker(bool show);
+    void ShowNextPage();
+    void ShowPrevPage();
+    void ShowEventsPage(int pageNum);
+    std::shared_ptr<EditorOverlays> overlays;  // made when the interface is built
+
+    // Keyboard and mouse (editor_input*.cpp).
+    std::shared_ptr<EditorPointer> pointer;
+    float scrollSpeed = 0.5f;
+    void handleMouse();
+    void handleWheel();
+    void handleNoModifierKeys();
+    void handleShiftKeys();
+    void handleControlKeys();
+    void handleControlShiftKeys();
+    void handleLetterKeys();
+    // The floor under the pointer; repeated clicks on a stack cycle through it, topmost first.
+    scrFloor* SmartObjectSelect(bool dontIncrement);
+    bool CheckPointerInFilePanel() const;
+    bool CheckPointerInShortcutsPanel() const;
+    void FinishTileDrag(bool shift);
+    void FinishAngleDrag();
 
     // Selection: the floor indices and the snapshot each change takes.
     void SelectFloor(scrFloor* floor, bool cameraJump = true);
@@ -220,6 +318,10 @@ private:
     LevelState currentState(bool onlySelection) const;
     void handleShortcuts();
     void handlePathKeys();
+    void ShiftEventsAfter(int floor, int by);
+    void ReplaceLetter(scrFloor* floor, char (*change)(char), bool remakePath);
+    void ChangeSelectionLetters(char (*change)(char));
+    void OnSelectedFloorChange();
     void armBackupTimer();
     platform::Routine BackupCo();
     void writeBackup();

@@ -88,14 +88,14 @@ TEST(InputScriptReader, TheGameRefusesABadScriptWithStatusTwo) {
     fs::path script = fs::temp_directory_path() / ("zt-bad-script-" + std::to_string(::getpid()) + ".txt");
     {
         FILE* f = std::fopen(script.c_str(), "w");
-        std::fputs("0.5 key Space\n1.0 press Space\n", f);
+        std::fputs("0.5 key Space\n1.0 hold Space\n", f);
         std::fclose(f);
     }
     testing::internal::CaptureStderr();
     int status = zt::app::run({"--headless", "--input", script.string()});
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 2);
-    EXPECT_NE(err.find("line 2: '1.0 press Space' has an unknown event 'press'"), std::string::npos) << err;
+    EXPECT_NE(err.find("line 2: '1.0 hold Space' has an unknown event 'hold'"), std::string::npos) << err;
     EXPECT_EQ(zt::app::run({"--headless", "--input", "/no/such/script.txt"}), 2);
     fs::remove(script);
 }
@@ -162,6 +162,35 @@ TEST(InputScriptPlayer, FeedsKeysClicksTextAndWheelAsTheWindowWould) {
     EXPECT_EQ(got.answers, std::vector<std::string>{"/tmp/x.qorvan"});
     EXPECT_EQ(got.quits, 1);
     EXPECT_TRUE(player.finished());
+    Input::reset();
+}
+
+TEST(InputScriptPlayer, APressHeldWhileThePointerMovesIsADrag) {
+    std::vector<ScriptedInput> ev;
+    std::string err;
+    ASSERT_TRUE(readInputScript("0.1 press 100 50\n0.2 move 300 50\n0.3 release 400 100\n", "s", ev, err)) << err;
+    InputScriptPlayer player(std::move(ev), 1280, 720);
+    Input::reset();
+    auto deliver = [&](const SDL_Event& e) { feedSdlEvent(e, 1280, 720); };
+    auto answer = [](const std::string&) {};
+    struct Frame {
+        bool down, held, up;
+        float x, y;
+    };
+    std::vector<Frame> frames;
+    for (int f = 1; f <= 4; ++f) {
+        player.applyDue(0.1 * f, 1280, 720, deliver, answer);
+        Input::beginFrame();
+        frames.push_back({Input::getMouseButtonDown(0), Input::getMouseButton(0), Input::getMouseButtonUp(0),
+                          Input::mousePosition().x, Input::mousePosition().y});
+    }
+    EXPECT_TRUE(frames[0].down);
+    EXPECT_TRUE(frames[1].held && !frames[1].down && !frames[1].up);
+    EXPECT_EQ(frames[1].x, 300);
+    EXPECT_TRUE(frames[2].up);
+    EXPECT_EQ(frames[2].x, 400);
+    EXPECT_EQ(frames[2].y, 720 - 1 - 100);
+    EXPECT_FALSE(frames[3].held || frames[3].up);
     Input::reset();
 }
 

@@ -98,6 +98,8 @@ TEST(EditorFiles, AHundredUndosAndRedosReturnTheLevelExactly) {
     s.step(0.1);
     // A file that does not exist yet: the new level is saved under its name.
     s.line(kAccept).ctrl("S");
+    // Letters go after the selected floor: the last one.
+    s.line("key End");
     const char* keys[] = {"D", "W", "D", "S"};
     for (int i = 0; i < 100; ++i) s.line(std::string("key ") + keys[i % 4]);
     s.answer(typed).ctrl("S", true);
@@ -146,7 +148,7 @@ TEST(EditorFiles, NewLevelKeepsTheLevelWhenItsDialogIsCancelled) {
     // Cancelled: the level and its file stay; Control+S writes the edit there.
     s.line("answer \"\"").ctrl("N").ctrl("S");
     // Chosen: the file first receives the level as it was, then a new level starts on it.
-    s.answer(fresh).ctrl("N").line("key W").ctrl("S");
+    s.answer(fresh).ctrl("N").line("key End").line("key W").ctrl("S");
     const GameRun r = runEditor(dir, s, {"--headless", "--edit", a.string()});
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(pathData(slurp(a)), "R" + aPath);

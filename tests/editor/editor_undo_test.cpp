@@ -31,13 +31,17 @@ TEST_F(EditorUndoTest, AnInsertedFloorIsUndoneWithItsSelection) {
 TEST_F(EditorUndoTest, ARangeAndThePagesComeBack) {
     ed->MultiSelectFloors(floor(2), floor(5), true);
     ed->ShowSettingsPage(LevelEventType::TrackSettings);
-    ed->CreateFloor('D');
+    ed->RotateSelection(true);
     ed->ShowSettingsPage(LevelEventType::CameraSettings);
-    // Showing a page records the state as it is after the change: the first
-    // undo comes back to that, the second to before the floor went in.
+    // Showing a page records the state as it is after the change, and so
+    // does the turn's reselection of its range: the first two undos come back
+    // to those, the third to before the letters turned.
     ed->Undo();
     EXPECT_EQ(ed->settingsPanelEventType, LevelEventType::CameraSettings);
-    EXPECT_EQ(ed->levelData().pathData, "RRRRRDRRRRR");
+    EXPECT_EQ(ed->levelData().pathData, "RDDDDRRRRR");
+    ed->Undo();
+    EXPECT_EQ(ed->settingsPanelEventType, LevelEventType::TrackSettings);
+    EXPECT_EQ(ed->levelData().pathData, "RDDDDRRRRR");
     ed->Undo();
     EXPECT_EQ(ed->settingsPanelEventType, LevelEventType::TrackSettings);
     EXPECT_EQ(ed->levelData().pathData, "RRRRRRRRRR");
@@ -53,6 +57,7 @@ TEST_F(EditorUndoTest, EmptyListsChangeNothing) {
 }
 
 TEST_F(EditorUndoTest, TheUndoListKeepsTheNewestHundredSteps) {
+    ed->SelectFloor(floor(10));  // letters go after the selected floor
     for (int i = 0; i < 101; ++i) ed->CreateFloor('R');
     ASSERT_EQ(ed->undoStates.size(), 100u);
     // The oldest left is the level after the first floor went in.

@@ -81,7 +81,11 @@ void InputScriptPlayer::applyDue(double now, int screenWidth, int screenHeight, 
                 break;
             case K::Down: deliver(keyEvent(ev.keycode, true)); break;
             case K::Up: deliver(keyEvent(ev.keycode, false)); break;
-            case K::Click: {
+            case K::Click:
+            case K::Press:
+            case K::Move:
+            case K::Release: {
+                // The pointer goes there first; a click lets go on the next frame.
                 int x = 0, y = 0;
                 pixel(ev, x, y);
                 SDL_Event m{};
@@ -89,8 +93,8 @@ void InputScriptPlayer::applyDue(double now, int screenWidth, int screenHeight, 
                 m.motion.x = x;
                 m.motion.y = y;
                 deliver(m);
-                deliver(buttonEvent(x, y, true));
-                releases_.push_back(ev);
+                if (ev.kind != K::Move) deliver(buttonEvent(x, y, ev.kind != K::Release));
+                if (ev.kind == K::Click) releases_.push_back(ev);
                 break;
             }
             case K::Text: deliverText(ev.text, deliver); break;

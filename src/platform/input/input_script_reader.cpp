@@ -98,8 +98,8 @@ bool parseLine(const std::string& line, ScriptedInput& ev, std::string& why) {
         ev.keycode = int(k);
         return true;
     }
-    if (verb == "click") {
-        ev.kind = K::Click;
+    if (verb == "click" || verb == "press" || verb == "move" || verb == "release") {
+        ev.kind = verb == "click" ? K::Click : verb == "press" ? K::Press : verb == "move" ? K::Move : K::Release;
         std::string ys;
         std::string xs = firstWord(args, ys);
         double x = 0, y = 0;
@@ -144,7 +144,7 @@ bool parseLine(const std::string& line, ScriptedInput& ev, std::string& why) {
         return true;
     }
     why = verb.empty() ? "has a time and nothing to do"
-                       : "has an unknown event '" + verb + "' (key, down, up, click, text, wheel, answer, quit)";
+                       : "has an unknown event '" + verb + "' (key, down, up, click, press, move, release, text, wheel, answer, quit)";
     return false;
 }
 

@@ -4,6 +4,9 @@
 //   1.0 down Left Shift    hold ...
 //   1.2 up Left Shift      ... and let go
 //   2.0 click 640 360      left click at window pixels from the top left
+//   2.1 press 640 360      the left button held down there ...
+//   2.2 move 700 360       ... the pointer moved (a drag while held) ...
+//   2.3 release 700 360    ... and the button let go there
 //   2.5 text "hello"       typed text (\" \\ \n \t inside the quotes)
 //   3.0 wheel -1           scroll (positive is away from the user)
 //   3.5 answer /tmp/a.zip  the next file dialog returns this path ("" cancels it)
@@ -18,7 +21,7 @@
 namespace zt::platform {
 
 struct ScriptedInput {
-    enum class Kind { Key, Down, Up, Click, Text, Wheel, Answer, Quit };
+    enum class Kind { Key, Down, Up, Click, Text, Wheel, Answer, Quit, Press, Move, Release };
     double time = 0;
     Kind kind = Kind::Key;
     int line = 0;
