@@ -18,6 +18,21 @@
 
 namespace zt::test {
 
+// AddressSanitizer reserves terabytes of shadow address space up front, so a
+// checked build cannot run under the cap; there the cap is left off and the
+// plain build's run keeps it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kCheckedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kCheckedBuild = true;
+#else
+inline constexpr bool kCheckedBuild = false;
+#endif
+#else
+inline constexpr bool kCheckedBuild = false;
+#endif
+
 struct LimitedRun {
     int status = -1;         // exit status; -1 when a signal ended it
     int signal = 0;          // the signal that ended it, 0 when it exited
@@ -43,8 +58,10 @@ inline LimitedRun runLimited(const std::filesystem::path& dataDir, std::vector<s
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const rlimit as{addressSpaceBytes, addressSpaceBytes};
-        ::setrlimit(RLIMIT_AS, &as);
+        if (!kCheckedBuild) {
+            const rlimit as{addressSpaceBytes, addressSpaceBytes};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
         const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int l = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, 1);

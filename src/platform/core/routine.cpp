@@ -55,10 +55,11 @@ struct Entry {
 };
 
 // A deque: routines started from inside a running routine are appended
-// without moving the entry being run.
+// without moving the entry being run. Never destroyed: components that are
+// torn down after the static destructors began still stop their routines here.
 std::deque<Entry>& entries() {
-    static std::deque<Entry> e;
-    return e;
+    static auto* e = new std::deque<Entry>;
+    return *e;
 }
 RoutineId nextId = 1;
 int busy = 0;  // nesting of start()/tick(); entries are erased only at 0
