@@ -10,6 +10,7 @@
 #include "core/scr_level_maker.h"
 #include "core/scr_ui_controller.h"
 #include "editor/editor_utils.h"
+#include "editor/inspector.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
@@ -64,6 +65,7 @@ void scnEditor::awake() {
     scrController::deaths = -1;
     if (GCS::standaloneLevelMode) return;
     buildInterface();
+    buildInspectors();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 
@@ -111,6 +113,7 @@ void scnEditor::start() {
     }
     if (!Persistence::HasAcceptedAgreement()) ShowPopup(true, PopupType::CopyrightWarning, true);
     initialized = true;
+    inspector::RefreshPanels();
 }
 
 void scnEditor::setFileName(const std::string& path) {
@@ -235,6 +238,7 @@ void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
             cam->transform().setPosition({p.x, p.y, cam->transform().position().z});
         }
     SaveState(true, false);
+    inspector::DecideInspectorTabsAtSelected();
 }
 
 void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) {
@@ -244,12 +248,14 @@ void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) 
     const int a = std::min(from->seqID, to->seqID), b = std::max(from->seqID, to->seqID);
     for (int i = a; i <= b && i < int(floors().size()); ++i) multiSelectedFloors.push_back(floors()[size_t(i)]);
     SaveState(true, false);
+    inspector::DecideInspectorTabsAtSelected();
 }
 
 void scnEditor::DeselectFloors() {
     selectedFloor = {};
     multiSelectedFloors.clear();
     SaveState(true, false);
+    inspector::DecideInspectorTabsAtSelected();
 }
 
 void scnEditor::SelectFirstFloor() {
@@ -260,11 +266,21 @@ void scnEditor::SelectFirstFloor() {
 void scnEditor::ShowSettingsPage(LevelEventType type) {
     settingsPanelEventType = type;
     SaveState(true, false);
+    if (InspectorPanel* p = settingsPanel.get()) {
+        ++changingState;
+        p->ShowPanel(type, p->EventNumOfTab(type));
+        --changingState;
+    }
 }
 
 void scnEditor::ShowFloorEventsPage(LevelEventType type) {
     levelEventsPanelEventType = type;
     SaveState(true, false);
+    if (InspectorPanel* p = levelEventsPanel.get()) {
+        ++changingState;
+        p->ShowPanel(type, p->EventNumOfTab(type));
+        --changingState;
+    }
 }
 
 void scnEditor::onApplicationQuit() {
