@@ -107,12 +107,14 @@ KvColorPickerPopup* KvColorPickerPopup::Create(Transform* canvas) {
     Handle<InputField>* fields[] = {&p->rInput, &p->gInput, &p->bInput, &p->aInput};
     for (int i = 0; i < 4; ++i) {
         const float x = -105 + 70.0f * float(i);
-        text(t, std::string(comp[i]) + "Label", comp[i], 13, {16, 26}, {x - 8, -80});
+        Text* lab = text(t, std::string(comp[i]) + "Label", comp[i], 13, {16, 26}, {x - 8, -80});
         InputField* f = smallField(t, comp[i], {x + 20, -80}, 42, 3);
         f->onValueChanged.addListener([self](const std::string&) {
             if (KvColorPickerPopup* x = self.get()) x->SetResultColorFromRGBAInputs();
         });
         *fields[i] = f;
+        // The A label goes with its field.
+        if (i == 3) lab->transform().setParent(&f->transform(), true);
     }
     p->alphaInputField = p->aInput->gameObject();
     root->gameObject()->setActive(false);
@@ -140,6 +142,8 @@ void KvColorPickerPopup::Show(PropertyControl_Color* control) {
     pickerWidget->setStartColor(KvUtils::HexToColor(control->text()));
     const platform::Color swatch = control->sample ? control->sample->color() : platform::Color::white();
     hexColor->setTextWithoutNotify(ColorToHex(swatch, true).substr(0, alphaOn ? 8 : 6));
+    // A hex text that is no colour when the picker closes keeps the colour it opened with.
+    lastValidColor = control->text();
     gameObject()->setActive(true);
     // Beside the swatch, on the side away from the control's panel.
     const bool rightPanel = control->panel() && control->panel()->floorPanel;

@@ -50,6 +50,10 @@ std::string PropertyControl_Color::Validate() const {
     }
     if (allHex(in) && (in.size() == 6 || in.size() == 8))
         return in.substr(0, propertyInfo->color_usesAlpha ? 8 : 6);
+    // A text that is no colour is refused: the property keeps the colour it has.
+    if (const LevelEvent* e = boundEvent())
+        if (const PropertyValue* v = e->data.find(propertyInfo->name))
+            if (const std::string* old = As<std::string>(*v); old && !old->empty()) return *old;
     const std::string* d = As<std::string>(propertyInfo->value_default);
     return d ? *d : "ffffff";
 }

@@ -51,10 +51,11 @@ InspectorPanel* InspectorPanel::Create(Transform* canvas, bool floorPanel) {
 
     GameObject* titleArea = container(t, "TitleCanvas");
     p->titleCanvas = titleArea;
-    p->title = text(&titleArea->transform(), "Title", "", 20, {width - 20, 34}, {0, 0}, TextAnchor::MiddleLeft);
+    const float titleWidth = floorPanel ? width - 110 : width - 20;
+    p->title = text(&titleArea->transform(), "Title", "", 20, {titleWidth, 34}, {0, 0}, TextAnchor::MiddleLeft);
     RectTransform* tr = rectOf(p->title.get());
     tr->setAnchors({0.5f, 1}, {0.5f, 1});
-    tr->setAnchoredPosition({floorPanel ? -40.0f : 0.0f, -22});
+    tr->setAnchoredPosition({floorPanel ? -45.0f : 0.0f, -22});
     GameObject* msg = container(t, "MessageCanvas");
     p->messageCanvas = msg;
     p->messageText = text(&msg->transform(), "Message", "", 18, {width - 40, 120}, {0, 60});
