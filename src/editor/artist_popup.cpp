@@ -20,6 +20,9 @@ using namespace zt::editor_look;
 
 namespace {
 
+// Under the artist field of the settings panel.
+constexpr float kPopupX = 240;
+
 const char* levelName(ApprovalLevel a) {
     static const char* names[] = {"Pending", "Allowed", "PartiallyDeclined", "Declined"};
     return names[std::clamp(int(a), 0, 3)];
@@ -112,6 +115,7 @@ void InspectorPanel::buildArtistPopup() {
     Transform* canvas = transform().parent();
     Image* popup = controls::panel(canvas, "ArtistPopup", {260, 50}, {0.24f, 0.25f, 0.32f, 0.98f});
     RectTransform* r = popup->rectTransform();
+    r->setAnchors({0, 0.5f}, {0, 0.5f});
     r->setPivot({0.5f, 1});
     artistPopup = r;
     RectTransform* list = controls::element(&popup->transform(), "ArtistContainer", {260, 50});
@@ -157,14 +161,14 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
         if (Text* t = addArtistText.get()) t->setText(KvString::Get("editor.artistListUnavailable"));
         if (Button* b = addArtist->getComponent<Button>()) b->setInteractable(false);
         artistPopup->transform().setPosition({artistPopup->transform().position().x, yPos, 0});
-        artistPopup->setAnchoredPosition({control->transform().position().x * 0 + width / 2 + 10,
-                                          artistPopup->anchoredPosition().y - 22});
+        artistPopup->setAnchoredPosition({kPopupX, artistPopup->anchoredPosition().y - 22});
         artistPopup->setSizeDelta({260, artistPopupPaddingHeight + artistRowHeight});
         artistPopup->gameObject()->setActive(true);
         return;
     }
     if (Button* b = addArtist->getComponent<Button>()) b->setInteractable(true);
-    const bool levelChanged = levelPath != ed->levelPath();
+    // Another level's first search, and a page being filled, set the badge without the list.
+    const bool levelChanged = levelPath != ed->levelPath() || showingPanel;
     levelPath = ed->levelPath();
     std::string trimmed = search;
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -181,6 +185,7 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
         return a->approvalLevel != ApprovalLevel::Pending && a->nameLowercase.find(key) != std::string::npos;
     });
     matches.erase(end, matches.end());
+    Log::info("Artist search \"" + trimmed + "\": " + std::to_string(matches.size()) + " matches");
     for (Transform* c : std::vector<Transform*>(artistContainer->transform().children()))
         if (c->gameObject() != addArtist.get()) GameObject::destroy(c->gameObject());
     currentArtist.reset();
@@ -235,7 +240,7 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
         addArtist->transform().setAsLastSibling();
     }
     artistPopup->transform().setPosition({artistPopup->transform().position().x, yPos, 0});
-    artistPopup->setAnchoredPosition({width / 2 + 10, artistPopup->anchoredPosition().y - 22});
+    artistPopup->setAnchoredPosition({kPopupX, artistPopup->anchoredPosition().y - 22});
     const float listHeight = artistPopupPaddingHeight + artistRowHeight * float(rows);
     artistContainer->setSizeDelta({0, listHeight});
     artistPopup->setSizeDelta({260, std::min(listHeight, artistRectMaxHeight)});
@@ -274,7 +279,10 @@ ArtistUIDisclaimer* ArtistUIDisclaimer::Create(Transform* canvas) {
     d->conditionCheckToggle = tg;
     d->conditionCheckRect = tg->gameObject();
     d->conditionCheckText = tg->gameObject()->getComponentInChildren<Text>();
-    if (Text* ct = d->conditionCheckText.get()) ct->setText(KvString::Get(AcceptConditionKey));
+    if (Text* ct = d->conditionCheckText.get()) {
+        ct->setText(KvString::Get(AcceptConditionKey));
+        ct->setColor(Color::white());
+    }
     Handle<ArtistUIDisclaimer> self(d);
     tg->onValueChanged.addListener([self](bool on) {
         if (ArtistUIDisclaimer* x = self.get())
@@ -350,6 +358,7 @@ void ArtistUIDisclaimer::writeChoice() {
 }
 
 void ArtistUIDisclaimer::Confirm() {
+    Log::info("Artist confirmed: " + (currentArtistData ? currentArtistData->name : std::string()));
     if (!onlyChecking) writeChoice();
     Hide();
 }

@@ -51,6 +51,10 @@ std::string unitText(const PropertyInfo* p) {
 
 void PropertyControl_Text::setText(const std::string& s) {
     if (InputField* f = inputField.get()) f->setTextWithoutNotify(s);
+    // The artist search follows every text the field gets.
+    if (propertyInfo && propertyInfo->name == "artist")
+        if (scnEditor* ed = scnEditor::instance(); ed && ed->settingsPanel)
+            ed->settingsPanel->ToggleArtistPopup(s, transform().position().y, this);
 }
 
 std::string PropertyControl_Text::Validate() const {
