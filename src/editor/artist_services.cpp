@@ -191,7 +191,7 @@ std::shared_ptr<HttpRequest> EditorWebServices::UploadArtist(const std::string& 
 std::shared_ptr<HttpRequest> EditorWebServices::UploadArtistDemo() {
     Log::info("WebServiceTester.UploadArtist()");
     std::string bytes;
-    const std::string image = Paths::assetsDir() + "/sprites/editor/artist_evidence_sample.png";
+    const std::string image = Paths::assetsDir() + "/sprites/LevelEditor/artist_evidence_sample.png";
     if (!readFile(image, bytes)) Log::warning("Cannot read the evidence image " + image);
     HttpForm form;
     form.addField("artistName", "Lumen Harrow")
