@@ -164,6 +164,11 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
         artistPopup->setAnchoredPosition({kPopupX, artistPopup->anchoredPosition().y - 22});
         artistPopup->setSizeDelta({260, artistPopupPaddingHeight + artistRowHeight});
         artistPopup->gameObject()->setActive(true);
+        Handle<InspectorPanel> self(this);
+        ed->ShowPopupBlocker([self] {
+            if (InspectorPanel* p = self.get()) p->HideArtistDropdown();
+        });
+        artistPopup->transform().setAsLastSibling();
         return;
     }
     if (Button* b = addArtist->getComponent<Button>()) b->setInteractable(true);

@@ -53,8 +53,14 @@ void PropertyControl_Text::setText(const std::string& s) {
     if (InputField* f = inputField.get()) f->setTextWithoutNotify(s);
     // The artist search follows every text the field gets.
     if (propertyInfo && propertyInfo->name == "artist")
-        if (scnEditor* ed = scnEditor::instance(); ed && ed->settingsPanel)
-            ed->settingsPanel->ToggleArtistPopup(s, transform().position().y, this);
+        if (scnEditor* ed = scnEditor::instance(); ed && ed->settingsPanel) {
+            // A value the program shows is no edit: it writes nothing and opens no list.
+            InspectorPanel* p = ed->settingsPanel.get();
+            const bool was = p->showingPanel;
+            p->showingPanel = true;
+            p->ToggleArtistPopup(s, transform().position().y, this);
+            p->showingPanel = was;
+        }
 }
 
 std::string PropertyControl_Text::Validate() const {
