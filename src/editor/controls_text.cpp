@@ -1,7 +1,11 @@
 // Text, vector, tile and choice controls.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
+#include "core/scr_floor.h"
+#include "core/scr_misc.h"
 #include "editor/editor_look.h"
 #include "editor/inspector.h"
 #include "editor/scn_editor.h"
@@ -37,6 +41,17 @@ std::optional<int32_t> parseInt(const std::string& s) {
     auto [p, ec] = std::from_chars(b, e, v);
     if (ec != std::errc() || p != e || b == e) return std::nullopt;
     return v;
+}
+
+// An angle offset lies within the turn the selected floor makes, in whole
+// degrees (halves to even).
+float clampAngleOffset(float v) {
+    scnEditor* ed = scnEditor::instance();
+    scrFloor* f = ed ? ed->selectedFloor.get() : nullptr;
+    if (!f) return v;
+    const double moved = scrMisc::GetAngleMoved(float(f->entryangle), float(f->exitangle), !f->isCCW);
+    const float limit = float(std::nearbyint(moved * 57.29578));
+    return std::clamp(v, 0.0f, limit);
 }
 
 std::string shortFloat(float f) { return ValueToText(PropertyValue(f)); }
@@ -115,7 +130,12 @@ void PropertyControl_Text::OnEndEdit() {
         const std::string s = inputField ? inputField->text() : std::string();
         switch (p->type) {
             case zt::PropertyType::Int: e.Set(p->name, parseInt(s).value_or(0)); break;
-            case zt::PropertyType::Float: e.Set(p->name, ParseFloatText(s).value_or(0.0f)); break;
+            case zt::PropertyType::Float: {
+                float v = ParseFloatText(s).value_or(0.0f);
+                if (p->name == "angleOffset") v = clampAngleOffset(v);
+                e.Set(p->name, v);
+                break;
+            }
             case zt::PropertyType::Tile: {
                 TileRef t = e.GetTile(p->name);
                 t.offset = parseInt(s).value_or(0);
@@ -125,6 +145,10 @@ void PropertyControl_Text::OnEndEdit() {
             default: e.Set(p->name, s); break;
         }
     });
+    // The field shows the clamped angle.
+    if (p->name == "angleOffset")
+        if (InspectorPanel* ip = panel(); ip && ip->floorPanel && ip->selectedEventOwner)
+            ip->ShowPanelOfEvent(ip->selectedEventOwner);
 }
 
 // Vector control.

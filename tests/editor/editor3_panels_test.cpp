@@ -125,6 +125,19 @@ TEST_F(InspectorTest, TextAndVectorFieldsCorrectWhatIsTyped) {
     platform::GameObject::destroy(go);
 }
 
+TEST_F(InspectorTest, AnAngleOffsetStaysWithinTheTurnOfTheFloor) {
+    ed->SelectFloor(ed->floors()[2].get());  // straight on: a half turn
+    inspector::AddEventAtSelected(LevelEventType::Flash);
+    auto* offset = control<PropertyControl_Text>(events(), LevelEventType::Flash, "angleOffset");
+    ASSERT_TRUE(offset);
+    for (auto [typed, written] : {std::pair{"400", 180.0f}, {"-5", 0.0f}, {"45.5", 45.5f}}) {
+        offset->inputField->setText(typed);
+        offset->OnEndEdit();
+        EXPECT_EQ(ed->events().back()->GetFloat("angleOffset"), written) << typed;
+    }
+    EXPECT_EQ(offset->inputField->text(), "45.5");
+}
+
 TEST_F(InspectorTest, ChoicesAreButtonsUnderThreeValuesAndEasesLeaveOutTheInternalOnes) {
     auto* toggle = control<PropertyControl_Toggle>(settings(), LevelEventType::LevelSettings, "seizureWarning");
     ASSERT_TRUE(toggle);
