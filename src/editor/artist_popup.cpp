@@ -23,18 +23,8 @@ namespace {
 // Under the artist field of the settings panel.
 constexpr float kPopupX = 240;
 
-const char* levelName(ApprovalLevel a) {
-    static const char* names[] = {"Pending", "Allowed", "PartiallyDeclined", "Declined"};
-    return names[std::clamp(int(a), 0, 3)];
-}
-
 std::string replaceAll(std::string s, const std::string& token, const std::string& by) {
     for (size_t p = 0; (p = s.find(token, p)) != std::string::npos; p += by.size()) s.replace(p, token.size(), by);
-    return s;
-}
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return s;
 }
 
@@ -83,7 +73,7 @@ void ApprovalLevelBadge::UpdateUI(ApprovalLevel level, bool onlyColor) {
         r->setSizeDelta({onlyColorSize, onlyColorSize});
         return;
     }
-    const std::string s = KvString::Get(std::string("enum.ApprovalLevel.") + levelName(level));
+    const std::string s = KvString::Get(std::string("enum.ApprovalLevel.") + ApprovalLevelName(level));
     float w = 60;
     if (Text* t = text.get()) {
         t->setText(s);
@@ -184,7 +174,7 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
         approvalLevelBadge->UpdateUI(ApprovalLevel::Pending, true);
         return;
     }
-    const std::string key = lower(trimmed);
+    const std::string key = ArtistSearchKey(trimmed);
     std::vector<std::shared_ptr<ArtistData>> matches(list->size());
     auto end = std::copy_if(std::execution::par, list->begin(), list->end(), matches.begin(), [&key](const auto& a) {
         return a->approvalLevel != ApprovalLevel::Pending && a->nameLowercase.find(key) != std::string::npos;
@@ -325,7 +315,7 @@ void ArtistUIDisclaimer::SetData(const std::shared_ptr<ArtistData>& data, Proper
         if (Text* x = t.get()) x->setText(s);
     };
     say(selectedArtistText, replaceAll(KvString::Get(SelectedArtistKey), ArtistToken, data->name));
-    say(approvalLevelText, KvString::Get(std::string(ApprovalLevelToken) + levelName(data->approvalLevel)));
+    say(approvalLevelText, KvString::Get(std::string(ApprovalLevelToken) + ApprovalLevelName(data->approvalLevel)));
     say(conditionText, replaceAll(KvString::Get(ConditionKey), ArtistToken, data->name));
     const bool declined = data->approvalLevel == ApprovalLevel::Declined;
     say(conditionDescriptionText, KvString::Get(declined ? ConditionDeclinedDescKey : ConditionDescKey));

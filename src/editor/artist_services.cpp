@@ -24,31 +24,26 @@ std::string trimName(std::string s) {
     return s;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 std::string withoutSlash(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }
 
-const char* levelName(ApprovalLevel a) {
-    switch (a) {
-        case ApprovalLevel::Pending: return "Pending";
-        case ApprovalLevel::Allowed: return "Allowed";
-        case ApprovalLevel::PartiallyDeclined: return "PartiallyDeclined";
-        case ApprovalLevel::Declined: return "Declined";
-    }
-    return "Pending";
+}  // namespace
+
+const char* ApprovalLevelName(ApprovalLevel a) {
+    static const char* names[] = {"Pending", "Allowed", "PartiallyDeclined", "Declined"};
+    return names[std::clamp(int(a), 0, 3)];
 }
 
-}  // namespace
+std::string ArtistSearchKey(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
 
 std::string ArtistData::ToString() const {
     std::string s = std::to_string(id) + ": " + name + "\nlink1: " + link1.value_or("") +
-                    "\nlink2: " + link2.value_or("") + "\napprovalLevel: " + levelName(approvalLevel) + "\nevidenceURLs:";
+                    "\nlink2: " + link2.value_or("") + "\napprovalLevel: " + ApprovalLevelName(approvalLevel) + "\nevidenceURLs:";
     for (const std::string& u : evidenceURLs) s += "\n" + u;
     for (const ArtistDisclaimer& d : disclaimers) s += "\n" + d.ToString();
     return s;
@@ -75,7 +70,7 @@ std::optional<std::vector<std::shared_ptr<ArtistData>>> ParseArtistList(const st
         auto a = std::make_shared<ArtistData>();
         a->id = int(e["id"].asInt());
         a->name = trimName(e["name"].asString());
-        a->nameLowercase = lower(a->name);
+        a->nameLowercase = ArtistSearchKey(a->name);
         a->approvalLevel = ApprovalLevel(status);
         if (e["link_1"].isString()) a->link1 = e["link_1"].asString();
         if (e["link_2"].isString()) a->link2 = e["link_2"].asString();

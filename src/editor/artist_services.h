@@ -34,6 +34,11 @@ struct ArtistData {
     std::string ToString() const;
 };
 
+// The member name of an approval level ("Allowed").
+const char* ApprovalLevelName(ApprovalLevel a);
+// A name as the search compares it: in lower case.
+std::string ArtistSearchKey(std::string s);
+
 // Reads the list file; nothing (and *error) unless it is an array of complete entries.
 std::optional<std::vector<std::shared_ptr<ArtistData>>> ParseArtistList(const std::string& text,
                                                                         std::string* error = nullptr);
