@@ -206,7 +206,7 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
             RectTransform::of(row->gameObject())->setAnchors({0.5f, 1}, {0.5f, 1});
             auto* ui = row->gameObject()->addComponent<ArtistUISettings>();
             ui->button = row;
-            ui->artistText = row->gameObject()->getComponentInChildren<Text>();
+            ui->artistText = row->gameObject()->getComponentInChildren<Text>(true);
             if (Text* t = ui->artistText.get()) {
                 t->setAlignment(TextAnchor::MiddleLeft);
                 RectTransform::of(t->gameObject())->setOffsetMin({8, 0});

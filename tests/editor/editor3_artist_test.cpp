@@ -122,15 +122,23 @@ TEST(Editor3Artists, ALoopbackListIsSearchedAndTheChosenArtistWritten) {
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_NE(r.log.find("Artist search \"aur\": 2 matches"), std::string::npos) << r.log;
 
-    // Choosing the first one through the disclaimer writes its trimmed name.
-    Script choose;
-    choose.line(kAccept).line(kLevelSettingsTab).line(kArtistField).line("text \"aur\"").line(kFirstRow);
-    choose.line(kAcceptToggle).line(kConfirm).line(kBlocker).ctrl("S");
-    r = runWithAssets(dir, choose, assets, file, (dir / "chosen.png").string());
-    ASSERT_EQ(r.status, 0) << r.output();
-    EXPECT_NE(r.log.find("Artist confirmed: Aurora Vale"), std::string::npos) << r.log;
-    zt::EnsureLevelEventsInfo();
-    zt::LevelData saved;
-    ASSERT_TRUE(bool(saved.LoadLevel(file.string())));
-    EXPECT_EQ(saved.artist(), "Aurora Vale");
+    // A listed row, or the exact name in any case (then a click beside the list),
+    // opens the disclaimer; confirming keeps the listed, trimmed name.
+    const std::vector<std::vector<std::string>> ways{{"text \"aur\"", kFirstRow},
+                                                     {"text \"AURORA VALE\"", kBlocker}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way[0]);
+        fs::copy_file(kExampleLevels / "01-first-light" / "main.qorvan", file, fs::copy_options::overwrite_existing);
+        Script choose;
+        choose.line(kAccept).line(kLevelSettingsTab).line(kArtistField);
+        for (const std::string& l : way) choose.line(l);
+        choose.line(kAcceptToggle).line(kConfirm).line(kBlocker).ctrl("S");
+        r = runWithAssets(dir, choose, assets, file, (dir / "chosen.png").string());
+        ASSERT_EQ(r.status, 0) << r.output();
+        EXPECT_NE(r.log.find("Artist confirmed: Aurora Vale"), std::string::npos) << r.log;
+        zt::EnsureLevelEventsInfo();
+        zt::LevelData saved;
+        ASSERT_TRUE(bool(saved.LoadLevel(file.string())));
+        EXPECT_EQ(saved.artist(), "Aurora Vale");
+    }
 }
