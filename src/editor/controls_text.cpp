@@ -182,12 +182,12 @@ void PropertyControl_Vector2::ValidateInput() {
 void PropertyControl_Vector2::Setup(bool addListener) {
     const std::string u = unitText(propertyInfo);
     const float half = PropertiesPanel::controlWidth / 2;
-    const float w = u.empty() ? half - 4 : half - 26;
+    const float w = u.empty() ? half - 4 : half - 32;
     inputX = field(&transform(), "InputX", {w, 28}, {-half / 2 - (half - 4 - w) / 2, 0});
     inputY = field(&transform(), "InputY", {w, 28}, {half / 2 - (half - 4 - w) / 2, 0});
     if (!u.empty()) {
-        editor_look::text(&transform(), "UnitX", u, 11, {22, 28}, {-11, 0});
-        editor_look::text(&transform(), "UnitY", u, 11, {22, 28}, {half - 11, 0});
+        editor_look::text(&transform(), "UnitX", u, 10, {30, 28}, {-15, 0});
+        editor_look::text(&transform(), "UnitY", u, 10, {30, 28}, {half - 15, 0});
     }
     if (!addListener) return;
     Handle<PropertyControl_Vector2> self(this);
