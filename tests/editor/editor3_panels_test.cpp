@@ -164,6 +164,58 @@ TEST_F(InspectorTest, EveryPropertyOfTheSchemaHasItsControl) {
             }
 }
 
+TEST_F(InspectorTest, ClickingTheShownTabHidesThePanelUntilItIsClickedAgain) {
+    add(2, LevelEventType::Bloom);
+    add(3, LevelEventType::Bloom);
+    ed->SelectFloor(ed->floors()[2].get());
+    InspectorTab* tab = events()->tabOf(LevelEventType::Bloom);
+    platform::ui::PointerEventData right;
+    right.button = platform::ui::PointerButton::Right;
+    InspectorTab* settingsTab = settings()->tabOf(LevelEventType::SongSettings);
+    settingsTab->onPointerClick(right);  // does nothing on the settings panel
+    EXPECT_EQ(ed->events().size(), 2u);
+    platform::ui::PointerEventData left;
+    tab->onPointerClick(left);
+    EXPECT_FALSE(events()->showInspector);
+    ed->SelectFloor(ed->floors()[3].get());
+    EXPECT_FALSE(events()->showInspector);  // kept hidden by the user
+    tab->onPointerClick(left);
+    EXPECT_TRUE(events()->showInspector);
+    tab->onPointerClick(right);  // removes the shown event
+    EXPECT_EQ(ed->events().size(), 1u);
+}
+
+TEST_F(InspectorTest, BrowsingInALevelNeverSavedAsksToSaveFirstByKind) {
+    ASSERT_TRUE(ed->levelPath().empty());
+    const std::pair<LevelEventType, const char*> rows[] = {{LevelEventType::SongSettings, "songFilename"},
+                                                          {LevelEventType::BackgroundSettings, "bgImage"},
+                                                          {LevelEventType::MiscSettings, "bgVideo"}};
+    const Popup asked[] = {Popup::SaveBeforeSongImport, Popup::SaveBeforeImageImport, Popup::SaveBeforeVideoImport};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].second);
+        settings()->ShowPanel(rows[i].first);
+        auto* file = control<PropertyControl_File>(settings(), rows[i].first, rows[i].second);
+        ASSERT_TRUE(file);
+        ed->popupIsAnimating = false;
+        file->BrowseFile();
+        EXPECT_TRUE(ed->showingPopup);
+        EXPECT_EQ(ed->shownPopup, asked[i]);
+    }
+}
+
+TEST_F(InspectorTest, AStarWritesItsRatingAndColoursTheStarsUpToIt) {
+    settings()->ShowPanel(LevelEventType::LevelSettings);
+    auto* rating = control<PropertyControl_Rating>(settings(), LevelEventType::LevelSettings, "difficulty");
+    ASSERT_TRUE(rating);
+    const KvConstants& k = KvConstants::data();
+    for (auto [star, band] : {std::pair{4, k.difficultyMedium}, {10, k.difficultyHardest}, {1, k.difficultyEasy}}) {
+        rating->buttons[size_t(star - 1)]->onClick.invoke();
+        EXPECT_EQ(ed->levelData().levelSettings.GetInt("difficulty"), star);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(rating->stars[size_t(i)]->color(), i < star ? band : platform::Color::black()) << star << " " << i;
+    }
+}
+
 TEST(ArtistList, EntriesAreReadAsTheServiceWritesThem) {
     const auto list = ParseArtistList(R"([
         {"id": 7, "name": " Aurora Vale\n", "evidence_url": "", "link_1": "a", "link_2": 3, "status": 1},
