@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/scr_floor.h"
+#include "editor/inspector.h"
 #include "editor/scn_editor.h"
 #include "levels/custom_level.h"
 #include "levels/level_keys.h"
@@ -81,11 +82,14 @@ void scnEditor::RemoveEventAtSelected(LevelEventType eventType, int eventNum) {
         if (e && e->floor == k && e->eventType == eventType) same.push_back(e);
     if (eventNum < 0 || eventNum >= int(same.size())) return;
     RemoveEvent(same[size_t(eventNum)]);
+    // The removal's snapshot is the step: the pages shown after it take none.
+    ++changingState;
     if (same.size() == 1) DecideInspectorTabsAtSelected();
     else ShowFloorEventsPage(eventType);
     ApplyEventsToFloors();
     ShowEventIndicators(FloorAt(k));
     UpdateFloorDirectionButtons(true);
+    --changingState;
 }
 
 void scnEditor::PasteEvents(scrFloor* targetFloor, const std::vector<LevelEventPtr>& eventsList, bool overwrite,
@@ -118,8 +122,12 @@ void scnEditor::ApplyEventsToFloors() {
 }
 
 void scnEditor::DecideInspectorTabsAtSelected() {
-    // The floor inspector shows the selected floor's event tabs; until it is
-    // built, the page it would open is the first event type on the floor.
+    // The floor inspector shows the selected floor's event tabs (or asks for
+    // a floor); without one, the page kept for undo is the floor's first type.
+    if (levelEventsPanel.get()) {
+        inspector::DecideInspectorTabsAtSelected();
+        return;
+    }
     scrFloor* sel = selectedFloor.get();
     if (!sel) return;
     LevelEventType first = LevelEventType::None;

@@ -9,6 +9,7 @@
 
 #include "editor/editor_utils.h"
 #include "editor/scn_editor.h"
+#include "editor/inspector.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
@@ -213,6 +214,7 @@ void scnEditor::RemakePath() {
 void scnEditor::UpdateSongAndLevelSettings() {
     // The settings inspector shows the level's song page first.
     settingsPanelEventType = LevelEventType::SongSettings;
+    inspector::RefreshPanels();
 }
 
 void scnEditor::armBackupTimer() {

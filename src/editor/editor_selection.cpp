@@ -123,6 +123,7 @@ void scnEditor::OnSelectedFloorChange() {
         ShowEventPicker(f->seqID != 0);
         ShowEventIndicators(f);
     } else {
+        DecideInspectorTabsAtSelected();
         ShowEventPicker(false);
         UpdateFloorDirectionButtons(false);
         DestroyEventIndicators();

@@ -11,6 +11,7 @@
 #include "core/scr_ui_controller.h"
 #include "editor/editor_overlays.h"
 #include "editor/editor_utils.h"
+#include "editor/inspector.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
@@ -67,6 +68,7 @@ void scnEditor::awake() {
     buildInterface();
     overlays = std::make_shared<EditorOverlays>();
     BuildEventPicker();
+    buildInspectors();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 
@@ -114,6 +116,7 @@ void scnEditor::start() {
     }
     if (!Persistence::HasAcceptedAgreement()) ShowPopup(true, PopupType::CopyrightWarning, true);
     initialized = true;
+    inspector::RefreshPanels();
 }
 
 void scnEditor::setFileName(const std::string& path) {
@@ -176,11 +179,21 @@ void scnEditor::Exit() {
 void scnEditor::ShowSettingsPage(LevelEventType type) {
     settingsPanelEventType = type;
     SaveState(true, false);
+    if (InspectorPanel* p = settingsPanel.get()) {
+        ++changingState;
+        p->ShowPanel(type, p->EventNumOfTab(type));
+        --changingState;
+    }
 }
 
 void scnEditor::ShowFloorEventsPage(LevelEventType type) {
     levelEventsPanelEventType = type;
     SaveState(true, false);
+    if (InspectorPanel* p = levelEventsPanel.get()) {
+        ++changingState;
+        p->ShowPanel(type, p->EventNumOfTab(type));
+        --changingState;
+    }
 }
 
 void scnEditor::onApplicationQuit() {

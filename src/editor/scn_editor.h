@@ -37,6 +37,9 @@ class scrFloor;
 struct EditorOverlays;  // editor_overlays.h
 struct EditorPointer;   // editor_input.h
 struct EventPicker;     // editor_events_picker.h
+class InspectorPanel;
+class KvColorPickerPopup;
+class EditorWebServices;
 
 // How far an artist allows their music in levels (from the verified-artist list).
 enum class ApprovalLevel { Pending = 0, Allowed = 1, PartiallyDeclined = 2, Declined = 3 };
@@ -121,6 +124,12 @@ public:
     // The event type each inspector panel shows (the panels read and write these).
     LevelEventType settingsPanelEventType = LevelEventType::SongSettings;
     LevelEventType levelEventsPanelEventType = LevelEventType::None;
+
+    // The inspectors (settings on the left, floor events on the right), the
+    // colour picker and the verified-artist service.
+    platform::Handle<InspectorPanel> settingsPanel, levelEventsPanel;
+    platform::Handle<KvColorPickerPopup> colorPickerPopup;
+    platform::Handle<EditorWebServices> webServices;
 
     // Undo and redo.
     std::vector<LevelState> undoStates, redoStates;
@@ -313,6 +322,7 @@ public:
 
 private:
     void buildInterface();  // editor_shell.cpp
+    void buildInspectors();  // inspector_setup.cpp
     void setFileButtonCaptions();
     void setFileName(const std::string& path);
     LevelState currentState(bool onlySelection) const;

@@ -108,7 +108,10 @@ bool KvConstants::parse(const std::string& text, KvConstants& c, std::string* er
     for (auto [k, f] : {std::pair{"latinFont", &c.latinFont}, {"chineseFont", &c.chineseFont},
                         {"japaneseFont", &c.japaneseFont}, {"koreanFont", &c.koreanFont},
                         {"tileBlurShader", &c.tileBlurShader}, {"blurEffectConeTap", &c.blurEffectConeTap},
-                        {"supportEmail", &c.supportEmail}, {"ratingStoreUrl", &c.ratingStoreUrl}})
+                        {"supportEmail", &c.supportEmail}, {"ratingStoreUrl", &c.ratingStoreUrl},
+                        {"artistFileServerUrl", &c.artistFileServerUrl},
+                        {"artistWebsiteUrl", &c.artistWebsiteUrl},
+                        {"artistWebServiceUrl", &c.artistWebServiceUrl}})
         r.text(k, *f);
     for (auto [k, f] : {std::pair{"prefab_errorCanvas", &c.prefab_errorCanvas},
                         {"prefab_notification", &c.prefab_notification}, {"prefab_butterfly", &c.prefab_butterfly},

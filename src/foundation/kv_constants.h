@@ -87,6 +87,9 @@ public:
     // Where the error report goes and the store page the rating prompt opens;
     // an empty store address hides the prompt.
     std::string supportEmail, ratingStoreUrl;
+    // The maker's file server (verified-artist list), web site (artist pages)
+    // and web service (artist uploads); empty: no such service.
+    std::string artistFileServerUrl, artistWebsiteUrl, artistWebServiceUrl;
 
     // Shaders by resource name.
     std::string tileBlurShader, blurEffectConeTap;

@@ -89,8 +89,7 @@ TEST_F(Editor2Events, RemovingAnEventTakesTheOneThePanelShows) {
     EXPECT_EQ(std::find(ed->events().begin(), ed->events().end(), middle), ed->events().end());
     ed->RemoveEventAtSelected(T::Flash, 5);  // no such event: nothing happens
     EXPECT_EQ(count(4, T::Flash), 2);
-    ed->Undo();
-    ed->Undo();
+    ed->Undo();  // the removal is one step: the pages it shows take none
     EXPECT_EQ(count(4, T::Flash), 3);
 }
 

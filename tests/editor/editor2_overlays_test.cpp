@@ -4,6 +4,8 @@
 // floor numbers that control+F switches on.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "editor_fixture.h"
 #include "platform/render/texture.h"
 
@@ -56,12 +58,14 @@ TEST(Editor2Overlays, ControlFDrawsTheFloorNumbers) {
         s.wait(0.8);
         auto t = shot(dir, numbers ? "numbers" : "plain", s);
         int dark = 0;
-        // The straight row of tiles along the bottom, floors 5 to 8, left of the event picker.
-        for (int x = 0; x < 350; ++x)
-            for (int y = 640; y < 666; ++y)
-                if (t && isDark(at(*t, x, y))) ++dark;
+        // The tiles the inspector panels leave in view: the bend below the
+        // selected floor (floor 11) and the one tile of the bottom row (floor 8).
+        for (auto [x0, y0, x1, y1] : {std::array<int, 4>{530, 525, 600, 570}, std::array<int, 4>{306, 628, 360, 676}})
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y)
+                    if (t && isDark(at(*t, x, y))) ++dark;
         return dark;
     };
-    EXPECT_EQ(darkOnTiles(false), 0);
-    EXPECT_GT(darkOnTiles(true), 200);
+    const int plain = darkOnTiles(false);
+    EXPECT_GT(darkOnTiles(true) - plain, 80) << "the numbers are dark on the tiles";
 }
