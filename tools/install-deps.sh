@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
+  lame
 )
 
 missing=()

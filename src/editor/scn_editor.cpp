@@ -64,6 +64,9 @@ void scnEditor::awake() {
     scrController::deaths = -1;
     if (GCS::standaloneLevelMode) return;
     buildInterface();
+    buildMascot();
+    buildImportControls();
+    buildConvertControls();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 
@@ -124,6 +127,12 @@ void scnEditor::update() {
     if (desktop::lastDialogFrame() == Time::frameCount()) return;
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
+    updatePlayModes();
+    // While a play-test runs only Escape (back to edit mode) is the editor's.
+    if (playMode()) {
+        if (Input::getKeyDown(Key::Escape)) SwitchToEditMode(false);
+        return;
+    }
     if (Input::getKeyDown(Key::Escape) && !showingPopup) {
         if (!SelectedFloorIndices().empty()) DeselectFloors();
         else ShowFileActionsPanel(!showingFileActions);
@@ -139,6 +148,15 @@ void scnEditor::handleShortcuts() {
         return;
     }
     if (!U::ControlIsPressed()) {
+        if (Input::getKeyDown(Key::P) && !Input::shift()) {
+            Play();
+            return;
+        }
+        // With nothing selected, A is the mascot's: auto-play on or off.
+        if (Input::getKeyDown(Key::A) && !Input::shift() && SelectedFloorIndices().empty()) {
+            ToggleAuto();
+            return;
+        }
         if (Input::getKeyDown(Key::Home)) SelectFirstFloor();
         handlePathKeys();
         return;
