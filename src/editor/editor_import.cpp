@@ -139,6 +139,7 @@ Routine scnEditor::OpenLevelFromURL() {
         s->setValue(0);
     }
     www_->send();
+    Log::info("Editor: Downloading " + url + " (time limit " + std::to_string(int(downloadTimeout())) + " s)");
     auto req = www_;
     while (!req->isDone()) {
         if (ui::Slider* s = downloadBar.get()) s->setValue(req->downloadProgress());
@@ -181,7 +182,8 @@ Routine scnEditor::OpenLevelFromURL() {
     if (const auto level = FindQorvanLevelOnDirectory(folder.string())) {
         PauseIfUnpaused();
         ShowPopup(false, PopupType::OpenURL, false);
-        Log::info("Editor: Downloaded " + url + " (" + std::to_string(req->body().size()) + " bytes)");
+        Log::info("Editor: Downloaded " + url + " (" + std::to_string(req->body().size()) + " bytes) as " +
+                  file.filename().string());
         OpenLevelAt(*level);
     } else {
         ShowNotification(say("editor.notification.levelNotFound"));
