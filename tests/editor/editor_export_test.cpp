@@ -105,7 +105,7 @@ TEST(EditorExport, TheFileMenuAndTheMissingFieldsPopupAreShown) {
 TEST(EditorExport, ExitLeavesForTheLevelSelect) {
     const fs::path dir = scratchDir("exit");
     Script s;
-    s.line(kAccept).line(kFileButton).wait(0.4).line("click 133 297").wait(2.5);
+    s.line(kAccept).line(kFileButton).wait(0.4).line("click 133 335").wait(2.5);
     const GameRun r = runEditor(dir, s, {"--headless", "--edit"});
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(sceneLines(r.out), (std::vector<std::string>{"scnEditor", "scnLoading", "scnMobileMenu"}));

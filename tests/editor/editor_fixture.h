@@ -23,7 +23,7 @@ inline const std::vector<std::string> kEditorEnv{"SDL_VIDEODRIVER=offscreen", "S
 // dialog's export button), the file menu's button and its export entry.
 constexpr const char* kAccept = "click 730 441";
 constexpr const char* kFileButton = "click 64 21";
-constexpr const char* kExportEntry = "click 133 259";
+constexpr const char* kExportEntry = "click 133 297";
 
 inline fs::path scratchDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("zt-editor-" + std::to_string(::getpid())) / name;
