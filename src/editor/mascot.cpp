@@ -10,6 +10,7 @@
 #include "core/scr_controller.h"
 #include "core/scr_planet.h"
 #include "editor/editor_look.h"
+#include "foundation/audio_manager.h"
 #include "editor/scn_editor.h"
 #include "foundation/kv_constants.h"
 #include "platform/core/gameobject.h"
@@ -156,8 +157,11 @@ void scnEditor::ToggleAuto() {
     KvC::setAuto(on);
     autoFailed = false;
     const int snd = !on ? sndOttoDeactivate : highBPM() ? sndOttoActivateNervous : sndOttoActivate;
-    static constexpr const char* names[] = {"activate", "activate nervously", "", "deactivate"};
-    Log::info(std::string("Editor: Auto-play ") + (on ? "on" : "off") + " (mascot: " + names[snd] + ")");
+    static constexpr const char* clips[] = {"sndOttoActivate", "sndOttoActivateNervous", "sndOttoHappy",
+                                            "sndOttoDeactivate"};
+    // Heard in edit mode too, where the listener is paused.
+    if (AudioManager* am = audioManager()) am->_PlayImmediately(clips[snd], 1, true);
+    Log::info(std::string("Editor: Auto-play ") + (on ? "on" : "off") + " (" + clips[snd] + ")");
 }
 
 void scnEditor::OttoBlink() {
