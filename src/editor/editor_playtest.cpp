@@ -21,6 +21,7 @@
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace zt {
 
@@ -134,6 +135,8 @@ void scnEditor::updatePlayModes() {
         return;
     }
     if (GameObject* c = levelEditorCanvas.get()) c->setActive(paused());
+    if (ui::Button* b = playButton.get(); b && b->interactable() != (floors().size() > 1))
+        b->setInteractable(floors().size() > 1);
     OttoUpdate();
     if (playMode()) watchPlayForMascot();
 }

@@ -13,6 +13,7 @@
 #include "foundation/audio_manager.h"
 #include "editor/scn_editor.h"
 #include "foundation/kv_constants.h"
+#include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -144,6 +145,15 @@ void scnEditor::buildMascot() {
     Image* img = b->gameObject()->getComponent<Image>();
     img->setSprite(poses()[AutoOff]);
     autoImage = img;
+
+    // The play-test button sits on the editor's own canvas: it is gone while a test runs.
+    if (GameObject* ec = levelEditorCanvas.get()) {
+        Button* play = editor_look::button(&ec->transform(), "PlayButton", {120, 44}, {-124, 38}, [this] { Play(); }, 18);
+        play->rectTransform()->setAnchors({1, 0}, {1, 0});
+        play->rectTransform()->setPivot({1, 0.5f});
+        editor_look::caption(play, KvString::Get("editor.play"));
+        playButton = play;
+    }
 }
 
 bool scnEditor::CheckPointerInAuto() const {

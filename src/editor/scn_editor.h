@@ -229,6 +229,7 @@ public:
     bool isOttoBlinking = false;
     int autoSprite = AutoOff;  // the sprite index shown now
     platform::Handle<platform::ui::Image> autoImage;
+    platform::Handle<platform::ui::Button> playButton;  // beside the mascot, in edit mode
     void ToggleAuto();
     void OttoBlink();
     void OttoUpdate();

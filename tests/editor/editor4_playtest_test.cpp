@@ -61,8 +61,9 @@ TEST(EditorPlaytest, FromTheSelectedFloorToTheEndAndBackWithTheSelectionKept) {
 TEST(EditorPlaytest, WithoutAutoPlayTheTestStopsWhereThePlanetFellAndTheMascotSleeps) {
     const fs::path dir = scratchDir("playtest-off");
     const fs::path file = shortLevel(dir);
+    // This time through the play button beside the mascot.
     Script s;
-    s.line(kAccept).wait(0.5).line("key Escape").line("key P").at(6).line("key Escape");
+    s.line(kAccept).wait(0.5).line("key Escape").line("click 1114 686").at(6).line("key Escape");
     const fs::path shot = dir / "back.png";
     const GameRun r = runEditor(dir, s, {"--edit", file.string()}, shot.string());
     ASSERT_EQ(r.status, 0) << r.output();
