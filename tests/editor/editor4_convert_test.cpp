@@ -68,12 +68,7 @@ TEST(EditorConvert, AnMp3SongBecomesOggAndThePackagePlays) {
     EXPECT_TRUE(fs::exists(level / "song.mp3"));
     ASSERT_TRUE(fs::exists(zip)) << r.log;
 
-    std::vector<archive::EntryInfo> entries;
-    ASSERT_TRUE(archive::list(zip.string(), entries));
-    std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"main.qorvan", "preview.png", "song.ogg"}));
+    EXPECT_EQ(packageEntries(zip), (std::vector<std::string>{"main.qorvan", "preview.png", "song.ogg"}));
     const fs::path unpacked = dir / "unpacked";
     ASSERT_TRUE(archive::unpack(zip.string(), unpacked.string()));
     const GameRun play = runGame(dir / "data-play",

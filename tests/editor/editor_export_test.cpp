@@ -52,12 +52,7 @@ TEST(EditorExport, AnExportedExampleLevelUnpacksAndPlays) {
     ASSERT_TRUE(fs::exists(zip)) << r.log;
     EXPECT_NE(r.log.find("Editor: Package exported"), std::string::npos) << r.log;
 
-    std::vector<archive::EntryInfo> entries;
-    ASSERT_TRUE(archive::list(zip.string(), entries));
-    std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"first_light.ogg", "main.qorvan", "preview.png"}));
+    EXPECT_EQ(packageEntries(zip), (std::vector<std::string>{"first_light.ogg", "main.qorvan", "preview.png"}));
 
     const fs::path unpacked = dir / "unpacked";
     ASSERT_TRUE(archive::unpack(zip.string(), unpacked.string()));

@@ -3,12 +3,14 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/archive/zip.h"
 #include "support/game_run.h"
 
 namespace zt::test {
@@ -79,6 +81,16 @@ private:
     double t_ = 0.3;
     double step_ = 0.2;
 };
+
+// The entry names of a package, sorted (empty when it cannot be read).
+inline std::vector<std::string> packageEntries(const fs::path& zip) {
+    std::vector<platform::archive::EntryInfo> entries;
+    std::vector<std::string> names;
+    if (!platform::archive::list(zip.string(), entries)) return names;
+    for (const auto& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline GameRun runEditor(const fs::path& dir, const Script& s, std::vector<std::string> args,
                          const std::string& screenshot = "") {
