@@ -209,15 +209,18 @@ void scnEditor::OttoUpdate() {
     const Color tint = highBPM() ? Color{1, 0.45f, 0.45f, 1} : Color::white();
     if (isOttoBlinking) return;
     const bool editMode = paused();
+    Color c = tint;
     if (KvC::autoPlay()) {
         autoSprite = autoFailed ? AutoMiss : autoPetTime >= 1.5f ? AutoPet : (highBPM() && editMode) ? AutoNervousOn : AutoOn;
-        img->setColor(tint);
     } else {
         autoSprite = (highBPM() && editMode) ? AutoNervousOff : AutoOff;
         const float g = 108 / 255.0f;
-        img->setColor({tint.r * g, tint.g * g, tint.b * g, 1});
+        c = {tint.r * g, tint.g * g, tint.b * g, 1};
     }
-    img->setSprite(poses()[size_t(autoSprite)]);
+    // A still mascot costs nothing: the image is touched only when its look changes.
+    const Color was = img->color();
+    if (was.r != c.r || was.g != c.g || was.b != c.b || was.a != c.a) img->setColor(c);
+    if (img->sprite() != poses()[size_t(autoSprite)]) img->setSprite(poses()[size_t(autoSprite)]);
 }
 
 // The play controller knows nothing of the editor: the mascot watches the
