@@ -115,3 +115,29 @@ TEST_F(EditorPartsTest, TheThumbnailShowsThePreviewImageOverTheIconColour) {
     EXPECT_NEAR(corner.g, icon.g * k, 0.01f);
     EXPECT_NEAR(corner.b, icon.b * k, 0.01f);
 }
+
+TEST_F(EditorPartsTest, StrokingTheAwakeMascotForASecondAndAHalfMakesItGrin) {
+    KvC::setAuto(true);
+    ed->customLevel()->highestBPM = 100;
+    // A screen point over the mascot (overlay pixels, origin bottom left), and one away from it.
+    platform::Vec2 over{-1, -1};
+    for (int y = 0; y < 720 && over.x < 0; y += 4)
+        for (int x = 0; x < 1280 && over.x < 0; x += 4)
+            if (ed->autoImage->rectTransform()->containsScreenPoint({float(x), float(y)}, nullptr)) over = {x + 20.0f, y + 20.0f};
+    ASSERT_GE(over.x, 0);
+    auto stroke = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            platform::Input::mouseMoved(over + platform::Vec2{float(i % 2), 0});
+            frames(1);
+        }
+    };
+    stroke(60);
+    EXPECT_EQ(ed->autoSprite, scnEditor::AutoOn);
+    stroke(40);
+    EXPECT_EQ(ed->autoSprite, scnEditor::AutoPet);
+    platform::Input::mouseMoved({10, 400});
+    frames(2);
+    EXPECT_EQ(ed->autoPetTime, 0);
+    EXPECT_EQ(ed->autoSprite, scnEditor::AutoOn);
+    KvC::setAuto(false);
+}
