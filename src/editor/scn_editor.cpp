@@ -22,6 +22,7 @@
 #include "platform/desktop/file_dialog.h"
 #include "platform/desktop/opener.h"
 #include "platform/input/input.h"
+#include "platform/net/http.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/input_field.h"
@@ -300,6 +301,9 @@ void scnEditor::onDestroy() {
     if (backupRoutine_) Routines::stop(backupRoutine_);
     backupRoutine_ = 0;
     notificationSeq_.kill();
+    // A download still running has nobody left to open it.
+    if (www_) www_->abort();
+    blinkTimer.kill();
     Registered<scnEditor>::clearIf(this);
 }
 
