@@ -10,6 +10,7 @@
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_ui_controller.h"
+#include "editor/editor_utils.h"
 #include "editor/scn_editor.h"
 #include "foundation/gcs.h"
 #include "platform/audio/audio_engine.h"
@@ -127,6 +128,26 @@ void scnEditor::ResetScene(bool clsToEditor) {
 
 void scnEditor::PauseIfUnpaused() {
     if (!paused()) TogglePause(false);
+}
+
+bool scnEditor::handlePlayKeys() {
+    // While a play-test runs only Escape (back to edit mode) is the editor's.
+    if (playMode()) {
+        if (Input::getKeyDown(Key::Escape)) SwitchToEditMode(false);
+        return true;
+    }
+    if (showingPopup || userIsEditingAnInputField() || editor::KvEditorUtils::ControlIsPressed() || Input::shift())
+        return false;
+    if (Input::getKeyDown(Key::P)) {
+        Play();
+        return true;
+    }
+    // With nothing selected, A is the mascot's: auto-play on or off.
+    if (Input::getKeyDown(Key::A) && SelectedFloorIndices().empty()) {
+        ToggleAuto();
+        return true;
+    }
+    return false;
 }
 
 void scnEditor::updatePlayModes() {

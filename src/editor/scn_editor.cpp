@@ -129,11 +129,7 @@ void scnEditor::update() {
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
     updatePlayModes();
-    // While a play-test runs only Escape (back to edit mode) is the editor's.
-    if (playMode()) {
-        if (Input::getKeyDown(Key::Escape)) SwitchToEditMode(false);
-        return;
-    }
+    if (handlePlayKeys()) return;
     if (Input::getKeyDown(Key::Escape) && !showingPopup) {
         if (!SelectedFloorIndices().empty()) DeselectFloors();
         else ShowFileActionsPanel(!showingFileActions);
@@ -149,15 +145,6 @@ void scnEditor::handleShortcuts() {
         return;
     }
     if (!U::ControlIsPressed()) {
-        if (Input::getKeyDown(Key::P) && !Input::shift()) {
-            Play();
-            return;
-        }
-        // With nothing selected, A is the mascot's: auto-play on or off.
-        if (Input::getKeyDown(Key::A) && !Input::shift() && SelectedFloorIndices().empty()) {
-            ToggleAuto();
-            return;
-        }
         if (Input::getKeyDown(Key::Home)) SelectFirstFloor();
         handlePathKeys();
         return;

@@ -276,6 +276,8 @@ private:
     void buildConvertControls();  // editor_convert.cpp
     platform::Handle<platform::ui::Slider> downloadBar;
     void updatePlayModes();   // editor_playtest.cpp: the per-frame mode upkeep
+    // P, A and Escape of play-testing; true when the frame's keys end here.
+    bool handlePlayKeys();
     void watchPlayForMascot();
     int lastSeenSeq_ = -1;
     bool lastFailing_ = false;
