@@ -24,6 +24,7 @@
 #include "platform/desktop/file_dialog.h"
 #include "platform/desktop/opener.h"
 #include "platform/input/input.h"
+#include "platform/net/http.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/input_field.h"
@@ -69,6 +70,9 @@ void scnEditor::awake() {
     overlays = std::make_shared<EditorOverlays>();
     BuildEventPicker();
     buildInspectors();
+    buildMascot();
+    buildImportControls();
+    buildConvertControls();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
 }
 
@@ -131,6 +135,8 @@ void scnEditor::update() {
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
     UpdateSelectedFloor();
+    updatePlayModes();
+    if (handlePlayKeys()) return;
     if (Input::getKeyDown(Key::Escape) && !showingPopup) {
         if (!SelectedFloorIndices().empty()) DeselectFloors();
         else ShowFileActionsPanel(!showingFileActions);
@@ -211,6 +217,9 @@ void scnEditor::onDestroy() {
     if (backupRoutine_) Routines::stop(backupRoutine_);
     backupRoutine_ = 0;
     notificationSeq_.kill();
+    // A download still running has nobody left to open it.
+    if (www_) www_->abort();
+    blinkTimer.kill();
     Registered<scnEditor>::clearIf(this);
 }
 

@@ -31,6 +31,8 @@ class Slider;
 class Text;
 }  // namespace zt::platform::ui
 
+namespace zt::platform { class HttpRequest; }
+
 namespace zt {
 
 class scrFloor;
@@ -80,7 +82,7 @@ public:
     // that will be saved under this path when there is no such file yet.
     static inline std::optional<std::string> levelToOpen;
     // Whether the import from an address exists (its menu entry shows then).
-    static inline bool openFromAddressAvailable = false;
+    static inline bool openFromAddressAvailable = true;
     // The verified-artist list: lower-case name and approval, in list order.
     static inline std::vector<std::pair<std::string, ApprovalLevel>> verifiedArtists;
 
@@ -314,6 +316,45 @@ public:
     void ShowSettingsPage(LevelEventType type);
     void ShowFloorEventsPage(LevelEventType type);
 
+    // Play-testing (editor_playtest.cpp): edit mode is the controller paused.
+    int selectedFloorCached = 0;
+    bool paused() const;
+    bool playMode() const { return !paused(); }
+    // The level is fast enough to make the mascot nervous (300 bpm or more).
+    bool highBPM() const;
+    void Play();
+    void SwitchToEditMode(bool clsToEditor);
+    void TogglePause(bool clsToEditor);
+    void ResetScene(bool clsToEditor);
+    void PauseIfUnpaused();
+
+    // The auto-play mascot (mascot.cpp), in the editor's bottom-right corner.
+    static constexpr int AutoOff = 0, AutoOn = 1, AutoLeft = 2, AutoRight = 3, AutoOffLeft = 4, AutoOffRight = 5,
+                         AutoMiss = 6, AutoNervousOn = 7, AutoNervousOff = 8, AutoPet = 9;
+    static constexpr int sndOttoActivate = 0, sndOttoActivateNervous = 1, sndOttoHappy = 2, sndOttoDeactivate = 3;
+    float autoPetTime = 0;
+    bool isOttoBlinking = false;
+    int autoSprite = AutoOff;  // the sprite index shown now
+    platform::Handle<platform::ui::Image> autoImage;
+    platform::Handle<platform::ui::Button> playButton;  // beside the mascot, in edit mode
+    void ToggleAuto();
+    void OttoBlink();
+    void OttoUpdate();
+    bool CheckPointerInAuto() const;
+
+    // Import from an address (editor_import.cpp).
+    bool downloadingLevel = false;
+    void StartLevelDownload();
+    void CancelDownload();
+    static std::string GetDataPathFromURL(const std::string& url);
+    static std::optional<std::string> FindQorvanLevelOnDirectory(const std::string& dir);
+
+    // The song's conversion to Ogg Vorbis (editor_convert.cpp).
+    void StartSongConversion();
+    void oggConCallback(float percent);
+    // The thumbnail (thumbnail.cpp): the preview image over the icon colour, as a PNG in the scratch folder.
+    std::string MakeThumbnail();
+
     void awake() override;
     void start() override;
     void update() override;
@@ -342,6 +383,21 @@ private:
     // Moves the assets a level in the scratch folder names next to its new file.
     void moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath);
 
+    void buildMascot();       // mascot.cpp
+    void buildImportControls();   // editor_import.cpp
+    void buildConvertControls();  // editor_convert.cpp
+    platform::Handle<platform::ui::Slider> downloadBar;
+    void updatePlayModes();   // editor_playtest.cpp: the per-frame mode upkeep
+    // P, A and Escape of play-testing; true when the frame's keys end here.
+    bool handlePlayKeys();
+    void watchPlayForMascot();
+    int lastSeenSeq_ = -1;
+    bool lastFailing_ = false;
+    platform::Vec3 lastPointer_{};
+    platform::RoutineId downloadRoutine_ = 0, convertRoutine_ = 0;
+    std::shared_ptr<platform::HttpRequest> www_;
+    platform::Routine OpenLevelFromURL();
+    platform::Routine ConvertSongToOggCo();
     platform::RoutineId backupRoutine_ = 0;
     platform::Sequence notificationSeq_;
     std::function<void()> blockerAction_;

@@ -52,12 +52,7 @@ TEST(EditorExport, AnExportedExampleLevelUnpacksAndPlays) {
     ASSERT_TRUE(fs::exists(zip)) << r.log;
     EXPECT_NE(r.log.find("Editor: Package exported"), std::string::npos) << r.log;
 
-    std::vector<archive::EntryInfo> entries;
-    ASSERT_TRUE(archive::list(zip.string(), entries));
-    std::vector<std::string> names;
-    for (const auto& e : entries) names.push_back(e.name);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"first_light.ogg", "main.qorvan", "preview.png"}));
+    EXPECT_EQ(packageEntries(zip), (std::vector<std::string>{"first_light.ogg", "main.qorvan", "preview.png"}));
 
     const fs::path unpacked = dir / "unpacked";
     ASSERT_TRUE(archive::unpack(zip.string(), unpacked.string()));
@@ -105,7 +100,7 @@ TEST(EditorExport, TheFileMenuAndTheMissingFieldsPopupAreShown) {
 TEST(EditorExport, ExitLeavesForTheLevelSelect) {
     const fs::path dir = scratchDir("exit");
     Script s;
-    s.line(kAccept).line(kFileButton).wait(0.4).line("click 133 297").wait(2.5);
+    s.line(kAccept).line(kFileButton).wait(0.4).line("click 133 335").wait(2.5);
     const GameRun r = runEditor(dir, s, {"--headless", "--edit"});
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(sceneLines(r.out), (std::vector<std::string>{"scnEditor", "scnLoading", "scnMobileMenu"}));

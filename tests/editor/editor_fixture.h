@@ -3,12 +3,14 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/archive/zip.h"
 #include "support/game_run.h"
 
 namespace zt::test {
@@ -23,7 +25,7 @@ inline const std::vector<std::string> kEditorEnv{"SDL_VIDEODRIVER=offscreen", "S
 // dialog's export button), the file menu's button and its export entry.
 constexpr const char* kAccept = "click 730 441";
 constexpr const char* kFileButton = "click 64 21";
-constexpr const char* kExportEntry = "click 133 259";
+constexpr const char* kExportEntry = "click 133 297";
 
 inline fs::path scratchDir(const std::string& name) {
     fs::path d = fs::temp_directory_path() / ("zt-editor-" + std::to_string(::getpid())) / name;
@@ -79,6 +81,16 @@ private:
     double t_ = 0.3;
     double step_ = 0.2;
 };
+
+// The entry names of a package, sorted (empty when it cannot be read).
+inline std::vector<std::string> packageEntries(const fs::path& zip) {
+    std::vector<platform::archive::EntryInfo> entries;
+    std::vector<std::string> names;
+    if (!platform::archive::list(zip.string(), entries)) return names;
+    for (const auto& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline GameRun runEditor(const fs::path& dir, const Script& s, std::vector<std::string> args,
                          const std::string& screenshot = "") {

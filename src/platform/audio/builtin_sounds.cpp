@@ -299,6 +299,15 @@ const std::map<std::string, Maker>& makers() {
         // The pivot planet losing its partner, then the fall.
         {"sndPlanetFall", [](int r) { return tones(r, {{660, 150, 0, 0.45, 1}}, 0.5, 0.45f); }},
         {"sndPlanetBurst", planetBurst},
+        // The editor's auto-play mascot: a chirp up when it wakes (a shaky one at
+        // fast levels), a happy trill, and a sigh down when it sleeps.
+        {"sndOttoActivate", [](int r) { return tones(r, {{520, 780, 0, 0.08, 1}, {780, 1040, 0.07, 0.08, 1}}, 0.16, 0.45f); }},
+        {"sndOttoActivateNervous",
+         [](int r) {
+             return tones(r, {{520, 600, 0, 0.05, 1}, {560, 640, 0.05, 0.05, 1}, {600, 1100, 0.1, 0.09, 1}}, 0.2, 0.45f);
+         }},
+        {"sndOttoHappy", [](int r) { return tones(r, {{880, 1100, 0, 0.06, 1}, {1100, 1320, 0.06, 0.08, 1}}, 0.15, 0.4f); }},
+        {"sndOttoDeactivate", [](int r) { return tones(r, {{780, 390, 0, 0.16, 1}}, 0.18, 0.4f); }},
     };
     return m;
 }
