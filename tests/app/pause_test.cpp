@@ -13,6 +13,7 @@
 
 #include "platform/render/texture.h"
 #include "support/game_run.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,24 +21,9 @@ namespace {
 
 const std::string kLevel = std::string(ZT_ASSET_DIR) + "/levels/01-first-light/main.qorvan";
 
-fs::path scratch(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("zt-pause-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d / name;
-}
-
-fs::path script(const std::string& name, const std::string& text) {
-    fs::path p = scratch(name);
-    std::ofstream(p) << text;
-    return p;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+fs::path scratch(const std::string& name) { return zt::test::scratchFile("pause", name); }
+fs::path script(const std::string& name, const std::string& text) { return zt::test::writeScratch("pause", name, text); }
+std::string slurp(const fs::path& p) { return zt::test::readWhole(p); }
 
 std::vector<std::string> headless(const fs::path& input, std::vector<std::string> more = {}) {
     std::vector<std::string> a{"--headless", "--fixed-step", "0.0166666667", "--autoplay", "--input", input.string()};

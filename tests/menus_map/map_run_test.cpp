@@ -17,29 +17,15 @@
 
 #include "platform/render/image_codec.h"
 #include "support/game_run.h"
+#include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("zt-map-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d / name;
-}
-
-fs::path script(const std::string& name, const std::string& text) {
-    fs::path p = scratch(name);
-    std::ofstream(p) << text;
-    return p;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+fs::path scratch(const std::string& name) { return zt::test::scratchFile("map", name); }
+fs::path script(const std::string& name, const std::string& text) { return zt::test::writeScratch("map", name, text); }
+std::string slurp(const fs::path& p) { return zt::test::readWhole(p); }
 
 // A profile of its own: the game's data folder and the desktop folders.
 struct Profile {
