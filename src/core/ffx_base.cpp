@@ -91,19 +91,25 @@ void scrVfxPlus::Reset() {
     videoStarted_ = false;
 }
 
+double scrVfxPlus::BackgroundVideoTime(double pos, const VideoPlayerComponent& vp) const {
+    scrConductor* c = scrConductor::instance();
+    const double s = c && c->separateCountdownTime ? c->crotchetAtStart * c->countdownTicks : 0.0;
+    if (pos < s - vidOffset) return -1;
+    double t = pos - s + vidOffset;
+    if (vp.isLooping() && vp.length() > 0) t = std::fmod(t, vp.length());
+    return t;
+}
+
 void scrVfxPlus::StartBackgroundVideo(double pos) {
     if (videoStarted_) return;
     GameObject* v = videoBackground();
     if (!v || !v->activeInHierarchy()) return;
     auto* vp = v->getComponent<VideoPlayerComponent>();
     scrConductor* c = scrConductor::instance();
-    if (!vp || !c || vp->isPlaying()) return;
-    // The video's zero sits on the first beat after the countdown when the
-    // level counts in separately, else on the song's zero.
-    const double s = c->separateCountdownTime ? c->crotchetAtStart * c->countdownTicks : 0.0;
-    if (pos < s - vidOffset) return;
-    double t = pos - s + vidOffset;
-    if (vp->isLooping() && vp->length() > 0) t = std::fmod(t, vp->length());
+    // A held video has started already: whoever holds it lets it go on.
+    if (!vp || !c || vp->isPlaying() || vp->player().isPaused() || !vp->isPrepared()) return;
+    const double t = BackgroundVideoTime(pos, *vp);
+    if (t < 0) return;
     vp->setPlaybackSpeed(c->pitch());
     vp->setTime(t);
     vp->play();

@@ -15,6 +15,10 @@
 #include "platform/core/object.h"
 #include "platform/tween/tween.h"
 
+namespace zt::platform {
+class VideoPlayerComponent;
+}
+
 namespace zt {
 
 class ffxBase : public QorBase {
@@ -120,8 +124,15 @@ public:
     static inline Service<platform::GameObject*()> videoBackground{"levels.videoBackground"};
     static inline Service<platform::GameObject*()> editorBackground{"levels.editorBackground"};
     // Starts the background video once the song reaches the level's video
-    // offset (each frame of play calls it; it acts once per attempt).
+    // offset (each frame of play calls it; it acts once per attempt). This is
+    // the one place that starts it: the video's own component only holds it
+    // while the game is paused and draws it.
     void StartBackgroundVideo(double songPosition);
+    // Where `video` stands at song position `songPosition`, or a negative time
+    // while it should still wait: its zero sits on the first beat after the
+    // countdown when the level counts in separately, else on the song's zero,
+    // moved by vidOffset, and wraps into the clip when it loops.
+    double BackgroundVideoTime(double songPosition, const platform::VideoPlayerComponent& video) const;
 
     // Called after a scrub of the song clock during play (a jump back or ahead):
     // the walk restarts from the first effect still in the list, so nothing

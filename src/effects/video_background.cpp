@@ -1,10 +1,6 @@
 #include "effects/video_background.h"
 
-#include <cmath>
-
-#include "core/scr_conductor.h"
 #include "core/scr_controller.h"
-#include "core/ffx_base.h"
 #include "effects/scr_parallax.h"
 #include "foundation/services.h"
 #include "platform/core/gameobject.h"
@@ -56,34 +52,12 @@ void scrVideoBackground::Stop() {
     if (VideoPlayerComponent* v = video.get()) v->stop();
 }
 
-double scrVideoBackground::VideoTimeAt(double pos) const {
-    scrConductor* c = scrConductor::instance();
-    scrVfxPlus* fx = scrVfxPlus::instance();
-    const double offset = fx ? fx->vidOffset : 0.0;
-    const double countdown = c && c->separateCountdownTime ? c->crotchetAtStart * c->countdownTicks : 0.0;
-    if (pos < countdown - offset) return -1;
-    double t = pos - countdown + offset;
-    const VideoPlayerComponent* v = video.get();
-    if (v && v->isLooping() && v->length() > 0) t = std::fmod(t, v->length());
-    return t;
-}
-
 void scrVideoBackground::update() {
     // The video holds while the game is paused, whoever paused it.
     if (const bool game = scrController::State().paused; game != heldByGame_) {
         heldByGame_ = game;
         applyHold();
     }
-    VideoPlayerComponent* v = video.get();
-    if (!v || paused_ || v->isPlaying() || !v->isPrepared()) return;
-    scrConductor* c = scrConductor::instance();
-    if (!c || !c->hasSongStarted) return;
-    const double t = VideoTimeAt(c->songposition_minusi());
-    if (t < 0) return;
-    v->setPlaybackSpeed(c->pitch());
-    v->setTime(t);
-    v->play();
-    if (GameObject* e = editorBG.get()) e->setActive(false);
 }
 
 void scrVideoBackground::lateUpdate() {

@@ -2,11 +2,10 @@
 // view. It lives on the level's video object, which is active only while the
 // level names a video, so a level without one pays nothing per frame.
 //
-// Once the song reaches the level's video offset (after a separate
-// countdown), it plays at the song's pitch from where the song stands,
-// wrapped into the clip when it loops. It holds its frame while the play
-// controller is paused (Pause()/Resume() do it at once, for a pause that must
-// not wait for the next frame); a scene reset stops it with Stop().
+// The effect timeline starts it (scrVfxPlus::StartBackgroundVideo); this
+// component holds its frame while the play controller is paused (Pause() and
+// Resume() do it at once, for a pause that must not wait for the next frame),
+// draws it, and a scene reset stops it with Stop().
 #pragma once
 #include <memory>
 
@@ -30,18 +29,13 @@ public:
 
     platform::Handle<platform::VideoPlayerComponent> video;
     platform::Handle<platform::SpriteRenderer> screen;
-    platform::Handle<platform::GameObject> editorBG;  // the plain backdrop, hidden once the video plays
 
     // Holds the shown frame; Resume() plays on from it.
     void Pause();
     void Resume();
     bool pausedByGame() const { return paused_; }
-    // Back to the start, waiting for the song again.
+    // Back to the start, for the timeline to start again.
     void Stop();
-
-    // The video time for a song position, or a negative time while the video
-    // should still wait.
-    double VideoTimeAt(double songPosition) const;
 
     void awake() override;
     void onDestroy() override;

@@ -229,7 +229,6 @@ void CustomLevel::UpdateVideo() {
     }
     if (!v) return;
     auto* bg = v->getOrAddComponent<scrVideoBackground>();
-    bg->editorBG = editorBG;
     VideoPlayerComponent* video = bg->video.get();
     bg->Stop();
     video->setUrl(*path);

@@ -1,9 +1,11 @@
-// The background video on its object in a played level: it starts at the
-// song's position shifted by the level's video offset, holds its frame while
-// paused, goes on after, and a stop sends it back to wait for the song.
+// The background video of a played custom level: the effect timeline starts
+// it at the song's position shifted by the level's video offset, its component
+// holds the frame while paused and goes on after, and a reset (the component's
+// stop and the timeline's) sends it back to wait for the song.
 #include <cmath>
 
 #include "effects/video_background.h"
+#include "levels/custom_level.h"
 #include "objects_fixture.h"
 #include "platform/video/video_component.h"
 
@@ -19,7 +21,9 @@ struct VideoBg : ObjectsTest {
         ObjectsTest::SetUp();
         editorBG = platform::GameObject::create("EditorBG");
         bg = platform::GameObject::create("VideoBG")->addComponent<scrVideoBackground>();
-        bg->editorBG = editorBG;
+        auto* level = platform::GameObject::create("CustomLevel")->addComponent<CustomLevel>();
+        level->videoBG = bg->gameObject();
+        level->editorBG = editorBG;
         video()->setUrl(std::string(ZT_SOURCE_DIR) + "/tests/app/fixtures/video/bg.mp4");
         ASSERT_TRUE(video()->prepare()) << video()->player().lastError();
         video()->setLooping(true);
@@ -74,6 +78,7 @@ TEST_F(VideoBg, AStopRewindsAndTheSongStartsItAgain) {
     run(0.5);
     bg->Pause();
     bg->Stop();
+    vfx->Reset();
     EXPECT_FALSE(video()->isPlaying());
     EXPECT_FALSE(bg->pausedByGame());
     frame();
@@ -83,9 +88,9 @@ TEST_F(VideoBg, AStopRewindsAndTheSongStartsItAgain) {
 
 TEST_F(VideoBg, ALoopingVideoWrapsIntoItsLengthAndAPlainOneDoesNot) {
     ASSERT_NEAR(video()->length(), 4, 0.01);
-    EXPECT_NEAR(bg->VideoTimeAt(5.0), std::fmod(5.5, video()->length()), 1e-9);
+    EXPECT_NEAR(vfx->BackgroundVideoTime(5.0, *video()), std::fmod(5.5, video()->length()), 1e-9);
     video()->setLooping(false);
-    EXPECT_NEAR(bg->VideoTimeAt(5.0), 5.5, 1e-9);
+    EXPECT_NEAR(vfx->BackgroundVideoTime(5.0, *video()), 5.5, 1e-9);
 }
 
 TEST_F(VideoBg, TheWaitCountsASeparateCountdown) {
@@ -93,9 +98,9 @@ TEST_F(VideoBg, TheWaitCountsASeparateCountdown) {
     cond->crotchetAtStart = 0.5;
     cond->countdownTicks = 4;
     // Two seconds of countdown less the half-second offset.
-    EXPECT_LT(bg->VideoTimeAt(1.4), 0);
-    EXPECT_NEAR(bg->VideoTimeAt(1.5), 0, 1e-9);
-    EXPECT_NEAR(bg->VideoTimeAt(2.0), 0.5, 1e-9);
+    EXPECT_LT(vfx->BackgroundVideoTime(1.4, *video()), 0);
+    EXPECT_NEAR(vfx->BackgroundVideoTime(1.5, *video()), 0, 1e-9);
+    EXPECT_NEAR(vfx->BackgroundVideoTime(2.0, *video()), 0.5, 1e-9);
 }
 
 }  // namespace
