@@ -206,8 +206,21 @@ void scrMistakesManager::AddHit(HitMargin hit) {
     CalculatePercentAcc();
 }
 
+void scrMistakesManager::syncCounts() const {
+    if (hitMargins.size() < counted_) {
+        counts_.fill(0);
+        counted_ = 0;
+    }
+    for (; counted_ < hitMargins.size(); ++counted_) {
+        const size_t k = size_t(hitMargins[counted_]);
+        if (k < counts_.size()) ++counts_[k];
+    }
+}
+
 int scrMistakesManager::GetHits(HitMargin hit) const {
-    return int(std::count(hitMargins.begin(), hitMargins.end(), hit));
+    syncCounts();
+    const size_t k = size_t(hit);
+    return k < counts_.size() ? counts_[k] : 0;
 }
 
 void scrMistakesManager::CalculatePercentAcc() {
@@ -220,7 +233,7 @@ void scrMistakesManager::CalculatePercentAcc() {
 
 bool scrMistakesManager::IsAllPurePerfect() const {
     if (scrController* c = scrController::instance(); c && c->startedFromCheckpoint) return false;
-    return std::all_of(hitMargins.begin(), hitMargins.end(), [](HitMargin h) { return h == HitMargin::Perfect; });
+    return GetHits(HitMargin::Perfect) == int(hitMargins.size());
 }
 
 EndLevelType scrMistakesManager::Save(int world, bool wonLevel, float multiplier) {

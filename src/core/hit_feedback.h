@@ -4,6 +4,7 @@
 // drains (scrFailBar), and the marker left where a miss happened
 // (scrMissIndicator).
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
 
 class scrMistakesManager : public QorBase {
 public:
+    // Grows through AddHit and empties through Reset only (grade counts are kept).
     std::vector<HitMargin> hitMargins;
     float percentComplete = 0;
     float percentAcc = 1;
@@ -94,11 +96,26 @@ public:
     int GetHits(HitMargin hit) const;
     float GetTotalHits() const { return float(hitMargins.size()); }
     bool IsAllPurePerfect() const;
-    void Reset() { hitMargins.clear(); percentComplete = 0; percentAcc = 1; }
+    void Reset() {
+        hitMargins.clear();
+        counts_.fill(0);
+        counted_ = 0;
+        percentComplete = 0;
+        percentAcc = 1;
+    }
 
     // Records the attempt in the player's progress; the outcome says what was new.
     EndLevelType Save(int worldZeroIndexed, bool wonLevel, float multiplier);
     EndLevelType SaveCustom(const std::string& hash, bool wonLevel, float multiplier, int checkpointsUsed = 0);
+
+private:
+    // Counts of each grade over hitMargins[0, counted_): every hit recounts
+    // the accuracy, and a long level has tens of thousands of hits, so only
+    // the ones added since the last count are walked (a shrunk list is
+    // counted again from the start).
+    void syncCounts() const;
+    mutable std::array<int, 7> counts_{};
+    mutable size_t counted_ = 0;
 };
 
 class scrFailBar : public QorBase {

@@ -101,17 +101,19 @@ void CustomLevel::SetupConductorWithLevelData() {
         Log::error("The play-and-edit scene has no song clock to set up");
         return;
     }
-    c->SetBpm(levelData.bpm());
-    c->crotchet = c->crotchetAtStart = 60.0 / double(c->bpm);
-    c->addoffset = double(levelData.offset()) * 0.001;
-    c->hitSoundVolume = float(levelData.hitsoundVolume()) * 0.01f;
-    c->hitSound = levelData.hitsound();
-    c->separateCountdownTime = levelData.separateCountdownTime();
-    if (!c->song) c->song = c->gameObject()->getComponent<AudioSource>();
-    if (AudioSource* s = c->song.get()) s->setVolume(float(levelData.volume()) * 0.01f);
-    float pitch = float(levelData.pitch()) * 0.01f;
-    if (GCS::standaloneLevelMode) pitch *= GCS::currentSpeedRun;
-    c->SetPitch(pitch);
+    SetupConductor(*c, levelData, GCS::standaloneLevelMode ? GCS::currentSpeedRun : 1.0f);
+}
+
+void CustomLevel::SetupConductor(scrConductor& c, const LevelData& level, float pitchFactor) {
+    c.SetBpm(level.bpm());
+    c.crotchet = c.crotchetAtStart = 60.0 / double(c.bpm);
+    c.addoffset = double(level.offset()) * 0.001;
+    c.hitSoundVolume = float(level.hitsoundVolume()) * 0.01f;
+    c.hitSound = level.hitsound();
+    c.separateCountdownTime = level.separateCountdownTime();
+    if (!c.song) c.song = c.gameObject()->getComponent<AudioSource>();
+    if (AudioSource* s = c.song.get()) s->setVolume(float(level.volume()) * 0.01f);
+    c.SetPitch(float(level.pitch()) * 0.01f * pitchFactor);
 }
 
 std::vector<std::string> CustomLevel::GetWorldPaths(const std::string& levelPath, bool excludeMain,

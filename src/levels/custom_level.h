@@ -18,6 +18,7 @@
 namespace zt {
 
 class scrFloor;
+class scrConductor;
 class scrLevelMaker;
 class scrPlanet;
 class ffxPlusBase;
@@ -59,6 +60,10 @@ public:
     bool LoadAndPlayLevel(const std::string& path);
     LevelLoadResult LoadLevel(const std::string& path);
     void SetupConductorWithLevelData();
+    // The song clock's tempo, offset, hit sound, countdown mode, song volume
+    // and pitch (the level's, times `pitchFactor`) from a level's settings:
+    // what every scene that plays a level file sets its clock up with.
+    static void SetupConductor(scrConductor& c, const LevelData& level, float pitchFactor);
     // The files of a world beside `levelPath`: "<prefix>1.qorvan", "<prefix>2.qorvan", ...
     // up to the first missing number, then the file itself unless excluded.
     // The prefix is "sub" when forced or when the file is "main.qorvan", else the file's own name.

@@ -141,7 +141,7 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
     if (redPlanet) redPlanet->LoadPlanetColor();
     if (GCS::standaloneLevelMode) Persistence::IncrementCustomWorldAttempts(levelData.Hash());
     if (scrController* ctl = scrController::instance()) {
-        if (scrMistakesManager* m = ctl->mistakesManager.get()) m->hitMargins.clear();
+        if (scrMistakesManager* m = ctl->mistakesManager.get()) m->Reset();
         ctl->currentSeqID = 0;
         if (scrMistakesManager* m = ctl->mistakesManager.get()) m->CalculatePercentAcc();
     }

@@ -75,18 +75,10 @@ public:
             Log::error("The built-in level " + sceneName() + " has no song clock or path maker");
             return;
         }
-        c->SetBpm(levelData.bpm());
-        c->crotchet = c->crotchetAtStart = 60.0 / double(c->bpm);
-        c->addoffset = double(levelData.offset()) * 0.001;
-        c->hitSoundVolume = float(levelData.hitsoundVolume()) * 0.01f;
-        c->hitSound = levelData.hitsound();
-        c->separateCountdownTime = levelData.separateCountdownTime();
         // The controller multiplies in the speed-trial factor when it starts.
-        c->SetPitch(float(levelData.pitch()) * 0.01f);
+        CustomLevel::SetupConductor(*c, levelData, 1.0f);
         c->countdownTicks = levelData.countdownTicks();
-        if (!c->song) c->song = c->gameObject()->getComponent<AudioSource>();
         if (AudioSource* s = c->song.get()) {
-            s->setVolume(float(levelData.volume()) * 0.01f);
             std::string error;
             auto song = LevelData::ResolveLevelFile(levelPath, levelData.songFilename(), &error);
             AudioLoadResult clip = song ? loadAudioClip(*song) : AudioLoadResult{};
