@@ -91,7 +91,9 @@ void scrCountdown::CancelGo() {
 void scrCountdown::update() {
     scrController* ctl = scrController::instance();
     scrConductor* cond = scrConductor::instance();
-    if (ctl && cond && !ctl->goShown && !cond->fastTakeoff && GCS::usingCheckpoints &&
+    // The editor's edit mode shows no countdown (a test stopped before its go).
+    const bool editing = ctl && ctl->paused && isEditingLevel();
+    if (ctl && cond && !editing && !ctl->goShown && !cond->fastTakeoff && GCS::usingCheckpoints &&
         (ctl->currentState == States::PlayerControl || ctl->currentState == States::Countdown ||
          ctl->currentState == States::Checkpoint)) {
         const double t = AudioEngine::dspTime() - scrConductor::calibration_i();
@@ -288,7 +290,8 @@ void scrHUDLink::update() {
         if (ui::Text* t = ui->txtPercent.get()) t->setText("");
     } else if (!waiting && wasWaiting_) {
         if (press) press->HideText();
-        if (countdown) countdown->ShowGetReady();
+        // No start when the wait ended in the editor's edit mode (a level taken into the editor).
+        if (countdown && !(ctl->paused && isEditingLevel())) countdown->ShowGetReady();
         // The caption has been read by now; it clears the top of the screen for play.
         showTitle(ui->txtLevelName.get(), false);
     }

@@ -75,6 +75,13 @@ void scnEditor::Play() {
 }
 
 void scnEditor::SwitchToEditMode(bool clsToEditor) {
+    // A level played from the select comes into the editor in place.
+    const bool fromStandalone = GCS::standaloneLevelMode;
+    if (fromStandalone) {
+        if (!built_) buildEditor();
+        setUpdating(true);
+        beginEditing();
+    }
     GCS::standaloneLevelMode = false;
     GCS::speedTrialMode = false;
     GCS::difficulty = Difficulty::Strict;
@@ -112,6 +119,10 @@ void scnEditor::SwitchToEditMode(bool clsToEditor) {
             }
     Log::info("Editor: Back to edit mode at floor " + std::to_string(selectedFloorCached) + " (play stopped at floor " +
               std::to_string(stopFloor) + " of " + std::to_string(last) + (won ? ", the end reached)" : ")"));
+    if (fromStandalone) {
+        setFileName(levelPath());
+        editingReady();
+    }
 }
 
 void scnEditor::TogglePause(bool clsToEditor) {
@@ -153,11 +164,16 @@ bool scnEditor::handlePlayKeys() {
 void scnEditor::updatePlayModes() {
     if (GCS::standaloneLevelMode) {
         if (ui::Image* img = autoImage.get()) img->gameObject()->setActive(false);
+        if (ui::Button* b = playPause.get()) b->gameObject()->setActive(false);
         return;
     }
     if (GameObject* c = levelEditorCanvas.get()) c->setActive(paused());
-    if (ui::Button* b = playButton.get(); b && b->interactable() != (floors().size() > 1))
+    if (ui::Button* b = playPause.get(); b && b->interactable() != (floors().size() > 1))
         b->setInteractable(floors().size() > 1);
+    if (ui::Image* icon = playPauseIcon.get()) {
+        const auto& want = paused() ? playButtonIcon : pauseButtonIcon;
+        if (icon->sprite() != want) icon->setSprite(want);
+    }
     OttoUpdate();
     if (playMode()) watchPlayForMascot();
 }

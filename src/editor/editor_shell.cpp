@@ -208,7 +208,8 @@ void scnEditor::ShowPropertyHelp(bool show, Transform* location, const std::stri
 void scnEditor::UpdateCanvasScalerResolution(float height) {
     const float sw = float(std::max(1, Screen::width())), sh = float(std::max(1, Screen::height()));
     height = std::clamp(height, 720.0f, std::max(720.0f, 2 * sh));
-    if (CanvasScaler* s = canvasScaler.get()) s->setReferenceResolution({height * sw / sh, height});
+    for (CanvasScaler* s : {canvasScaler.get(), autoCanvasScaler.get()})
+        if (s) s->setReferenceResolution({height * sw / sh, height});
     Persistence::SetEditorScale(height);
 }
 

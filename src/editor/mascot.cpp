@@ -5,6 +5,8 @@
 // as small textures, so the editor needs no image files for it.
 #include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
@@ -16,6 +18,7 @@
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/sprite.h"
@@ -137,6 +140,7 @@ void scnEditor::buildMascot() {
     if (auto* scaler = c->gameObject()->getComponent<CanvasScaler>()) {
         scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
         scaler->setMatchWidthOrHeight(1);
+        autoCanvasScaler = scaler;  // scaled with the editor's canvas
     }
     Button* b = controls::button(&c->transform(), "Auto", "", {88, 88});
     RectTransform* r = b->rectTransform();
@@ -148,15 +152,33 @@ void scnEditor::buildMascot() {
     img->setSprite(poses()[AutoOff]);
     autoImage = img;
 
-    // The play-test button sits in the editor's top bar, left of Settings: it
-    // is gone while a test runs, with the rest of the editor's canvas.
+    // The play-test button, in line with the editor's top bar, left of Settings.
+    playButtonIcon = Resources::load<Sprite>("LevelEditor/play");
+    pauseButtonIcon = Resources::load<Sprite>("LevelEditor/pause");
+    auto topBarButton = [](Transform* parent, const std::string& name, float right, std::function<void()> action,
+                           const std::shared_ptr<Sprite>& sprite) {
+        Button* b = editor_look::button(parent, name, {48, 36}, {right, -24}, std::move(action));
+        RectTransform* r = b->rectTransform();
+        r->setAnchors({1, 1}, {1, 1});
+        r->setPivot({1, 0.5f});
+        r->setAnchoredPosition({right, -24});
+        Image* icon = controls::panel(&b->transform(), "Icon", {26, 26}, editor_look::kInk);
+        icon->setSprite(sprite);
+        icon->setPreserveAspect(true);
+        icon->setRaycastTarget(false);
+        return std::pair{b, icon};
+    };
+    auto [play, icon] = topBarButton(&c->transform(), "PlayPause", -400, [this] {
+        if (playMode()) SwitchToEditMode(false);
+        else Play();
+    }, playButtonIcon);
+    playPause = play;
+    playPauseIcon = icon;
     if (GameObject* ec = levelEditorCanvas.get()) {
-        Button* play = editor_look::button(&ec->transform(), "PlayButton", {110, 32}, {-350, -21}, [this] { Play(); }, 18);
-        play->rectTransform()->setAnchors({1, 1}, {1, 1});
-        play->rectTransform()->setPivot({1, 0.5f});
-        play->rectTransform()->setAnchoredPosition({-400, -21});
-        editor_look::caption(play, KvString::Get("editor.play"));
-        playButton = play;
+        rewind = topBarButton(&ec->transform(), "Rewind", -452, [this] {
+            SelectFirstFloor();
+            ClearSelectedObject();
+        }, Resources::load<Sprite>("LevelEditor/rewind")).first;
     }
 }
 

@@ -65,7 +65,13 @@ void scnEditor::awake() {
     Registered<scnEditor>::set(this);
     GCS::setCheckpointNum(0);
     scrController::deaths = -1;
+    // A level played from the select builds the editor only if the player
+    // takes it into the editor (SwitchToEditMode).
     if (GCS::standaloneLevelMode) return;
+    buildEditor();
+}
+
+void scnEditor::buildEditor() {
     buildInterface();
     overlays = std::make_shared<EditorOverlays>();
     BuildEventPicker();
@@ -74,6 +80,7 @@ void scnEditor::awake() {
     buildImportControls();
     buildConvertControls();
     UpdateCanvasScalerResolution(Persistence::GetEditorScale());
+    built_ = true;
 }
 
 void scnEditor::start() {
@@ -81,19 +88,7 @@ void scnEditor::start() {
         setUpdating(false);
         return;
     }
-    ShowFileActionsPanel(false);
-    ShowShortcutsPanel(false);
-    // Edit mode is the controller paused with the game's time held still.
-    if (scrController* ctl = scrController::instance()) ctl->paused = true;
-    Time::setTimeScale(0);
-    AudioListener::setPause(true);
-    if (GameObject* p = popupPanel.get()) p->setActive(false);
-    setFileButtonCaptions();
-    setFileName("");
-    armBackupTimer();
-    GCS::difficulty = Difficulty::Strict;
-    if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
-
+    beginEditing();
     // The camera starts as a play would start it, over floor 0.
     if (scrCamera* cam = scrCamera::instance()) {
         cam->Rewind();
@@ -118,6 +113,25 @@ void scnEditor::start() {
         UpdateSongAndLevelSettings();
         if (CustomLevel* c = customLevel()) c->ReloadAssets();
     }
+    editingReady();
+}
+
+void scnEditor::beginEditing() {
+    ShowFileActionsPanel(false);
+    ShowShortcutsPanel(false);
+    // Edit mode is the controller paused with the game's time held still.
+    if (scrController* ctl = scrController::instance()) ctl->paused = true;
+    Time::setTimeScale(0);
+    AudioListener::setPause(true);
+    if (GameObject* p = popupPanel.get()) p->setActive(false);
+    setFileButtonCaptions();
+    setFileName("");
+    armBackupTimer();
+    GCS::difficulty = Difficulty::Strict;
+    if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
+}
+
+void scnEditor::editingReady() {
     if (!Persistence::HasAcceptedAgreement()) ShowPopup(true, PopupType::CopyrightWarning, true);
     initialized = true;
     inspector::RefreshPanels();

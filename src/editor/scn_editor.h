@@ -336,7 +336,13 @@ public:
     bool isOttoBlinking = false;
     int autoSprite = AutoOff;  // the sprite index shown now
     platform::Handle<platform::ui::Image> autoImage;
-    platform::Handle<platform::ui::Button> playButton;  // beside the mascot, in edit mode
+    // Play-testing's button: play in edit mode, pause (back to edit mode) in a
+    // test, on the mascot's canvas so it stays during the test; rewind (to the
+    // first floor) beside it on the editor's canvas.
+    platform::Handle<platform::ui::Button> playPause, rewind;
+    platform::Handle<platform::ui::Image> playPauseIcon;
+    std::shared_ptr<platform::Sprite> playButtonIcon, pauseButtonIcon;
+    platform::Handle<platform::ui::CanvasScaler> autoCanvasScaler;
     void ToggleAuto();
     void OttoBlink();
     void OttoUpdate();
@@ -362,6 +368,13 @@ public:
     void onDestroy() override;
 
 private:
+    // Builds every panel of the editor (a level played from the select has none until it is taken into the editor).
+    void buildEditor();
+    bool built_ = false;
+    // Edit mode's first state: panels shut, time held, captions, backup timer.
+    void beginEditing();
+    // The agreement prompt and the first inspector pages, once a level is in place.
+    void editingReady();
     void buildInterface();  // editor_shell.cpp
     void buildInspectors();  // inspector_setup.cpp
     void setFileButtonCaptions();

@@ -41,6 +41,9 @@ struct SceneLink {
     static inline Service<bool()> phoneMenuExists{"scenes.phoneMenuExists"};
     // fullCaption of the editor's level (rich tags removed), for the rich presence.
     static inline Service<std::string()> editorLevelCaption{"scenes.editorLevelCaption"};
+    // Takes the level played from the custom level select into the editor, in
+    // place (scnEditor.SwitchToEditMode(true)): the pause menu's editor entry.
+    static inline Service<void()> editorSwitchToEditMode{"editor.switchToEditMode"};
 };
 
 // The phone menu's own statics and its per-frame arrow presses: plain values

@@ -133,6 +133,8 @@ private:
     // The controller's start routine, then the last step of every start.
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;
+    // The standalone start waiting for the first press; a reset cancels it.
+    platform::RoutineId standaloneStart_ = 0;
     bool startTried_ = false;
 };
 

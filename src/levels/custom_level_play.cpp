@@ -107,7 +107,7 @@ bool CustomLevel::Play(int seqID) {
         // The timeline and the decorations are in place before the first press.
         PrepVfx(seqID == 0);
         UpdateDecorationSprites();
-        startRoutine(StandaloneStartCo(seqID));
+        standaloneStart_ = startRoutine(StandaloneStartCo(seqID));
     } else {
         if (cond) cond->SetupSong();
         ctl->Start_Rewind(seqID);
@@ -121,6 +121,7 @@ Routine CustomLevel::StandaloneStartCo(int seqID) {
     if (!ctl) co_return;
     Handle<scrController> keep(ctl);
     co_await ctl->WaitForStartCo(seqID);
+    standaloneStart_ = 0;
     if (scrController* c = keep.get()) FinishCustomLevelLoading(seqID, c->bluePlanet.get(), c->redPlanet.get());
 }
 
@@ -150,6 +151,13 @@ void CustomLevel::FinishCustomLevelLoading(int seqID, scrPlanet* bluePlanet, scr
 void CustomLevel::ResetScene() {
     isLoading = true;
     scrController* ctl = scrController::instance();
+    // A start still waiting for its first press must not start play after the
+    // reset (a level taken from play into the editor, a retry).
+    if (standaloneStart_) {
+        stopRoutine(standaloneStart_);
+        standaloneStart_ = 0;
+        if (ctl) ctl->waitingForFirstPress = false;
+    }
     if (scrUIController* ui = scrUIController::instance())
         if (ui::Text* t = ui->txtCountdown.get())
             if (auto* countdown = t->gameObject()->getComponent<scrCountdown>()) countdown->CancelGo();

@@ -9,6 +9,7 @@
 #include "core/portal_travel.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
 #include "foundation/kv_input.h"
@@ -93,12 +94,12 @@ PauseMenu* PauseMenu::Ensure() {
     pauseButton->onClick.addListener([] {
         if (scrController* ctl = scrController::instance(); ctl && !ctl->paused) ctl->TogglePauseGame();
     });
-    // The level editor's own view has its own menu.
-    pauseButton->gameObject()->setActive(scrController::isGameWorld() &&
-                                         (!isLevelEditor() || GCS::standaloneLevelMode));
+    pauseButton->gameObject()->setActive(pauseButtonWanted());
     RectTransform* r = controls::element(&c->transform(), "KvPauseMenu");
     r->stretchToParent();
-    return r->gameObject()->addComponent<PauseMenu>();
+    PauseMenu* menu = r->gameObject()->addComponent<PauseMenu>();
+    menu->pauseButton = pauseButton->gameObject();
+    return menu;
 }
 
 void PauseMenu::awake() {
@@ -342,6 +343,13 @@ void PauseMenu::Hide() {
     if (delayedAction_) stopRoutine(delayedAction_);
     delayedAction_ = 0;
     gameObject()->setActive(false);
+    // A level played from the select may have been taken into the editor.
+    if (GameObject* b = pauseButton.get()) b->setActive(pauseButtonWanted());
+}
+
+// The level editor's own view has its own menu.
+bool PauseMenu::pauseButtonWanted() {
+    return scrController::isGameWorld() && (!isLevelEditor() || GCS::standaloneLevelMode);
 }
 
 void PauseMenu::focus(GeneralPauseButton* b, bool on) {
@@ -409,8 +417,9 @@ Routine PauseMenu::delayed(std::string name) {
     } else if (name == "Calibration") {
         GoToCalibration();
     } else if (name == "LevelEditor") {
+        SceneLink::editorSwitchToEditMode();
+        if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
         Hide();
-        if (c) c->PortalTravelAction(scrController::EditorScene);
     } else if (name == "Quit") {
         if (!c || !c->gameworld) {
             Engine::requestQuit();

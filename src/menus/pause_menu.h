@@ -62,6 +62,9 @@ public:
     platform::Handle<platform::GameObject> root, pauseMenuContainer, settingsMenu, buttonsContainer;
     platform::Handle<platform::ui::Text> subtitle, infoText;
     platform::Handle<platform::GameObject> discordButton, qqButton, inputOffsetReset;
+    // The on-screen pause button of play (none over the editor's own view).
+    platform::Handle<platform::GameObject> pauseButton;
+    static bool pauseButtonWanted();
     // The hidden world's secret button, offered on the level select (hidden_worlds.h).
     platform::Handle<platform::GameObject> xhContainer;
     platform::Handle<platform::ui::RectTransform> settingsContent;

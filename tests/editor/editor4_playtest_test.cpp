@@ -1,6 +1,7 @@
 // Play-testing in the editor through the shipped binary: a test from the
 // selected floor with the mascot's auto-play runs to the end, Escape brings
-// edit mode back with that floor selected, and the file stays as it was.
+// edit mode back with that floor selected, and the file stays as it was; the
+// top bar's rewind, play and pause buttons do the same by clicks.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -29,7 +30,7 @@ fs::path shortLevel(const fs::path& dir) {
 zt::platform::Color mascotFace(const fs::path& shot) {
     auto t = zt::platform::Texture2D::loadFile(shot.string());
     if (!t) return {};
-    return t->getPixel(1208, t->height() - 1 - 631);
+    return t->getPixel(1226, t->height() - 1 - 645);
 }
 
 }  // namespace
@@ -58,17 +59,23 @@ TEST(EditorPlaytest, FromTheSelectedFloorToTheEndAndBackWithTheSelectionKept) {
     EXPECT_LT(c.b, 0.5f);
 }
 
+// The top bar's buttons, in window pixels at 1280x720.
+constexpr const char* kRewind = "click 852 21";
+constexpr const char* kPlayPause = "click 898 21";
+
 TEST(EditorPlaytest, WithoutAutoPlayTheTestStopsWhereThePlanetFellAndTheMascotSleeps) {
     const fs::path dir = scratchDir("playtest-off");
     const fs::path file = shortLevel(dir);
-    // This time through the play button in the top bar.
+    // This time through the buttons: two floors added leave floor 2 selected,
+    // rewind selects floor 0, play starts there and pause ends the test.
     Script s;
-    s.line(kAccept).wait(0.5).line("key Escape").line("click 886 21").at(6).line("key Escape");
+    s.line(kAccept).wait(0.5).line("key Escape").line("key Home").line("key D").line("key D");
+    s.line(kRewind).line(kPlayPause).at(6).line(kPlayPause);
     const fs::path shot = dir / "back.png";
     const GameRun r = runEditor(dir, s, {"--edit", file.string()}, shot.string());
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_NE(r.log.find("Editor: Play-test from floor 0"), std::string::npos) << r.log;
-    EXPECT_NE(r.log.find("Editor: Back to edit mode at floor 0 (play stopped at floor 0 of 16)"), std::string::npos)
+    EXPECT_NE(r.log.find("Editor: Back to edit mode at floor 0 (play stopped at floor 0 of 18)"), std::string::npos)
         << r.log;
     const auto c = mascotFace(shot);
     EXPECT_LT(c.r, 0.5f);

@@ -7,6 +7,7 @@
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
 #include "support/game_run.h"
+#include "support/scratch_files.h"
 
 namespace zt::test {
 namespace {
@@ -161,6 +162,24 @@ TEST_F(ClsBinaryTest, AGigabyteOfZerosIsRefused) {
     EXPECT_EQ(tree(home), before);
     std::error_code ec;
     fs::remove_all(worlds / "zeros", ec);
+}
+
+TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace) {
+    const std::string before = readWhole(worlds / "bravo" / "main.qorvan");
+    // In play, Escape pauses; the entries are Continue, Settings, Level editor
+    // and Quit. In the editor: the agreement, then a play-test and back.
+    GameRun r = run(std::string(kToBravo) +
+                        "2.0 key Space\n4.0 key Space\n6.0 key Escape\n6.5 key Right\n6.8 key Right\n7.1 key Return\n"
+                        "8.0 click 730 441\n8.5 key P\n9.5 key Escape\n10 quit\n",
+                    {"--autoplay"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    const auto scenes = sceneLines(r.out);
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "scnEditor"), 1) << r.out;
+    EXPECT_EQ(scenes.back(), "scnEditor") << r.out;
+    const size_t back = r.log.find("Editor: Back to edit mode at floor 0 (play stopped at floor ");
+    ASSERT_NE(back, std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("Editor: Play-test from floor 0", back), std::string::npos) << r.log;
+    EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
 }
 
 TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {

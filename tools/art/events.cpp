@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "art.h"
 
@@ -231,6 +232,26 @@ void drawEventIcons(Sheet& s) {
         Canvas c(64, 64);
         paintIcon(c, make(), Color::white());
         s.add(std::string("LevelEditor/LevelEvents/") + name, c, 100);
+    }
+    // The editor's play-test buttons: play, pause, and back to the first floor.
+    const std::vector<std::pair<const char*, Icon>> buttons{
+        {"play", {fillShape(polyline({{20, 12}, {52, 32}, {20, 52}}, true))}},
+        {"pause", [] {
+             Path p;
+             p.addRoundedRect(16, 12, 11, 40, 2).addRoundedRect(37, 12, 11, 40, 2);
+             return Icon{fillShape(p)};
+         }()},
+        {"rewind", [] {
+             Path p;
+             p.addRoundedRect(10, 14, 7, 36, 2);
+             return Icon{fillShape(p), fillShape(polyline({{36, 14}, {18, 32}, {36, 50}}, true)),
+                         fillShape(polyline({{56, 14}, {38, 32}, {56, 50}}, true))};
+         }()},
+    };
+    for (const auto& [name, icon] : buttons) {
+        Canvas c(64, 64);
+        paintIcon(c, icon, Color::white());
+        s.add(std::string("LevelEditor/") + name, c, 100);
     }
 }
 
