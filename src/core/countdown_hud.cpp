@@ -36,11 +36,6 @@ void setLocalized(ui::Text* t, const std::string& s) {
     t->setText(s);
 }
 
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
-}
-
 // The level caption stands while the level waits for its first press and
 // fades out once play begins.
 void showTitle(ui::Text* t, bool shown) {
@@ -177,7 +172,7 @@ void scrPercentageComplete::UpdatePercent() {
     const bool best = ctl && ctl->IsPercentCompleteBest();
     const std::string s = KvString::Get(best ? "status.newbest" : "status.complete");
     // Rounded down: 96.4 shows 96, and 99.9 never claims 100.
-    if (t) t->setText(replaceAll(s, "[pctComplete]", std::to_string(int(std::floor(percent)))));
+    if (t) t->setText(KvUtils::ReplaceAll(s, "[pctComplete]", std::to_string(int(std::floor(percent)))));
 }
 
 void scrPercentageComplete::ShowAccuracy() {
@@ -190,7 +185,7 @@ void scrPercentageComplete::ShowAccuracy() {
     char pct[32];
     std::snprintf(pct, sizeof pct, "%.2f", double(m->percentAcc) * 100.0);
     const std::string s = KvString::Get(ctl->IsAccuracyBest() ? "status.newBestAccuracy" : "status.accuracy");
-    t->setText(replaceAll(s, "[accuracy]", pct));
+    t->setText(KvUtils::ReplaceAll(s, "[accuracy]", pct));
 }
 
 void scrPercentageComplete::ShowMessage(const std::string& msg) {
@@ -281,7 +276,7 @@ void scrHUDLink::update() {
         if (GCS::speedTrialMode && !caption.empty()) {
             char mult[16];
             std::snprintf(mult, sizeof mult, "%.1f", GCS::currentSpeedRun);
-            caption += " (" + replaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]", mult) + ")";
+            caption += " (" + KvUtils::ReplaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]", mult) + ")";
         }
         setLocalized(ui->txtLevelName.get(), caption);
         showTitle(ui->txtLevelName.get(), true);

@@ -11,6 +11,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/desktop/opener.h"
+#include "foundation/kv_utils.h"
 
 namespace zt {
 
@@ -22,11 +23,6 @@ namespace {
 
 // Under the artist field of the settings panel.
 constexpr float kPopupX = 240;
-
-std::string replaceAll(std::string s, const std::string& token, const std::string& by) {
-    for (size_t p = 0; (p = s.find(token, p)) != std::string::npos; p += by.size()) s.replace(p, token.size(), by);
-    return s;
-}
 
 ArtistUIDisclaimer* disclaimerOf() {
     scnEditor* ed = scnEditor::instance();
@@ -228,7 +224,7 @@ void InspectorPanel::ToggleArtistPopup(const std::string& search, float yPos, Pr
     if (levelChanged) return;
     addArtist->setActive(!currentArtist);
     if (!currentArtist) {
-        if (Text* t = addArtistText.get()) t->setText(replaceAll(KvString::Get(addArtistKey), addArtistToken, trimmed));
+        if (Text* t = addArtistText.get()) t->setText(KvUtils::ReplaceAll(KvString::Get(addArtistKey), addArtistToken, trimmed));
         RectTransform* ar = RectTransform::of(addArtist.get());
         ar->setAnchors({0.5f, 1}, {0.5f, 1});
         ar->setAnchoredPosition({0, -artistPopupPaddingHeight / 2 - artistRowHeight * (float(m) + 0.5f)});
@@ -314,9 +310,9 @@ void ArtistUIDisclaimer::SetData(const std::shared_ptr<ArtistData>& data, Proper
     auto say = [](Handle<Text>& t, const std::string& s) {
         if (Text* x = t.get()) x->setText(s);
     };
-    say(selectedArtistText, replaceAll(KvString::Get(SelectedArtistKey), ArtistToken, data->name));
+    say(selectedArtistText, KvUtils::ReplaceAll(KvString::Get(SelectedArtistKey), ArtistToken, data->name));
     say(approvalLevelText, KvString::Get(std::string(ApprovalLevelToken) + ApprovalLevelName(data->approvalLevel)));
-    say(conditionText, replaceAll(KvString::Get(ConditionKey), ArtistToken, data->name));
+    say(conditionText, KvUtils::ReplaceAll(KvString::Get(ConditionKey), ArtistToken, data->name));
     const bool declined = data->approvalLevel == ApprovalLevel::Declined;
     say(conditionDescriptionText, KvString::Get(declined ? ConditionDeclinedDescKey : ConditionDescKey));
     if (declined) {

@@ -10,6 +10,7 @@
 #include "foundation/later_layers.h"
 #include "platform/core/gameobject.h"
 #include "platform/json/json.h"
+#include "foundation/kv_utils.h"
 
 using namespace zt::platform;
 namespace pr = zt::platform::presence;
@@ -23,16 +24,11 @@ std::string trim(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-void replaceAll(std::string& s, const std::string& what, const std::string& with) {
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
-}
-
 std::string multiplierText(float m) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", double(m));
     std::string t = KvString::Get("levelSelect.multiplier");
-    replaceAll(t, "[multiplier]", buf);
+    t = KvUtils::ReplaceAll(t, "[multiplier]", buf);
     return " (" + t + ")";
 }
 
@@ -153,7 +149,7 @@ pr::RichPresence DiscordController::Compose(const Context& c) {
             details = KvString::Get("discord.inLevelEditor");
             if (!c.levelPath.empty()) {
                 state = KvString::Get("discord.editedLevel");
-                replaceAll(state, "[level]", c.editorCaption);
+                state = KvUtils::ReplaceAll(state, "[level]", c.editorCaption);
             }
         }
     } else if (c.sceneName == "scnCLS") {

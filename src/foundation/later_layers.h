@@ -44,6 +44,10 @@ struct SceneLink {
     // Takes the level played from the custom level select into the editor, in
     // place (scnEditor.SwitchToEditMode(true)): the pause menu's editor entry.
     static inline Service<void()> editorSwitchToEditMode{"editor.switchToEditMode"};
+    // A word to the player about the level being played or edited (its song
+    // is missing, say): the editor's notification while editing, the sliding
+    // notification bar in play.
+    static inline Service<void(const std::string& text)> levelNotice{"editor.levelNotice"};
 };
 
 // The phone menu's own statics and its per-frame arrow presses: plain values

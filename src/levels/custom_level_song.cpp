@@ -18,6 +18,8 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_enum.h"
 #include "foundation/kv_file.h"
+#include "foundation/kv_string.h"
+#include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 
 #include "effects/video_background.h"
@@ -26,6 +28,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/video/video_component.h"
+#include "foundation/kv_utils.h"
 
 namespace zt {
 
@@ -112,6 +115,8 @@ Routine CustomLevel::ReloadSongCo(std::string key, std::string path, bool stream
             if (AudioSource* s = c->song.get()) s->setClip(nullptr);
         Log::warning("The song \"" + levelData.songFilename() + "\" could not be loaded (" +
                      std::string(enumName(result->type)) + "): the level plays without music");
+        SceneLink::levelNotice(
+            KvUtils::ReplaceAll(KvString::Get("editor.notification.songNotFound"), "[file]", levelData.songFilename()));
     }
 }
 

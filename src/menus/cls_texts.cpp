@@ -8,18 +8,13 @@
 #include "platform/core/log.h"
 #include "platform/desktop/opener.h"
 #include "platform/text/rich_text.h"
+#include "foundation/kv_utils.h"
 
 namespace zt::ClsTexts {
 
 using platform::Log;
 
 namespace {
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    if (from.empty()) return s;
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-    return s;
-}
 
 std::string format(const char* f, double v) {
     char buf[64];
@@ -58,25 +53,25 @@ std::string schemeOf(const std::string& s) {
 
 std::string StatsText(const Stats& s) {
     std::string t = KvString::Get(s.completion >= 1 ? "cls.worldStatsComplete" : "cls.worldStatsIncomplete");
-    t = replaceAll(t, "[pctCompleted]", white(format("%.0f", std::floor(double(s.completion) * 100)) + "%"));
-    t = replaceAll(t, "[pctAccuracy]", white(format("%.1f", double(s.accuracy) * 100) + "%"));
-    t = replaceAll(t, "[speedTrial]",
-                   white(replaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]",
+    t = KvUtils::ReplaceAll(t, "[pctCompleted]", white(format("%.0f", std::floor(double(s.completion) * 100)) + "%"));
+    t = KvUtils::ReplaceAll(t, "[pctAccuracy]", white(format("%.1f", double(s.accuracy) * 100) + "%"));
+    t = KvUtils::ReplaceAll(t, "[speedTrial]",
+                   white(KvUtils::ReplaceAll(KvString::Get("levelSelect.multiplier"), "[multiplier]",
                                     format("%.1f", double(s.speedTrial)))));
-    t = replaceAll(t, "[attempts]", white(std::to_string(s.attempts)));
+    t = KvUtils::ReplaceAll(t, "[attempts]", white(std::to_string(s.attempts)));
     if (s.fewestCheckpoints >= 0) {
         const std::string n =
             s.fewestCheckpoints == 0 ? KvString::Get("cls.noCheckpointsUsed") : std::to_string(s.fewestCheckpoints);
-        t += "\n" + replaceAll(KvString::Get("cls.lowestCheckpointsUsed"), "[checkpoints]", white(n));
+        t += "\n" + KvUtils::ReplaceAll(KvString::Get("cls.lowestCheckpointsUsed"), "[checkpoints]", white(n));
     }
     return t;
 }
 
 std::string WorldNameText(int levelCount, int fontSize) {
     if (levelCount < 2) return KvString::Get("cls.singleLevel");
-    std::string t = replaceAll(KvString::Get("cls.worldCount"), "[levelCount]", std::to_string(levelCount));
+    std::string t = KvUtils::ReplaceAll(KvString::Get("cls.worldCount"), "[levelCount]", std::to_string(levelCount));
     const std::string small = "<size=" + std::to_string(int(std::lround(fontSize * 0.5))) + ">";
-    return replaceAll(t, "\n", "\n" + small) + "</size>";
+    return KvUtils::ReplaceAll(t, "\n", "\n" + small) + "</size>";
 }
 
 std::string Plain(const std::string& fromLevelFile) {
@@ -97,7 +92,7 @@ std::vector<MediaLink> MediaLinks(const std::string& artistLinks) {
     for (char c : artistLinks)
         if (c != ' ') all += c;
     for (const std::string& link : split(all, ',')) {
-        std::string bare = replaceAll(replaceAll(replaceAll(link, "https://", ""), "http://", ""), "www.", "");
+        std::string bare = KvUtils::ReplaceAll(KvUtils::ReplaceAll(KvUtils::ReplaceAll(link, "https://", ""), "http://", ""), "www.", "");
         const std::vector<std::string> parts = split(bare, '.');
         if (parts.size() < 2) {
             Log::info("linkParts is smaller than 2! first part is " + parts.front());

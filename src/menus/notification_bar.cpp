@@ -83,28 +83,40 @@ std::string Notification::MessageFor(const CalibrationPreset& preset) {
 
 void Notification::Show() {
     const CalibrationPreset preset = scrConductor::currentPreset();
+    slideIn(MessageFor(preset), preset.confident ? 3.0f : 5.0f);
+    showCalibrationOnTap = !preset.confident;
+    messageOnly_ = false;
+}
+
+void Notification::ShowMessage(const std::string& message) {
+    slideIn(message, 5.0f);
+    showCalibrationOnTap = false;
+    messageOnly_ = true;
+}
+
+void Notification::slideIn(const std::string& message, float seconds) {
     ui::RectTransform* rt = bar.get();
     if (!rt) return;
     Tweens::kill(static_cast<const Object*>(rt));
     const float hidden = -rt->size().x;
     rt->setAnchoredPosition({hidden, rt->anchoredPosition().y});
-    auto slide = [rt](float to, float seconds, Ease ease) {
+    auto slide = [rt](float to, float duration, Ease ease) {
         return tween::to([rt] { return rt->anchoredPosition().x; },
-                         [rt](float x) { rt->setAnchoredPosition({x, rt->anchoredPosition().y}); }, to, seconds)
+                         [rt](float x) { rt->setAnchoredPosition({x, rt->anchoredPosition().y}); }, to, duration)
             .setEase(ease);
     };
     Sequence s = tween::sequence();
     s.appendInterval(0.5f);
     s.append(slide(0, 0.5f, Ease::OutExpo));
-    s.appendInterval(preset.confident ? 3.0f : 5.0f);
+    s.appendInterval(seconds);
     s.append(slide(hidden, 0.3f, Ease::InExpo));
     // Real time: it also moves while play is paused.
     s.setUpdate(true).setTarget(static_cast<const Object*>(rt)).setLink(rt);
-    if (ui::Text* t = text.get()) t->setText(MessageFor(preset));
-    showCalibrationOnTap = !preset.confident;
+    if (ui::Text* t = text.get()) t->setText(message);
 }
 
 void Notification::MoreInfo() {
+    if (messageOnly_) return;
     // Both kinds of bar lead to the settings page: the input offset is set
     // there, and the calibration is one button away on the menu's main page.
     scrController::showPauseMenu(true);

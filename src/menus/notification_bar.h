@@ -26,6 +26,8 @@ public:
     // Slides the bar in for the current calibration preset and out again
     // (3 s for a trusted preset, 5 s otherwise), in real time.
     void Show();
+    // Slides the bar in with `message` for 5 s; a tap on it does nothing.
+    void ShowMessage(const std::string& message);
     // Bound to a tap on the bar.
     void MoreInfo();
 
@@ -34,6 +36,10 @@ public:
 
     void awake() override;
     void onDestroy() override;
+
+private:
+    void slideIn(const std::string& message, float seconds);
+    bool messageOnly_ = false;
 };
 
 // Puts the bar on a scene's canvas and shows it when the current output's

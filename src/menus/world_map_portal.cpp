@@ -26,10 +26,6 @@ std::string fixed(float v, int digits) {
     return b;
 }
 
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-}
-
 std::string checked(const std::string& key) {
     bool exists = false;
     std::string s = KvString::GetWithCheck(key, exists);
@@ -59,7 +55,7 @@ const Vec2 kLanternSlots[3][3] = {{{0, 0.95f}},
 
 std::string WorldMapTexts::WorldName(const std::string& world, bool speedTrialsMode) {
     std::string s = KvString::Get("levelSelect.world");
-    replaceAll(s, "[number]", world);
+    s = KvUtils::ReplaceAll(s, "[number]", world);
     if (speedTrialsMode) s += "\n<size=40>" + KvString::Get("levelSelect.SpeedTrial") + "</size>";
     return s;
 }
@@ -85,29 +81,29 @@ std::string WorldMapTexts::Stats(const std::string& world, bool m, bool locked) 
         if (attempts < 1) {
             // Levels passed, but the boss not yet tried.
             s = KvString::Get("levelSelect.worldStatsTutorial");
-            replaceAll(s, "[levels]", kSizeOpen + std::to_string(Persistence::GetLevelTutorialProgress(i)) + kSizeClose);
-            replaceAll(s, "[[", "<color=#00aaff>");
-            replaceAll(s, "]]", "</color>");
+            s = KvUtils::ReplaceAll(s, "[levels]", kSizeOpen + std::to_string(Persistence::GetLevelTutorialProgress(i)) + kSizeClose);
+            s = KvUtils::ReplaceAll(s, "[[", "<color=#00aaff>");
+            s = KvUtils::ReplaceAll(s, "]]", "</color>");
             return s;
         }
         std::vector<std::string> l = lines(KvString::Get("levelSelect.worldStatsIncomplete"));
         l.resize(2);
-        replaceAll(l[0], "[pctComplete]", kSizeOpen + fixed(pct * 100, 2) + kSizeClose);
-        replaceAll(l[0], "[[", "<color=#00aaff>");
-        replaceAll(l[0], "]]", "</color>");
-        replaceAll(l[1], "[numAttempts]", kSizeOpen + std::to_string(attempts) + kSizeClose);
-        replaceAll(l[1], "[[", "<color=#cccc00>");
-        replaceAll(l[1], "]]", "</color>");
+        l[0] = KvUtils::ReplaceAll(l[0], "[pctComplete]", kSizeOpen + fixed(pct * 100, 2) + kSizeClose);
+        l[0] = KvUtils::ReplaceAll(l[0], "[[", "<color=#00aaff>");
+        l[0] = KvUtils::ReplaceAll(l[0], "]]", "</color>");
+        l[1] = KvUtils::ReplaceAll(l[1], "[numAttempts]", kSizeOpen + std::to_string(attempts) + kSizeClose);
+        l[1] = KvUtils::ReplaceAll(l[1], "[[", "<color=#cccc00>");
+        l[1] = KvUtils::ReplaceAll(l[1], "]]", "</color>");
         s = l[0] + "    " + l[1];
     } else if (float acc = Persistence::GetBestPercentAccuracy(i); acc != 0) {
         std::vector<std::string> l = lines(KvString::Get("levelSelect.worldStatsComplete"));
         l.resize(3);
-        replaceAll(l[0], "[[", "<color=#00aaff>");
-        replaceAll(l[0], "]]", "</color>");
-        replaceAll(l[0], "100%", kSizeOpen + "100%" + kSizeClose);
-        replaceAll(l[1], "[[", "<color=#cccc00>");
-        replaceAll(l[1], "]]", "</color>");
-        replaceAll(l[2], "[pctAccuracy]", Accuracy(acc));
+        l[0] = KvUtils::ReplaceAll(l[0], "[[", "<color=#00aaff>");
+        l[0] = KvUtils::ReplaceAll(l[0], "]]", "</color>");
+        l[0] = KvUtils::ReplaceAll(l[0], "100%", kSizeOpen + "100%" + kSizeClose);
+        l[1] = KvUtils::ReplaceAll(l[1], "[[", "<color=#cccc00>");
+        l[1] = KvUtils::ReplaceAll(l[1], "]]", "</color>");
+        l[2] = KvUtils::ReplaceAll(l[2], "[pctAccuracy]", Accuracy(acc));
         l[2] = kSizeOpen + l[2] + kSizeClose;
         if (Persistence::GetIsHighestPossibleAcc(i)) l[2] = "<color=#FFDA00>" + l[2] + "</color>";
         s = l[0] + "    " + l[1] + " " + l[2];
@@ -116,14 +112,14 @@ std::string WorldMapTexts::Stats(const std::string& world, bool m, bool locked) 
     }
     if (!locked && Persistence::ShouldShowSpeedTrials() && complete && m) {
         std::string best = KvString::Get("levelSelect.SpeedTrialBest");
-        replaceAll(best, "[bestMultiplier]", fixed(std::max(Persistence::GetBestSpeedMultiplier(i), 1.0f), 1));
+        best = KvUtils::ReplaceAll(best, "[bestMultiplier]", fixed(std::max(Persistence::GetBestSpeedMultiplier(i), 1.0f), 1));
         s = best;
         if (world != "B") {
             if (Persistence::IsSpeedTrialComplete(i)) {
                 s = "<color=#FFDA00>" + s + "</color>";
             } else {
                 std::string aim = KvString::Get("levelSelect.SpeedTrialAim");
-                replaceAll(aim, "[aimMultiplier]", fixed(Persistence::GetSpeedTrialAimForWorld(world), 1));
+                aim = KvUtils::ReplaceAll(aim, "[aimMultiplier]", fixed(Persistence::GetSpeedTrialAimForWorld(world), 1));
                 s += " ~ " + aim;
             }
         }

@@ -71,6 +71,17 @@ TEST(EditorFiles, AFileThatCannotBeReadIsNeverWrittenOver) {
     }
 }
 
+TEST(EditorFiles, ALevelWhoseSongIsMissingOpensWithANotification) {
+    const fs::path dir = scratchDir("nosong");
+    const fs::path file = copyExample("01-first-light", dir) / "main.qorvan";
+    fs::remove(file.parent_path() / "first_light.ogg");
+    Script s;
+    s.line(kAccept).wait(0.5);
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit", file.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_NE(r.log.find("Editor: Song not found: first_light.ogg"), std::string::npos) << r.log;
+}
+
 TEST(EditorFiles, UndoKeepsToTheLevelThatIsOpen) {
     const fs::path dir = scratchDir("undo-files");
     const fs::path a = copyExample("01-first-light", dir) / "main.qorvan";

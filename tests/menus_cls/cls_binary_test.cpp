@@ -182,6 +182,14 @@ TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace)
     EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
 }
 
+TEST_F(ClsBinaryTest, ALevelWhoseSongIsMissingSaysSoInPlay) {
+    fs::remove(worlds / "bravo" / "first_light.ogg");
+    GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n8 quit\n", {"--autoplay"});
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(has(r, "Notice: Song not found: first_light.ogg")) << r.log;
+    EXPECT_FALSE(has(r, "Editor: ")) << r.log;
+}
+
 TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {
     // The middle tile (world) is selected on entry.
     GameRun kept = run("0.5 key Return\n1.0 key Delete\n1.5 key Escape\n2.0 quit\n");
