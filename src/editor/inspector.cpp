@@ -6,6 +6,7 @@
 #include "core/scr_floor.h"
 #include "editor/editor_look.h"
 #include "editor/scn_editor.h"
+#include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
@@ -128,9 +129,9 @@ void InspectorPanel::Init(const SchemaRegistry& registry, bool isFloorPanel) {
 void InspectorPanel::buildTabs(const SchemaRegistry& registry) {
     int k = 0;
     for (const auto& [key, info] : registry) {
+        // The tab shows the type's icon; the page's title names it.
         Button* b = button(&tabs->transform(), key, {tabSize, tabSize - 4}, {0, 0}, [] {}, 11);
-        caption(b, KvString::Get("editor." + key));
-        if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->setHorizontalOverflow(HorizontalWrapMode::Wrap);
+        if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->gameObject()->setActive(false);
         RectTransform* r = rectOf(b);
         r->setAnchors({0.5f, 1}, {0.5f, 1});
         r->setPivot({0.5f, 1});
@@ -295,6 +296,15 @@ void InspectorTab::Init(LevelEventType type, const std::string& name, InspectorP
     typeName = name;
     panel = owner;
     isEventTab = int(type) < 4 || int(type) > 9;
+    Image* img = controls::panel(&transform(), "Icon", {34, 34}, editor_look::kInk);
+    img->rectTransform()->setAnchoredPosition({0, 5});
+    img->setPreserveAspect(true);
+    img->setRaycastTarget(false);
+    if (auto it = GCS::levelEventIcons.find(int(type)); it != GCS::levelEventIcons.end() && it->second)
+        img->setSprite(it->second);
+    else
+        Log::error("No editor icon for the event type " + name);
+    icon = img;
     if (isEventTab && !EditorConstants::IsSoloType(type)) {
         RectTransform* r = controls::element(&transform(), "CycleButtons", {InspectorPanel::tabSize, 16});
         r->setAnchors({0.5f, 0}, {0.5f, 0});
@@ -329,6 +339,11 @@ void InspectorTab::SetSelected(bool selected) {
     r->setAnchoredPosition({d, r->anchoredPosition().y});
     if (Image* img = gameObject()->getComponent<Image>())
         img->setColor(selected ? Color{1, 1, 1, 0.95f} : Color{1, 1, 1, 0.55f});
+    if (Image* i = icon.get()) {
+        Color c = editor_look::kInk;
+        c.a = selected ? 1.0f : 0.6f;
+        i->setColor(c);
+    }
 }
 
 void InspectorTab::onPointerClick(PointerEventData& e) {

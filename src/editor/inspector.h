@@ -31,6 +31,7 @@ public:
 class InspectorTab : public QorBase, public platform::ui::PointerClickHandler {
 public:
     platform::Handle<platform::ui::Button> button;
+    platform::Handle<platform::ui::Image> icon;  // the type's event icon
     platform::Handle<CycleButtons> cycleButtons;
     LevelEventType levelEventType = LevelEventType::None;
     std::string typeName;
