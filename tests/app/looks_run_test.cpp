@@ -1,6 +1,7 @@
 // Looks a player meets, through the shipped binary: the presentation mode,
-// the autumn lanterns of the first boss level (date given through
-// ZENTORRA_DATE) and the letters of typing mode.
+// the autumn lanterns of the first boss level and the menu standing on its
+// head on the first of April (dates given through ZENTORRA_DATE), and the
+// letters of typing mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,6 +100,34 @@ TEST(ShippedSeasons, TheAutumnWeekHangsPumpkinsInTheFirstBossLevel) {
     // The same run: only the lanterns differ, and only in the autumn week of a finished first world.
     EXPECT_NE(autumn->rawPixels(), spring->rawPixels());
     EXPECT_EQ(early->rawPixels(), earlySpring->rawPixels()) << "no autumn look before the first world is complete";
+}
+
+TEST(ShippedSeasons, OnTheFirstOfAprilTheMenuStandsOnItsHead) {
+    auto shot = [](const std::string& name, const char* date, bool worldDone) {
+        fs::path data = scratch("data-" + name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true";
+        if (worldDone) save += ",\n\"percentCompletion00\":1";
+        platform::writeFileAtomic((data / "data.sav").string(), save + "\n}");
+        return shoot(name, {"--frames", "200", "--size", "640x360", "--scene", "scnMobileMenu"},
+                     {std::string("ZENTORRA_DATE=") + date}, data);
+    };
+    // The logo's red letters: above the middle of the screen, or below it when turned over.
+    auto red = [](const platform::Color c) { return c.r > 0.8f && c.g < 0.5f && c.b < 0.5f; };
+    struct Case {
+        const char* name;
+        const char* date;
+        bool worldDone, turned;
+    } cases[] = {{"april", "04-01", true, true}, {"april-early", "04-01", false, false}, {"next-day", "04-02", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = shot(c.name, c.date, c.worldDone);
+        ASSERT_TRUE(t);
+        const int above = count(*t, 0.25f, 0.45f, red), below = count(*t, 0.55f, 0.75f, red);
+        EXPECT_GT(c.turned ? below : above, 200);
+        EXPECT_EQ(c.turned ? above : below, 0);
+    }
 }
 
 // The typing-mode key sequence, then letters typed on every frame: each floor
