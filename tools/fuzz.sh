@@ -19,11 +19,16 @@ fi
 dir=$(bash tools/asan_build.sh --target "${harnesses[@]}")
 python3 tools/fuzz_seeds.py "$dir/corpus"
 source tools/sanitizer_env.sh
+# Long runs go through libFuzzer's fork mode: each child process fuzzes for a
+# while and hands its finds back, so the allocator growth of a long in-process
+# run (tens of thousands of level loads) never reaches the memory limit.
+mode=()
+[ "$seconds" -gt 600 ] && mode=(-fork=1)
 failed=()
 for h in "${harnesses[@]}"; do
   mkdir -p "$dir/corpus/$h" "$dir/findings/$h"
   echo "== $h for ${seconds}s"
-  if ! "$dir/fuzz/$h" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -max_len=200000 \
+  if ! "$dir/fuzz/$h" "${mode[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -max_len=200000 \
       -print_final_stats=1 -artifact_prefix="$dir/findings/$h/" "$dir/corpus/$h" >"$dir/findings/$h.log" 2>&1; then
     failed+=("$h")
     tail -n 60 "$dir/findings/$h.log" >&2
