@@ -230,3 +230,15 @@ TEST(Pause, ThreeTapsOnTheFocusedClearDataRowEraseTheProgress) {
     EXPECT_EQ(zt::test::sceneLines(r.out), (std::vector<std::string>{"1-1", "scnMobileMenu"})) << r.out;
     EXPECT_NE(slurp(data / "data.sav").find("\"maxlevel\":0"), std::string::npos);
 }
+
+TEST(Pause, TheVisualOffsetComesBackAfterARestart) {
+    // Each run steps the visual offset down once (up three rows wraps to it).
+    fs::path data = scratch("data-visual-offset");
+    fs::remove_all(data);
+    const std::string input = kTapSettings + "4 key Up\n4.2 key Up\n4.4 key Up\n4.6 key Left\n";
+    for (int run = 1; run <= 2; ++run) ASSERT_EQ(tapThrough("visual-offset", data, input, 300).status, 0);
+    const std::string prefs = slurp(data / "prefs.txt");
+    const size_t at = prefs.find("offset_v\t");
+    ASSERT_NE(at, std::string::npos) << prefs;
+    EXPECT_NEAR(std::stod(prefs.substr(at + 9)), -0.02, 1e-6) << prefs;
+}
