@@ -102,7 +102,7 @@ void PauseMenu::buildSettingsPage(Transform* page) {
             return b->gameObject();
         };
         g.leftArrow = arrow("LeftArrow", "<", 55, -1);
-        g.rightArrow = arrow("RightArrow", ">", 195, 1);
+        g.rightArrow = arrow("RightArrow", ">", 188, 1);  // inside the row's right edge
         settingsButtons.push_back(g);
     }
     // Touch and mouse players leave the page here (keys have Escape).
@@ -130,6 +130,7 @@ void PauseMenu::buildSettingsPage(Transform* page) {
     hint->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
     hint->rectTransform()->setAnchoredPosition({0, 14});
     hint->setAlignment(TextAnchor::MiddleCenter);
+    hint->setColor({0.85f, 0.85f, 0.9f, 1});  // the main page's hint colour: readable on the dimmed level
 }
 
 void PauseMenu::ShowSettingsMenu() {
