@@ -3,6 +3,7 @@
 #include "core/loading_scene.h"
 #include "core/play_setup.h"
 #include "core/portal_travel.h"
+#include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_floor.h"
 #include "core/vx_manager.h"
@@ -28,6 +29,7 @@ void installCore() {
     ControllerLink::exists = [] { return scrController::instance() != nullptr; };
     ControllerLink::isGameWorld = [] { return scrController::isGameWorld(); };
     ControllerLink::setVolume = [](int v) { scrController::volume = v; };
+    ControllerLink::setVisualOffset = [](int ms) { scrConductor::visualOffset = ms; };
     // The presentation overlay's own font, else the constants asset's Latin one.
     KvString::presentationFont = [] {
         VxManager* v = VxManager::instance();

@@ -126,6 +126,8 @@ void scrCalibrationPlanet::lateUpdate() {
     if (Input::getKeyDown(Key::Q) || Input::getKeyDown(Key::Escape)) Quit();
 }
 
+void scrCalibrationPlanet::onApplicationQuit() { Persistence::Save(); }
+
 InputType scrCalibrationPlanet::GetInputTypeForDown() {
     if (Input::touchCount() > 0) {
         for (const Touch& t : Input::touches())

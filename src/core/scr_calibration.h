@@ -151,6 +151,9 @@ public:
     void start() override;
     void update() override;
     void lateUpdate() override;
+    // The result screen says the offset is saved: closing the window there
+    // must not lose it.
+    void onApplicationQuit() override;
 
 private:
     platform::Routine uploadRoutine();

@@ -31,6 +31,8 @@ struct ControllerLink {
     static inline Service<bool()> isGameWorld{"controller.isGameWorld"};
     // Sets the controller's static volume (0..10) from the saved global volume.
     static inline Service<void(int)> setVolume{"controller.setVolume"};
+    // Sets the song clock's visual offset (whole milliseconds) from the saved one.
+    static inline Service<void(int)> setVisualOffset{"conductor.setVisualOffset"};
 };
 
 // Which of the later scenes' controllers are registered.

@@ -1,6 +1,7 @@
 #include "foundation/startup.h"
 
 #include <clocale>
+#include <cmath>
 #include <locale>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/json/json.h"
+#include "platform/prefs/prefs.h"
 #include "platform/render/device.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tween.h"
@@ -137,6 +139,9 @@ void QorStartup::SetSettings() {
     Tweens::setCapacity(500, 50);
     GCS::d_vibrate = Persistence::GetVibration();
     ControllerLink::setVolume(Persistence::GetGlobalVolume());
+    // The song clock writes its visual offset (seconds) to the preference store
+    // on every change; it is the player's setting, so it comes back with them.
+    ControllerLink::setVisualOffset(int(std::lround(Prefs::getFloat(Persistence::keyVisualOffset, 0) * 1000)));
     Time::setTargetFrameRate(Persistence::GetTargetFramerate());
     Time::setVSyncCount(Persistence::GetVSync());
     GCS::perfectOnlyMode = Persistence::GetPerfectsOnlyMode();

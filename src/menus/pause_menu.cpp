@@ -437,7 +437,12 @@ void PauseMenu::Unpause() {
     if (!c) return;
     if (Persistence::GetVisualQuality() == previousVisualQuality &&
         Persistence::GetVisualEffects() == previousVisualEffects) {
-        if (c->paused) c->TogglePauseGame();
+        // Opened over running play (a tap on the calibration bar): there is
+        // nothing to resume, only the menu to close.
+        if (c->paused)
+            c->TogglePauseGame();
+        else
+            Hide();
     } else {
         Hide();
         c->Restart();

@@ -111,6 +111,9 @@ public:
     void HideSettingsMenu();
     void SelectSettingsMenu(int direction);
     void ConfirmSettingsRow();
+    void SettingsMenu_BackButton();
+    // A tap on a settings row (the row's key).
+    void TapSettingsRow(const std::string& row);
     void ClearDataButtonWasSelected();
     void UpdateValues();
     void UpdateInputOffsetResetButtonVisibility();

@@ -18,6 +18,7 @@
 #include "platform/input/input.h"
 #include "platform/render/device.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 
 namespace zt {
 
@@ -34,6 +35,16 @@ constexpr const char* kRows[] = {"volume",        "fullscreen",   "resolution", 
 constexpr float kRowHeight = 26, kViewHeight = 210;
 
 std::string onOff(bool on) { return KvString::Get(on ? "pauseMenu.settings.on" : "pauseMenu.settings.off"); }
+
+// A tap on a row focuses it; a tap on the row already focused confirms it,
+// as a confirming press does.
+struct SettingsRowTap : Component, PointerClickHandler {
+    Handle<PauseMenu> menu;
+    std::string row;
+    void onPointerClick(PointerEventData&) override {
+        if (PauseMenu* m = menu.get()) m->TapSettingsRow(row);
+    }
+};
 
 int languageIndex(SystemLanguage l) {
     const auto& all = KvString::AvailableLanguages;
@@ -69,6 +80,9 @@ void PauseMenu::buildSettingsPage(Transform* page) {
         g.name = key;
         g.object = row->gameObject();
         g.fill = row->gameObject()->addComponent<Image>();
+        auto* tap = row->gameObject()->addComponent<SettingsRowTap>();
+        tap->menu = this;
+        tap->row = key;
         Text* label = controls::label(&row->transform(), "Label",
                                       KvString::Get(std::string("pauseMenu.settings.") + key), 13, {230, 20});
         label->rectTransform()->setAnchoredPosition({-75, 0});
@@ -88,9 +102,16 @@ void PauseMenu::buildSettingsPage(Transform* page) {
             return b->gameObject();
         };
         g.leftArrow = arrow("LeftArrow", "<", 55, -1);
-        g.rightArrow = arrow("RightArrow", ">", 195, 1);
+        g.rightArrow = arrow("RightArrow", ">", 188, 1);  // inside the row's right edge
         settingsButtons.push_back(g);
     }
+    // Touch and mouse players leave the page here (keys have Escape).
+    Button* back = controls::button(page, "BackButton", KvString::Get("pauseMenu.settings.back"), {80, 22});
+    back->rectTransform()->setAnchors({0, 1}, {0, 1});
+    back->rectTransform()->setAnchoredPosition({56, -26});
+    back->onClick.addListener([self = Handle<PauseMenu>(this)] {
+        if (PauseMenu* m = self.get()) m->SettingsMenu_BackButton();
+    });
     Text* info = controls::label(page, "Info", "", 12, {600, 36});
     info->rectTransform()->setAnchoredPosition({0, -118});
     info->setAlignment(TextAnchor::MiddleCenter);
@@ -109,6 +130,7 @@ void PauseMenu::buildSettingsPage(Transform* page) {
     hint->rectTransform()->setAnchors({0.5f, 0}, {0.5f, 0});
     hint->rectTransform()->setAnchoredPosition({0, 14});
     hint->setAlignment(TextAnchor::MiddleCenter);
+    hint->setColor({0.85f, 0.85f, 0.9f, 1});  // the main page's hint colour: readable on the dimmed level
 }
 
 void PauseMenu::ShowSettingsMenu() {
@@ -375,14 +397,31 @@ Routine PauseMenu::clearDataStep() {
     GoToLevelSelect();
 }
 
+void PauseMenu::SettingsMenu_BackButton() {
+    if (!isOnSettingsMenu || !inputEnabled_) return;
+    if (isLevelEditor() && !GCS::standaloneLevelMode) {
+        Hide();
+    } else {
+        HideSettingsMenu();
+        PlaySfx();
+    }
+}
+
+void PauseMenu::TapSettingsRow(const std::string& row) {
+    if (!isOnSettingsMenu || !inputEnabled_) return;
+    for (GeneralPauseButton* b : currentButtons)
+        if (b->name == row) {
+            if (b->index == selectedIndex)
+                ConfirmSettingsRow();
+            else
+                Select(b->index);
+            return;
+        }
+}
+
 void PauseMenu::settingsKeys() {
     if (KvInput::cancelPressed()) {
-        if (isLevelEditor() && !GCS::standaloneLevelMode) {
-            Hide();
-        } else {
-            HideSettingsMenu();
-            PlaySfx();
-        }
+        SettingsMenu_BackButton();
         return;
     }
     const int n = int(currentButtons.size());

@@ -46,6 +46,12 @@ ui::Text* text(Transform* parent, const char* name, Vec2 pos, Vec2 size, int fon
     return t;
 }
 
+// The scene turns white when a measurement ends: white buttons would vanish.
+ui::Button* tinted(ui::Button* b) {
+    if (auto* img = b->gameObject()->getComponent<ui::Image>()) img->setColor({0.16f, 0.17f, 0.22f, 0.12f});
+    return b;
+}
+
 void fillLabel(ui::Button* b, const std::string& key) {
     if (auto* t = b->gameObject()->getComponentInChildren<ui::Text>()) t->setText(KvString::Get(key));
 }
@@ -127,7 +133,7 @@ void build(Scene&) {
     cp->txtResults = text(root, "Results", {380, 0}, {460, 220}, 30, TextAnchor::MiddleLeft);
 
     auto* captions = c->gameObject()->addComponent<CalibrationCaptions>();
-    ui::Button* quit = ui::controls::button(root, "QuitButton", "", {150, 50});
+    ui::Button* quit = tinted(ui::controls::button(root, "QuitButton", "", {150, 50}));
     quit->rectTransform()->setAnchors({1, 1}, {1, 1});
     quit->rectTransform()->setAnchoredPosition({-95, -45});
     quit->onClick.addListener([h = Handle<scrCalibrationPlanet>(cp)] { if (h) h->QuitButton(); });
@@ -142,7 +148,7 @@ void build(Scene&) {
     cp->detailsPanel = prt;
     cp->calibrationInfo = text(&panel->transform(), "Info", {10, 50}, {440, 260}, 20, TextAnchor::UpperLeft);
 
-    ui::Button* send = ui::controls::button(&panel->transform(), "SendButton", "", {300, 50});
+    ui::Button* send = tinted(ui::controls::button(&panel->transform(), "SendButton", "", {300, 50}));
     send->rectTransform()->setAnchoredPosition({0, -110});
     send->onClick.addListener([h = Handle<scrCalibrationPlanet>(cp)] { if (h) h->UploadData(); });
     cp->sendButton = send;
@@ -150,12 +156,12 @@ void build(Scene&) {
     cp->sendButtonLabel = send->gameObject()->getComponentInChildren<ui::Text>();
     captions->buttons.emplace_back(send, "calibration.send");
 
-    ui::Button* privacy = ui::controls::button(&panel->transform(), "PrivacyButton", "", {300, 36});
+    ui::Button* privacy = tinted(ui::controls::button(&panel->transform(), "PrivacyButton", "", {300, 36}));
     privacy->rectTransform()->setAnchoredPosition({0, -165});
     privacy->onClick.addListener([h = Handle<scrCalibrationPlanet>(cp)] { if (h) h->OpenPrivacyPolicy(); });
     captions->buttons.emplace_back(privacy, "calibration.privacy");
 
-    ui::Button* tab = ui::controls::button(&panel->transform(), "DetailsTab", "", {64, 180});
+    ui::Button* tab = tinted(ui::controls::button(&panel->transform(), "DetailsTab", "", {64, 180}));
     ui::RectTransform* trt = tab->rectTransform();
     trt->setAnchors({1, 0.5f}, {1, 0.5f});
     trt->setPivot({0, 0.5f});

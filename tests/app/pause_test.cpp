@@ -191,3 +191,54 @@ TEST(Pause, TheMenuShowsOverABlurredPictureOfTheLevel) {
     EXPECT_GT(after.brightest, 0.15f);
     EXPECT_LT(after.sharpestStep, 0.08f);
 }
+
+namespace {
+
+// Level 1-1 at 640x360 (the menu's own reference size, so clicks are in its
+// units): Continue, Next, Settings, Quit across the middle.
+zt::test::GameRun tapThrough(const std::string& name, const fs::path& data, const std::string& input, int frames) {
+    return zt::test::runGame(data,
+                             {"--headless", "--fixed-step", "0.0166666667", "--size", "640x360", "--frames",
+                              std::to_string(frames), "--input", script(name + ".txt", input).string(), "--scene",
+                              "1-1"},
+                             kEnv);
+}
+
+const std::string kTapSettings = "3 key Escape\n3.5 click 366 170\n";
+
+}  // namespace
+
+TEST(Pause, TheSettingsPageIsWorkedAndLeftByTaps) {
+    // Tap the visual quality row, its right arrow (the row scrolls to the
+    // middle), the page's Back button, then Continue: the level restarts in
+    // the new look.
+    fs::path data = scratch("data-taps");
+    fs::remove_all(data);
+    auto r = tapThrough("taps", data, kTapSettings + "4 click 200 234\n4.3 click 514 170\n4.6 click 56 26\n5 click 180 170\n",
+                        400);
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_EQ(zt::test::sceneLines(r.out), (std::vector<std::string>{"1-1", "1-1"})) << r.out;
+    EXPECT_NE(slurp(data / "data.sav").find("\"visualQuality\":10"), std::string::npos);
+}
+
+TEST(Pause, ThreeTapsOnTheFocusedClearDataRowEraseTheProgress) {
+    fs::path data = seeded("data-clear-taps");
+    // Up wraps to the last row, which scrolls to the bottom of the view.
+    auto r = tapThrough("clear-taps", data, kTapSettings + "4 key Up\n4.3 click 200 262\n4.5 click 200 262\n4.7 click 200 262\n",
+                        360);
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_EQ(zt::test::sceneLines(r.out), (std::vector<std::string>{"1-1", "scnMobileMenu"})) << r.out;
+    EXPECT_NE(slurp(data / "data.sav").find("\"maxlevel\":0"), std::string::npos);
+}
+
+TEST(Pause, TheVisualOffsetComesBackAfterARestart) {
+    // Each run steps the visual offset down once (up three rows wraps to it).
+    fs::path data = scratch("data-visual-offset");
+    fs::remove_all(data);
+    const std::string input = kTapSettings + "4 key Up\n4.2 key Up\n4.4 key Up\n4.6 key Left\n";
+    for (int run = 1; run <= 2; ++run) ASSERT_EQ(tapThrough("visual-offset", data, input, 300).status, 0);
+    const std::string prefs = slurp(data / "prefs.txt");
+    const size_t at = prefs.find("offset_v\t");
+    ASSERT_NE(at, std::string::npos) << prefs;
+    EXPECT_NEAR(std::stod(prefs.substr(at + 9)), -0.02, 1e-6) << prefs;
+}

@@ -47,6 +47,7 @@ inline void fillLaterLayersAsAbsent() {
     ControllerLink::exists = [] { return false; };
     ControllerLink::isGameWorld = [] { return false; };
     ControllerLink::setVolume = [](int) {};
+    ControllerLink::setVisualOffset = [](int) {};
     SceneLink::editorExists = [] { return false; };
     SceneLink::phoneMenuExists = [] { return false; };
     SceneLink::editorLevelCaption = [] { return std::string(); };
