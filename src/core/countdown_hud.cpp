@@ -298,12 +298,12 @@ void scrHUDLink::update() {
         if (KvInput::rightPress()) ui->DifficultyArrowPressed(true);
     }
 
-    // A fall in a boss level, a solo level or the editor shows how far the attempt got.
+    // A fall in a boss level, a solo level or the editor shows how far the attempt got,
+    // once the planets have fallen (beside the retry hint), not while they still fall.
     const States state = ctl->currentState;
-    if (state == States::Fail && lastState_ != States::Fail && (ctl->isbosslevel || ctl->issololevel || isLevelEditor()))
-        if (ui->txtPercent)
-            if (auto* pct = ui->txtPercent->gameObject()->getComponent<scrPercentageComplete>()) pct->UpdatePercent();
     if (state != lastState_) {
+        if (state == States::Fail2 && (ctl->isbosslevel || ctl->issololevel || isLevelEditor()) && ui->txtPercent)
+            if (auto* pct = ui->txtPercent->gameObject()->getComponent<scrPercentageComplete>()) pct->UpdatePercent();
         if (state == States::Fail2 && press) press->ShowRetry();
         if (state == States::Won)
             if (ui->txtPercent)

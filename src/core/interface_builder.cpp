@@ -61,7 +61,15 @@ scrUIController* BuildInLevelInterface(const InterfaceOptions& o) {
             t->gameObject()->addComponent<scrHUDText>()->isTitle = title;
             return t;
         };
-        ui->txtLevelName = titled(hudText(root, "LevelName", {0.5f, 1}, {0, -48}, {1000, 50}, 30), true);
+        // The caption is the level maker's artist and song, of any length: it
+        // shrinks (onto a second line when that reads larger) to stay inside
+        // the screen, clear of the pause button.
+        Text* caption = hudText(root, "LevelName", {0.5f, 1}, {0, -48}, {1000, 50}, 30);
+        caption->setHorizontalOverflow(HorizontalWrapMode::Wrap);
+        caption->setResizeTextForBestFit(true);
+        caption->setResizeTextMinSize(12);
+        caption->setResizeTextMaxSize(30);
+        ui->txtLevelName = titled(caption, true);
         Text* offset = hudText(root, "Offset", {1, 1}, {-170, -30}, {300, 30}, 18, TextAnchor::MiddleRight);
         offset->gameObject()->addComponent<scrOffsetText>();
         ui->txtOffset = titled(offset, false);

@@ -16,6 +16,7 @@
 #include "core/scr_ui_controller.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
+#include "effects/hall_of_mirrors.h"
 #include "effects/video_background.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
@@ -179,11 +180,12 @@ void CustomLevel::ResetScene() {
         cam->shake = {0, 0, 0};
     }
     if (GameObject* cp = camParent.get()) cp->transform().setPosition({0, 0, 0});
+    // The picture is cleared between frames again (and the static background
+    // camera back on): a hall of mirrors left on keeps the last attempt's
+    // frame on screen behind the new one.
+    ffxHallOfMirrorsPlus::SetHallOfMirrors(false);
     if (GameObject* bg = GameObject::find("Bgcamstatic"))
-        if (Camera* c = bg->getComponent<Camera>()) {
-            c->setEnabled(true);
-            c->setBackgroundColor(levelData.backgroundColor());
-        }
+        if (Camera* c = bg->getComponent<Camera>()) c->setBackgroundColor(levelData.backgroundColor());
     if (GameObject* cam = levelCameraObject())
         if (VideoBloom* b = cam->getComponent<VideoBloom>()) b->setEnabled(false);
     DisableFilters();

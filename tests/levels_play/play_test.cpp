@@ -12,6 +12,7 @@
 #include "core/scr_ui_controller.h"
 #include "effects/bloom.h"
 #include "effects/camera_filters.h"
+#include "effects/hall_of_mirrors.h"
 #include "foundation/kv_constants.h"
 #include "foundation/persistence.h"
 #include "levels_play/player_fixture.h"
@@ -217,7 +218,8 @@ TEST_F(EndToEndTest, AFallRestartsFromTheLastCheckpointReached) {
 }
 
 // What the level's events switched on goes off again when the scene is reset
-// for another attempt: every camera filter, the bloom and the FlashPlus colour.
+// for another attempt: every camera filter, the bloom, the hall of mirrors and
+// the FlashPlus colour.
 TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
     const std::string f = write("look/main.qorvan", LevelText("RRRRRRRR", {}));
     std::string why;
@@ -237,6 +239,9 @@ TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
     auto* flashPlus = FindOrMakeFlashPlusObject()->getComponent<FlashQuad>();
     ASSERT_TRUE(flashPlus);
     flashPlus->setColor({1, 0, 0, 0.7f});
+    ffxHallOfMirrorsPlus::SetHallOfMirrors(true);
+    auto* mirrors = cam->getComponent<HallOfMirrors>();
+    ASSERT_TRUE(mirrors && mirrors->enabled());
 
     // A letter of typing mode from the attempt, and planets trailing their particles.
     scrController* ctl = scrController::instance();
@@ -252,6 +257,7 @@ TEST_F(EndToEndTest, ResettingTheSceneSwitchesTheLevelsLookOff) {
     for (CameraFilter* c : filters) EXPECT_FALSE(c->enabled()) << c->gameObject()->name();
     EXPECT_FALSE(bloom->enabled());
     EXPECT_EQ(flashPlus->color().a, 0.0f);
+    EXPECT_FALSE(mirrors->enabled()) << "the last attempt's frame would stay on screen";
     // The planets wait hidden, their particles stopped; the letters are gone.
     EXPECT_FALSE(red->sprite->enabled());
     EXPECT_FALSE(red->tailParticles->isEmitting());

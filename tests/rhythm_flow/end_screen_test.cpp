@@ -67,6 +67,25 @@ TEST_F(EndScreenTest, AFallAsksForARetryWhichGoesThroughTheWipe) {
     EXPECT_TRUE(GameObject::findAllWithTag("MissIndicator").empty());
 }
 
+// The completion is read after the fall, beside the retry hint: not while the
+// planet still falls, and not at all before.
+TEST_F(EndScreenTest, TheCompletionShowsOnceThePlanetsHaveFallen) {
+    build();
+    p.ctl->issololevel = true;
+    ASSERT_TRUE(runUntil([&] { return p.ctl->waitingForFirstPress; }, 2.0));
+    frame();
+    tap();
+    ASSERT_TRUE(runUntil([&] { return p.ctl->GetState() == States::Fail; }, 10.0));
+    frame();
+    EXPECT_EQ(text(p.ui->txtPercent), "");
+    ASSERT_TRUE(runUntil([&] { return p.ctl->GetState() == States::Fail2; }, 2.0));
+    frame();
+    std::string expect = key("status.newbest");
+    expect.replace(expect.find("[pctComplete]"), 13, "11");  // floor 0 of 9: 1/9 of the path
+    EXPECT_EQ(text(p.ui->txtPercent), expect);
+    EXPECT_EQ(text(p.ui->txtPressToStart), key("status.tapToRetry"));
+}
+
 TEST_F(EndScreenTest, AWinShowsTheAccuracyBelowTheCongratulations) {
     build();
     auto script = std::make_unique<PressScript>(PressScript::Config{.autoplay = true});

@@ -80,6 +80,24 @@ TEST_F(HudTest, CountdownShowsGetReadyNumbersAndGoAtTheTicks) {
     EXPECT_EQ(text(ui->txtCountdown), "");
 }
 
+// A level's caption of any length stays inside its box, clear of the pause
+// button and the screen's edges; a short one keeps the full size.
+TEST_F(HudTest, ALongCaptionShrinksToStayInItsBox) {
+    build();
+    ui::Text* caption = ui->txtLevelName.get();
+    ASSERT_NE(caption, nullptr);
+    const Rect box = caption->rectTransform()->rect();
+    caption->setText("Zentorra - First Light");
+    EXPECT_FLOAT_EQ(caption->layout().fontSizeUsed, float(caption->fontSize()));
+    EXPECT_EQ(caption->layout().lines.size(), 1u);
+    caption->setText("The Very Long Named Orchestra of Somewhere Far Away - An Extremely Long Song Title That Goes "
+                     "On And On Without End (Extended Remix)");
+    const TextLayout& l = caption->layout();
+    EXPECT_LT(l.fontSizeUsed, float(caption->fontSize()));
+    EXPECT_LE(l.bounds.width, box.width + 0.5f);
+    EXPECT_LE(l.bounds.height, box.height + 0.5f);
+}
+
 TEST_F(HudTest, FastTakeoffLeavesTheCountdownAlone) {
     build();
     cond->fastTakeoff = true;
