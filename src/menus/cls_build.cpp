@@ -54,6 +54,18 @@ ui::Text* text(Transform* parent, const std::string& name, int size, Vec2 box, V
     return t;
 }
 
+// Texts a level maker writes can be any length: they shrink to fit their box
+// down to `minSize`, and lines that still do not fit are cut rather than
+// drawn over the texts below.
+ui::Text* fitted(ui::Text* t, int minSize) {
+    t->setHorizontalOverflow(HorizontalWrapMode::Wrap);
+    t->setVerticalOverflow(VerticalWrapMode::Truncate);
+    t->setResizeTextMinSize(minSize);
+    t->setResizeTextMaxSize(t->fontSize());
+    t->setResizeTextForBestFit(true);
+    return t;
+}
+
 DifficultyIndicator* stars(Transform* parent, Vec2 pos, float size, int count = 10) {
     ui::RectTransform* row = ui::controls::element(parent, "Stars", {size * count, size});
     row->setAnchoredPosition(pos);
@@ -167,14 +179,14 @@ void build(Scene&) {
     info->setAnchoredPosition({0, -158});
     cls->infoCanvas = handle(info->gameObject());
     Transform* it = &info->transform();
-    ui::Text* name = text(it, "Name", 36, {620, 48}, {0, 150});
+    ui::Text* name = fitted(text(it, "Name", 36, {620, 48}, {0, 150}), 18);
     name->setFontStyle(FontStyle::Bold);
     cls->txtName = handle(name);
-    cls->txtArtist = handle(text(it, "Artist", 26, {620, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim));
-    cls->txtAuthor = handle(text(it, "Author", 22, {620, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim));
+    cls->txtArtist = handle(fitted(text(it, "Artist", 26, {620, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim), 14));
+    cls->txtAuthor = handle(fitted(text(it, "Author", 22, {620, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim), 14));
     cls->txtDifficulty = handle(text(it, "DifficultyCaption", 22, {200, 32}, {-210, 52}, TextAnchor::MiddleLeft, kDim));
     cls->difficultyIndicator = handle(stars(it, {-10, 52}, 24));
-    ui::Text* desc = text(it, "Description", 22, {620, 56}, {0, 10}, TextAnchor::UpperLeft, kDim);
+    ui::Text* desc = fitted(text(it, "Description", 22, {620, 56}, {0, 10}, TextAnchor::UpperLeft, kDim), 12);
     desc->setFontStyle(FontStyle::Italic);
     cls->txtDescription = handle(desc);
     cls->txtStats = handle(text(it, "Stats", 22, {620, 80}, {0, -65}, TextAnchor::UpperLeft, kDim));
@@ -267,10 +279,9 @@ CustomLevelTile* levelTile(scnCLS& cls, const ClsEntry& e, int index) {
     icon->gameObject()->setActive(hasIcon);
     if (hasIcon) plate->setColor(e.level->previewIconColor() * 0.6f + kPlate * 0.4f);
     const float x = hasIcon ? 44 : 0, w = hasIcon ? 330 : 410;
-    ui::Text* title = text(in, "Title", 28, {w, 36}, {x, 18});
-    title->setHorizontalOverflow(HorizontalWrapMode::Overflow);
+    ui::Text* title = fitted(text(in, "Title", 28, {w, 36}, {x, 18}), 16);
     title->setText(ClsTexts::Plain(e.level->song()));
-    ui::Text* artist = text(in, "Artist", 22, {w, 28}, {x, -10}, TextAnchor::MiddleLeft, kDim);
+    ui::Text* artist = fitted(text(in, "Artist", 22, {w, 28}, {x, -10}, TextAnchor::MiddleLeft, kDim), 12);
     artist->setText(ClsTexts::Plain(e.level->artist()));
     tile->title = handle(title);
     tile->artist = handle(artist);

@@ -152,6 +152,33 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
     EXPECT_FALSE(c->previewSongPlayer->looping) << "a new selection stops the preview";
 }
 
+// A level maker's texts can be any length; each stays inside its own box on
+// the tile and in the portal instead of running over the texts below it.
+TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "Wordy" + std::to_string(i) + " ";
+    makeLevel(worlds / "long", {.song = words, .artist = words, .author = words, .description = words + words,
+                                .path = "RRRRRRRR"});
+    scnCLS* c = open();
+    ASSERT_EQ(selected(c), "long");
+    seconds(1.5);
+    const std::vector<std::pair<const char*, platform::ui::Text*>> texts = {
+        {"tile title", c->currentTile->title.get()}, {"tile artist", c->currentTile->artist.get()},
+        {"name", c->txtName.get()},                 {"artist", c->txtArtist.get()},
+        {"author", c->txtAuthor.get()},             {"description", c->txtDescription.get()}};
+    for (const auto& [what, t] : texts) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(t);
+        const platform::Rect box = t->rectTransform()->rect();
+        const platform::TextLayout& l = t->layout();
+        EXPECT_FALSE(l.lines.empty()) << "something is shown";
+        EXPECT_LE(l.bounds.height, box.height + 0.5f);
+        EXPECT_LE(l.bounds.width, box.width + 0.5f);
+        EXPECT_GE(l.bounds.y, box.y - 0.5f);
+        EXPECT_LE(l.bounds.y + l.bounds.height, box.y + box.height + 0.5f);
+    }
+}
+
 TEST_F(ClsSceneTest, AtMostFiveSongsStayLoadedAndFilesOutsideTheFolderAreNotRead) {
     levels(6);
     for (int i = 0; i < 6; ++i) {
