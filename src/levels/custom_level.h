@@ -130,6 +130,8 @@ public:
 
 private:
     platform::Routine ReloadSongCo(std::string key, std::string path, bool streaming, float length);
+    // The level plays silent: the song in place goes and the player is told why.
+    void NoSong(const char* noticeKey);
     // The controller's start routine, then the last step of every start.
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;

@@ -4,6 +4,8 @@
 // deleting a level only once the player confirms.
 #include <unistd.h>
 
+#include <functional>
+
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
 #include "support/game_run.h"
@@ -182,12 +184,37 @@ TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace)
     EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
 }
 
-TEST_F(ClsBinaryTest, ALevelWhoseSongIsMissingSaysSoInPlay) {
-    fs::remove(worlds / "bravo" / "first_light.ogg");
-    GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n8 quit\n", {"--autoplay"});
-    EXPECT_EQ(r.status, 0) << r.log;
-    EXPECT_TRUE(has(r, "Notice: Song not found: first_light.ogg")) << r.log;
-    EXPECT_FALSE(has(r, "Editor: ")) << r.log;
+TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
+    const fs::path main = worlds / "bravo" / "main.qorvan", song = worlds / "bravo" / "first_light.ogg";
+    auto nameSong = [&](const std::string& name) {
+        LevelData l;
+        l.Setup();
+        ASSERT_TRUE(l.LoadLevel(main.string()));
+        l.setSongFilename(name);
+        ASSERT_TRUE(l.SaveLevel(main.string()));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* notice;
+    } cases[] = {
+        {"missing", [&] { fs::remove(song); }, "Notice: Song not found: first_light.ogg"},
+        {"not a song", [&] { std::ofstream(song, std::ios::trunc) << std::string(4096, 'x'); },
+         "Notice: Song could not be read: first_light.ogg"},
+        {"outside the folder", [&] { nameSong("../alpha/first_light.ogg"); },
+         "Notice: Song not found: ../alpha/first_light.ogg"},
+    };
+    const std::string fresh = readWhole(main);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n8 quit\n", {"--autoplay"});
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, c.notice)) << r.log;
+        EXPECT_FALSE(has(r, "Editor: ")) << r.log;
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << fresh;
+    }
 }
 
 TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {
