@@ -138,6 +138,7 @@ private:
     // The standalone start waiting for the first press; a reset cancels it.
     platform::RoutineId standaloneStart_ = 0;
     bool startTried_ = false;
+    bool leaveForSelect_ = false;  // the level could not be played
 };
 
 }  // namespace zt

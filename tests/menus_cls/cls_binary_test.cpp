@@ -217,6 +217,24 @@ TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
     }
 }
 
+// A world whose first file is no level: nothing can be played, paused or
+// quit there, so the player is taken back to the select with the reason on
+// screen, and the file stays as it was.
+TEST_F(ClsBinaryTest, AWorldWithABrokenFileReturnsToTheSelect) {
+    const fs::path sub = worlds / "world" / "sub1.qorvan";
+    std::ofstream(sub, std::ios::trunc) << "{garbage";
+    GameRun r = run("0.5 key Return\n1.0 key Space\n6 quit\n");
+    EXPECT_EQ(r.status, 0) << r.log;
+    const auto scenes = sceneLines(r.out);
+    ASSERT_GE(scenes.size(), 3u) << r.out;
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
+    EXPECT_EQ(scenes.back(), "scnCLS") << r.out;
+    EXPECT_TRUE(has(r, "The level could not be played: " + sub.string())) << r.log;
+    EXPECT_EQ(readWhole(sub), "{garbage");
+    // Back on the world's own tile.
+    EXPECT_EQ(r.log.rfind("CLS portal "), r.log.rfind("CLS portal world: ")) << r.log;
+}
+
 TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {
     // The middle tile (world) is selected on entry.
     GameRun kept = run("0.5 key Return\n1.0 key Delete\n1.5 key Escape\n2.0 quit\n");
