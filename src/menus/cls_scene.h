@@ -89,7 +89,8 @@ public:
     void LoadTexture(const std::string& path, const std::string& levelKey);
     void EnterLevel();
     void BrowseZip();
-    void UnpackZip(const std::string& zip);
+    // The new entry's key; empty when nothing was unpacked.
+    std::string UnpackZip(const std::string& zip);
     void ToggleSpeedTrial();
     void DeleteLevel(const std::string& key);
     void DisableCLS(bool disable);

@@ -127,6 +127,17 @@ TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
     EXPECT_TRUE(has(r, "CLS portal ")) << r.log;
 }
 
+// The package unpacks (its maker may mend it in place), but no tile comes of
+// it, and the select says why instead of only "Imported".
+TEST_F(ClsBinaryTest, APackageWhoseLevelCannotBeReadSaysSo) {
+    buildZip(dir / "Broken.zip", {{"main.qorvan", "{not a level"}});
+    GameRun r = run("0.5 key Return\n1.0 answer " + (dir / "Broken.zip").string() + "\n1.1 key I\n2.0 quit\n");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(readWhole(worlds / "Broken" / "main.qorvan"), "{not a level");
+    EXPECT_TRUE(has(r, "The imported \"Broken\" has no level the select can show: ")) << r.log;
+    EXPECT_FALSE(has(r, "CLS portal Broken: ")) << r.log;
+}
+
 TEST_F(ClsBinaryTest, HostilePackagesAreRefusedAndWriteNothing) {
     const std::vector<std::pair<std::string, std::vector<RawEntry>>> packages = {
         {"parent.zip", {{"main.qorvan", "{}"}, {"../escaped.txt", "x"}}},
