@@ -100,7 +100,7 @@ GameObject* dialog(Transform* parent, const std::string& name, Vec2 size, const 
     text(&p->transform(), "Title", 34, {size.x - 60, 50}, {0, size.y / 2 - 45}, TextAnchor::MiddleCenter)
         ->setText(title);
     *panel = &p->transform();
-    *body = text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim);
+    *body = fitted(text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim), 14);
     shade->gameObject()->setActive(false);
     return shade->gameObject();
 }

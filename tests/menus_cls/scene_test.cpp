@@ -153,7 +153,8 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
 }
 
 // A level maker's texts can be any length; each stays inside its own box on
-// the tile and in the portal instead of running over the texts below it.
+// the tile, in the portal and in the delete question instead of running over
+// what is below it.
 TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
     std::string words;
     for (int i = 0; i < 40; ++i) words += "Wordy" + std::to_string(i) + " ";
@@ -162,10 +163,12 @@ TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
     scnCLS* c = open();
     ASSERT_EQ(selected(c), "long");
     seconds(1.5);
+    c->AskToDelete();  // the question names the level
     const std::vector<std::pair<const char*, platform::ui::Text*>> texts = {
         {"tile title", c->currentTile->title.get()}, {"tile artist", c->currentTile->artist.get()},
         {"name", c->txtName.get()},                 {"artist", c->txtArtist.get()},
-        {"author", c->txtAuthor.get()},             {"description", c->txtDescription.get()}};
+        {"author", c->txtAuthor.get()},             {"description", c->txtDescription.get()},
+        {"delete question", c->txtConfirm.get()}};
     for (const auto& [what, t] : texts) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(t);
