@@ -3,6 +3,7 @@
 // no levels, delete confirmation). Canvas of 1280 x 720 reference pixels.
 #include "menus/cls_build.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/interface_builder.h"
@@ -315,9 +316,12 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
     GameObject* box = cls.mediaContainer.get();
     if (!box) return;
     for (Transform* child : box->transform().children()) GameObject::destroy(child->gameObject());
-    float x = -290;
+    // Up to a dozen at full size; more get smaller so they all stay in the row.
+    const float row = 620, step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
+    const float size = step * 40 / 52;
+    float x = -row / 2 + size / 2;
     for (const ClsTexts::MediaLink& l : links) {
-        ui::Image* b = image(&box->transform(), "Media " + l.icon, "CLS/MediaIcons/" + l.icon, {40, 40}, {x, 0},
+        ui::Image* b = image(&box->transform(), "Media " + l.icon, "CLS/MediaIcons/" + l.icon, {size, size}, {x, 0},
                              Color::white());
         auto* btn = b->gameObject()->addComponent<ui::Button>();
         btn->setTargetGraphic(b);
@@ -326,7 +330,7 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
             ClsTexts::OpenLink(link);
             if (ui::EventSystem* es = ui::EventSystem::current()) es->setSelectedGameObject(nullptr);
         });
-        x += 52;
+        x += step;
     }
 }
 

@@ -158,8 +158,10 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
 TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
     std::string words;
     for (int i = 0; i < 40; ++i) words += "Wordy" + std::to_string(i) + " ";
+    std::string links;
+    for (int i = 0; i < 30; ++i) links += "site" + std::to_string(i) + ".org, ";
     makeLevel(worlds / "long", {.song = words, .artist = words, .author = words, .description = words + words,
-                                .path = "RRRRRRRR"});
+                                .links = links, .path = "RRRRRRRR"});
     scnCLS* c = open();
     ASSERT_EQ(selected(c), "long");
     seconds(1.5);
@@ -179,6 +181,16 @@ TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
         EXPECT_LE(l.bounds.width, box.width + 0.5f);
         EXPECT_GE(l.bounds.y, box.y - 0.5f);
         EXPECT_LE(l.bounds.y + l.bounds.height, box.y + box.height + 0.5f);
+    }
+    // Every link button stays in the row under the texts.
+    auto* row = platform::ui::RectTransform::of(c->mediaContainer.get());
+    const auto buttons = c->mediaContainer->transform().children();
+    EXPECT_EQ(buttons.size(), 30u);
+    for (platform::Transform* b : buttons) {
+        auto* r = platform::ui::RectTransform::of(b->gameObject());
+        const float x = r->anchoredPosition().x, half = r->sizeDelta().x / 2;
+        EXPECT_GE(x - half, row->rect().x - 0.5f);
+        EXPECT_LE(x + half, row->rect().x + row->rect().width + 0.5f);
     }
 }
 
