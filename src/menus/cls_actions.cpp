@@ -70,14 +70,10 @@ void scnCLS::BrowseZip() {
     Refresh(false);
     // An imported folder whose level the scan refused gets no tile: say why,
     // rather than leave "Imported" standing over a column without it.
-    for (const std::string& key : added) {
-        if (entry(key)) continue;
-        LevelData level;
-        level.Setup();
-        const LevelLoadResult why = level.LoadLevel(levelsDir + "/" + key + "/main.qorvan");
-        Log::warning("The imported \"" + key + "\" has no level the select can show: " + why.message);
-        showMessage(replaced(replaced(KvString::Get("cls.importedUnreadable"), "[name]", key), "[reason]",
-                             why ? std::string() : why.message));
+    for (const ClsWorlds::Unreadable& u : unreadable_) {
+        if (std::find(added.begin(), added.end(), u.key) == added.end()) continue;
+        Log::warning("The imported \"" + u.key + "\" has no level the select can show: " + u.reason);
+        showMessage(replaced(replaced(KvString::Get("cls.importedUnreadable"), "[name]", u.key), "[reason]", u.reason));
     }
 }
 

@@ -194,6 +194,25 @@ TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
     }
 }
 
+// A folder whose level file cannot be read gets no tile; the select says so
+// on entry and on a refresh rather than leave the level maker guessing.
+TEST_F(ClsSceneTest, AFolderWhoseLevelCannotBeReadIsNamed) {
+    levels(1);
+    scnCLS* c = open();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->txtMessage->gameObject()->activeSelf()) << "nothing to say";
+    fs::create_directories(worlds / "typo");
+    std::ofstream(worlds / "typo" / "main.qorvan") << "{\"pathData\": \"RRRR\",";
+    tap(Key::R);
+    EXPECT_EQ(c->levelCount, 1);
+    ASSERT_TRUE(c->txtMessage->gameObject()->activeSelf());
+    const std::string said = c->txtMessage->text();
+    EXPECT_NE(said.find("\"typo\""), std::string::npos) << said;
+    EXPECT_NE(said.find("1 folder"), std::string::npos) << said;
+    c = open();
+    EXPECT_NE(c->txtMessage->text().find("\"typo\""), std::string::npos) << "said again on the next visit";
+}
+
 TEST_F(ClsSceneTest, AtMostFiveSongsStayLoadedAndFilesOutsideTheFolderAreNotRead) {
     levels(6);
     for (int i = 0; i < 6; ++i) {
