@@ -84,6 +84,9 @@ public:
     void SetToTransparent();
     // A wipe to black is running; a caller waiting on one waits while this holds.
     bool isWipingToBlack() const;
+    // The scene's opening wipe has begun (or the scene opens without one): a
+    // wipe to black started now is not cut off by it.
+    bool openingWipeStarted() const { return wipedIn_ || !wipeInOnStart; }
     // The wipe duration now.
     static float wipeDuration();
 

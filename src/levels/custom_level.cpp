@@ -6,6 +6,7 @@
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
+#include "core/scr_ui_controller.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_file.h"
@@ -43,12 +44,26 @@ void CustomLevel::update() {
         if (!startTried_ && Time::frameCount() >= startFrame + 3) {
             startTried_ = true;
             const int i = GCS::customLevelIndex;
+            bool played = false;
             if (i < 0 || i >= int(GCS::customLevelPaths.size())) {
                 Log::error("Custom level index " + std::to_string(i) + " is outside the " +
                            std::to_string(GCS::customLevelPaths.size()) + " level(s) of the world");
             } else if (!LoadAndPlayLevel(GCS::customLevelPaths[size_t(i)])) {
                 Log::error("The level could not be played: " +
                            (lastLoadResult ? std::string("it has a single floor") : lastLoadResult.message));
+            } else {
+                played = true;
+            }
+            // Nothing plays, so nothing can be paused or quit: back to the
+            // select, with the error dialog still up over it.
+            leaveForSelect_ = !played && GCS::standaloneLevelMode;
+        }
+        // Once the scene's own opening wipe has begun, so that it does not cut the leaving one off.
+        if (leaveForSelect_) {
+            scrUIController* ui = scrUIController::instance();
+            if (!ui || ui->openingWipeStarted()) {
+                leaveForSelect_ = false;
+                PortalTravel::QuitToMainMenu();
             }
         }
     } else if (GameObject* ed = levelEditor.get()) {

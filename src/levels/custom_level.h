@@ -130,12 +130,15 @@ public:
 
 private:
     platform::Routine ReloadSongCo(std::string key, std::string path, bool streaming, float length);
+    // The level plays silent: the song in place goes and the player is told why.
+    void NoSong(const char* noticeKey);
     // The controller's start routine, then the last step of every start.
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;
     // The standalone start waiting for the first press; a reset cancels it.
     platform::RoutineId standaloneStart_ = 0;
     bool startTried_ = false;
+    bool leaveForSelect_ = false;  // the level could not be played
 };
 
 }  // namespace zt

@@ -82,7 +82,11 @@ void CustomLevel::ReloadSong() {
         return;
     }
     auto path = levelFile(levelPath, name, "song");
-    if (!path) return;
+    if (!path) {
+        if (songRoutine_) Routines::stop(songRoutine_);
+        NoSong("editor.notification.songNotFound");
+        return;
+    }
     // A streamed song is as long as the level needs.
     float length = 0;
     const bool streaming = GCS::standaloneLevelMode;
@@ -110,14 +114,22 @@ Routine CustomLevel::ReloadSongCo(std::string key, std::string path, bool stream
         }
         currentSongKey = key;
     } else {
-        currentSongKey.clear();
-        if (scrConductor* c = scrConductor::instance())
-            if (AudioSource* s = c->song.get()) s->setClip(nullptr);
         Log::warning("The song \"" + levelData.songFilename() + "\" could not be loaded (" +
                      std::string(enumName(result->type)) + "): the level plays without music");
-        SceneLink::levelNotice(
-            KvUtils::ReplaceAll(KvString::Get("editor.notification.songNotFound"), "[file]", levelData.songFilename()));
+        // A file that is there but is no song the player can fix otherwise than a missing one.
+        NoSong(result->type == KvAudioLoadType::ErrorFileNotFound ? "editor.notification.songNotFound"
+                                                                  : "editor.notification.songUnreadable");
     }
+}
+
+void CustomLevel::NoSong(const char* noticeKey) {
+    if (!currentSongKey.empty()) {
+        if (AudioManager* am = audioManager()) am->audioLib.erase(currentSongKey);
+        currentSongKey.clear();
+    }
+    if (scrConductor* c = scrConductor::instance())
+        if (AudioSource* s = c->song.get()) s->setClip(nullptr);
+    SceneLink::levelNotice(KvUtils::ReplaceAll(KvString::Get(noticeKey), "[file]", levelData.songFilename()));
 }
 
 void CustomLevel::UpdateBackgroundSprites() {

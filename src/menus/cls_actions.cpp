@@ -64,21 +64,31 @@ void scnCLS::BrowseZip() {
     }
     if (!r || r.path().empty()) return;
     Persistence::UpdateLastUsedFolder(r.path());
-    for (const std::string& zip : r.paths) UnpackZip(zip);
+    std::vector<std::string> added;
+    for (const std::string& zip : r.paths)
+        if (std::string key = UnpackZip(zip); !key.empty()) added.push_back(std::move(key));
     Refresh(false);
+    // An imported folder whose level the scan refused gets no tile: say why,
+    // rather than leave "Imported" standing over a column without it.
+    for (const ClsWorlds::Unreadable& u : unreadable_) {
+        if (std::find(added.begin(), added.end(), u.key) == added.end()) continue;
+        Log::warning("The imported \"" + u.key + "\" has no level the select can show: " + u.reason);
+        showMessage(replaced(replaced(KvString::Get("cls.importedUnreadable"), "[name]", u.key), "[reason]", u.reason));
+    }
 }
 
-void scnCLS::UnpackZip(const std::string& zip) {
+std::string scnCLS::UnpackZip(const std::string& zip) {
     const std::string stem = fs::path(zip).stem().string();
     const ClsWorlds::ImportOutcome o = ClsWorlds::ImportPackage(zip, levelsDir, deletedKeys());
     if (!o.ok) {
         Log::error("Unzip failed: " + o.error);
         showMessage(replaced(KvString::Get("cls.importFailed"), "[reason]", o.error));
-        return;
+        return {};
     }
     if (o.key != stem) Log::warning("Level not unpacked as \"" + stem + "\": Directory already exists! Made \"" + o.key + "\"");
     Log::info("Imported " + zip + " into " + levelsDir + "/" + o.key);
     showMessage(replaced(KvString::Get("cls.imported"), "[name]", o.key));
+    return o.key;
 }
 
 void scnCLS::ToggleSpeedTrial() {

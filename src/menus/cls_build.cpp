@@ -3,6 +3,7 @@
 // no levels, delete confirmation). Canvas of 1280 x 720 reference pixels.
 #include "menus/cls_build.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/interface_builder.h"
@@ -54,6 +55,18 @@ ui::Text* text(Transform* parent, const std::string& name, int size, Vec2 box, V
     return t;
 }
 
+// Texts a level maker writes can be any length: they shrink to fit their box
+// down to `minSize`, and lines that still do not fit are cut rather than
+// drawn over the texts below.
+ui::Text* fitted(ui::Text* t, int minSize) {
+    t->setHorizontalOverflow(HorizontalWrapMode::Wrap);
+    t->setVerticalOverflow(VerticalWrapMode::Truncate);
+    t->setResizeTextMinSize(minSize);
+    t->setResizeTextMaxSize(t->fontSize());
+    t->setResizeTextForBestFit(true);
+    return t;
+}
+
 DifficultyIndicator* stars(Transform* parent, Vec2 pos, float size, int count = 10) {
     ui::RectTransform* row = ui::controls::element(parent, "Stars", {size * count, size});
     row->setAnchoredPosition(pos);
@@ -88,7 +101,7 @@ GameObject* dialog(Transform* parent, const std::string& name, Vec2 size, const 
     text(&p->transform(), "Title", 34, {size.x - 60, 50}, {0, size.y / 2 - 45}, TextAnchor::MiddleCenter)
         ->setText(title);
     *panel = &p->transform();
-    *body = text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim);
+    *body = fitted(text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim), 14);
     shade->gameObject()->setActive(false);
     return shade->gameObject();
 }
@@ -167,14 +180,14 @@ void build(Scene&) {
     info->setAnchoredPosition({0, -158});
     cls->infoCanvas = handle(info->gameObject());
     Transform* it = &info->transform();
-    ui::Text* name = text(it, "Name", 36, {620, 48}, {0, 150});
+    ui::Text* name = fitted(text(it, "Name", 36, {620, 48}, {0, 150}), 18);
     name->setFontStyle(FontStyle::Bold);
     cls->txtName = handle(name);
-    cls->txtArtist = handle(text(it, "Artist", 26, {620, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim));
-    cls->txtAuthor = handle(text(it, "Author", 22, {620, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim));
+    cls->txtArtist = handle(fitted(text(it, "Artist", 26, {620, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim), 14));
+    cls->txtAuthor = handle(fitted(text(it, "Author", 22, {620, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim), 14));
     cls->txtDifficulty = handle(text(it, "DifficultyCaption", 22, {200, 32}, {-210, 52}, TextAnchor::MiddleLeft, kDim));
     cls->difficultyIndicator = handle(stars(it, {-10, 52}, 24));
-    ui::Text* desc = text(it, "Description", 22, {620, 56}, {0, 10}, TextAnchor::UpperLeft, kDim);
+    ui::Text* desc = fitted(text(it, "Description", 22, {620, 56}, {0, 10}, TextAnchor::UpperLeft, kDim), 12);
     desc->setFontStyle(FontStyle::Italic);
     cls->txtDescription = handle(desc);
     cls->txtStats = handle(text(it, "Stats", 22, {620, 80}, {0, -65}, TextAnchor::UpperLeft, kDim));
@@ -191,7 +204,7 @@ void build(Scene&) {
     pill->gameObject()->setActive(false);
     cls->txtSpeedTrial = handle(trial);
     text(root, "Hints", 20, {1240, 30}, {0, -340}, TextAnchor::MiddleCenter, kDim)->setText(KvString::Get("cls.hints"));
-    ui::Text* msg = text(root, "Message", 22, {1100, 60}, {0, -300}, TextAnchor::MiddleCenter, {1, 0.85f, 0.5f, 1});
+    ui::Text* msg = fitted(text(root, "Message", 22, {1100, 60}, {0, -300}, TextAnchor::MiddleCenter, {1, 0.85f, 0.5f, 1}), 12);
     msg->gameObject()->setActive(false);
     cls->txtMessage = handle(msg);
 
@@ -267,10 +280,9 @@ CustomLevelTile* levelTile(scnCLS& cls, const ClsEntry& e, int index) {
     icon->gameObject()->setActive(hasIcon);
     if (hasIcon) plate->setColor(e.level->previewIconColor() * 0.6f + kPlate * 0.4f);
     const float x = hasIcon ? 44 : 0, w = hasIcon ? 330 : 410;
-    ui::Text* title = text(in, "Title", 28, {w, 36}, {x, 18});
-    title->setHorizontalOverflow(HorizontalWrapMode::Overflow);
+    ui::Text* title = fitted(text(in, "Title", 28, {w, 36}, {x, 18}), 16);
     title->setText(ClsTexts::Plain(e.level->song()));
-    ui::Text* artist = text(in, "Artist", 22, {w, 28}, {x, -10}, TextAnchor::MiddleLeft, kDim);
+    ui::Text* artist = fitted(text(in, "Artist", 22, {w, 28}, {x, -10}, TextAnchor::MiddleLeft, kDim), 12);
     artist->setText(ClsTexts::Plain(e.level->artist()));
     tile->title = handle(title);
     tile->artist = handle(artist);
@@ -304,9 +316,12 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
     GameObject* box = cls.mediaContainer.get();
     if (!box) return;
     for (Transform* child : box->transform().children()) GameObject::destroy(child->gameObject());
-    float x = -290;
+    // Up to a dozen at full size; more get smaller so they all stay in the row.
+    const float row = 620, step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
+    const float size = step * 40 / 52;
+    float x = -row / 2 + size / 2;
     for (const ClsTexts::MediaLink& l : links) {
-        ui::Image* b = image(&box->transform(), "Media " + l.icon, "CLS/MediaIcons/" + l.icon, {40, 40}, {x, 0},
+        ui::Image* b = image(&box->transform(), "Media " + l.icon, "CLS/MediaIcons/" + l.icon, {size, size}, {x, 0},
                              Color::white());
         auto* btn = b->gameObject()->addComponent<ui::Button>();
         btn->setTargetGraphic(b);
@@ -315,7 +330,7 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
             ClsTexts::OpenLink(link);
             if (ui::EventSystem* es = ui::EventSystem::current()) es->setSelectedGameObject(nullptr);
         });
-        x += 52;
+        x += step;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/portal_travel.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "foundation/song_loading.h"
 #include "menus/cls_build.h"
@@ -54,6 +55,7 @@ void scnCLS::awake() {
 void scnCLS::start() {
     if (Persistence::GetDisplayedCLSIntro()) {
         Refresh(true);
+        sayUnreadable();
     } else {
         DisableCLS(true);
         setActive(introPanel, true);
@@ -71,6 +73,15 @@ void scnCLS::CloseIntro() {
     DisableCLS(false);
     setActive(introPanel, false);
     Refresh(true);
+    sayUnreadable();
+}
+
+void scnCLS::sayUnreadable() {
+    if (unreadable_.empty()) return;
+    const ClsWorlds::Unreadable& first = unreadable_.front();
+    std::string text = replaced(KvString::Get("cls.levelsSkipped"), "[count]", std::to_string(unreadable_.size()));
+    text = replaced(text, "[name]", first.key);
+    showMessage(replaced(text, "[reason]", first.reason));
 }
 
 std::set<std::string> scnCLS::deletedKeys() const {
@@ -121,7 +132,8 @@ void scnCLS::Refresh(bool setup) {
 }
 
 void scnCLS::ScanLevels(bool, bool) {
-    loadedLevels = ClsWorlds::Scan(levelsDir, deletedKeys());
+    unreadable_.clear();
+    loadedLevels = ClsWorlds::Scan(levelsDir, deletedKeys(), &unreadable_);
     for (const ClsEntry& e : loadedLevels) {
         loadedLevelDirs[e.key] = e.dir;
         loadedLevelIsDeleted[e.key] = false;
@@ -260,7 +272,10 @@ void scnCLS::readInput() {
         PortalTravel::StartLoadingScene(WipeDirection::StartsFromLeft);
         return;
     }
-    if (Input::getKeyDown(Key::R)) return Refresh(false);
+    if (Input::getKeyDown(Key::R)) {
+        Refresh(false);
+        return sayUnreadable();
+    }
     if (Input::getKeyDown(Key::S)) return ToggleSpeedTrial();
     if (Input::getKeyDown(Key::I)) return BrowseZip();
     if (disablePlanets) return;

@@ -89,7 +89,8 @@ public:
     void LoadTexture(const std::string& path, const std::string& levelKey);
     void EnterLevel();
     void BrowseZip();
-    void UnpackZip(const std::string& zip);
+    // The new entry's key; empty when nothing was unpacked.
+    std::string UnpackZip(const std::string& zip);
     void ToggleSpeedTrial();
     void DeleteLevel(const std::string& key);
     void DisableCLS(bool disable);
@@ -110,6 +111,9 @@ private:
     void readInput();
     void showMessage(const std::string& text);
     std::set<std::string> deletedKeys() const;
+    // Tells the player about folders the last scan skipped for a level file it could not read.
+    void sayUnreadable();
+    std::vector<ClsWorlds::Unreadable> unreadable_;
     std::string pendingDelete_;
     platform::Tween imageDelay_, portalScale_, signTween_, warningTween_;
     int visibleFrom_ = 0, visibleTo_ = -1;

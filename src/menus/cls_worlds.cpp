@@ -37,7 +37,8 @@ int compareInt(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 std::string levelsDir() { return (fs::path(platform::Paths::documentsDir()) / "Zentorra" / "Worlds").string(); }
 
-std::vector<ClsEntry> Scan(const std::string& dir, const std::set<std::string>& deleted) {
+std::vector<ClsEntry> Scan(const std::string& dir, const std::set<std::string>& deleted,
+                           std::vector<Unreadable>* unreadable) {
     std::vector<ClsEntry> out;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -57,15 +58,16 @@ std::vector<ClsEntry> Scan(const std::string& dir, const std::set<std::string>& 
             continue;
         }
         auto level = std::make_shared<LevelData>();
-        bool ok = false;
+        LevelLoadResult r;
         try {
             level->Setup();
-            ok = bool(level->LoadLevel(file.string()));
-        } catch (const std::exception&) {
-            ok = false;
+            r = level->LoadLevel(file.string());
+        } catch (const std::exception& e) {
+            r = {LevelLoadResult::Status::NotALevel, e.what()};
         }
-        if (!ok) {
+        if (!r) {
             Log::warning("Invalid level at " + file.string() + "!");
+            if (unreadable) unreadable->push_back({key, r.message});
             continue;
         }
         out.push_back({key, sub.string(), std::move(level)});

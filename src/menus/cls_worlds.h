@@ -27,9 +27,14 @@ namespace ClsWorlds {
 // Documents/Zentorra/Worlds, without creating it.
 std::string levelsDir();
 
+// A subfolder whose main file is there but cannot be read: its key and why.
+struct Unreadable {
+    std::string key, reason;
+};
 // Every subfolder of `dir` that holds a readable main file, in listing order;
 // keys in `deleted` are skipped. A missing folder is created (and gives none).
-std::vector<ClsEntry> Scan(const std::string& dir, const std::set<std::string>& deleted);
+std::vector<ClsEntry> Scan(const std::string& dir, const std::set<std::string>& deleted,
+                           std::vector<Unreadable>* unreadable = nullptr);
 
 // The entries' keys in the order of `sortType` (stable: equal entries keep
 // the listing order), reversed when `descending`.

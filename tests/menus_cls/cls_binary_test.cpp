@@ -4,6 +4,8 @@
 // deleting a level only once the player confirms.
 #include <unistd.h>
 
+#include <functional>
+
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
 #include "support/game_run.h"
@@ -125,6 +127,17 @@ TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
     EXPECT_TRUE(has(r, "CLS portal ")) << r.log;
 }
 
+// The package unpacks (its maker may mend it in place), but no tile comes of
+// it, and the select says why instead of only "Imported".
+TEST_F(ClsBinaryTest, APackageWhoseLevelCannotBeReadSaysSo) {
+    buildZip(dir / "Broken.zip", {{"main.qorvan", "{not a level"}});
+    GameRun r = run("0.5 key Return\n1.0 answer " + (dir / "Broken.zip").string() + "\n1.1 key I\n2.0 quit\n");
+    EXPECT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(readWhole(worlds / "Broken" / "main.qorvan"), "{not a level");
+    EXPECT_TRUE(has(r, "The imported \"Broken\" has no level the select can show: ")) << r.log;
+    EXPECT_FALSE(has(r, "CLS portal Broken: ")) << r.log;
+}
+
 TEST_F(ClsBinaryTest, HostilePackagesAreRefusedAndWriteNothing) {
     const std::vector<std::pair<std::string, std::vector<RawEntry>>> packages = {
         {"parent.zip", {{"main.qorvan", "{}"}, {"../escaped.txt", "x"}}},
@@ -182,12 +195,55 @@ TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace)
     EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
 }
 
-TEST_F(ClsBinaryTest, ALevelWhoseSongIsMissingSaysSoInPlay) {
-    fs::remove(worlds / "bravo" / "first_light.ogg");
-    GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n8 quit\n", {"--autoplay"});
+TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
+    const fs::path main = worlds / "bravo" / "main.qorvan", song = worlds / "bravo" / "first_light.ogg";
+    auto nameSong = [&](const std::string& name) {
+        LevelData l;
+        l.Setup();
+        ASSERT_TRUE(l.LoadLevel(main.string()));
+        l.setSongFilename(name);
+        ASSERT_TRUE(l.SaveLevel(main.string()));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* notice;
+    } cases[] = {
+        {"missing", [&] { fs::remove(song); }, "Notice: Song not found: first_light.ogg"},
+        {"not a song", [&] { std::ofstream(song, std::ios::trunc) << std::string(4096, 'x'); },
+         "Notice: Song could not be read: first_light.ogg"},
+        {"outside the folder", [&] { nameSong("../alpha/first_light.ogg"); },
+         "Notice: Song not found: ../alpha/first_light.ogg"},
+    };
+    const std::string fresh = readWhole(main);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n8 quit\n", {"--autoplay"});
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, c.notice)) << r.log;
+        EXPECT_FALSE(has(r, "Editor: ")) << r.log;
+        std::ofstream(main, std::ios::binary | std::ios::trunc) << fresh;
+    }
+}
+
+// A world whose first file is no level: nothing can be played, paused or
+// quit there, so the player is taken back to the select with the reason on
+// screen, and the file stays as it was.
+TEST_F(ClsBinaryTest, AWorldWithABrokenFileReturnsToTheSelect) {
+    const fs::path sub = worlds / "world" / "sub1.qorvan";
+    std::ofstream(sub, std::ios::trunc) << "{garbage";
+    GameRun r = run("0.5 key Return\n1.0 key Space\n6 quit\n");
     EXPECT_EQ(r.status, 0) << r.log;
-    EXPECT_TRUE(has(r, "Notice: Song not found: first_light.ogg")) << r.log;
-    EXPECT_FALSE(has(r, "Editor: ")) << r.log;
+    const auto scenes = sceneLines(r.out);
+    ASSERT_GE(scenes.size(), 3u) << r.out;
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
+    EXPECT_EQ(scenes.back(), "scnCLS") << r.out;
+    EXPECT_TRUE(has(r, "The level could not be played: " + sub.string())) << r.log;
+    EXPECT_EQ(readWhole(sub), "{garbage");
+    // Back on the world's own tile.
+    EXPECT_EQ(r.log.rfind("CLS portal "), r.log.rfind("CLS portal world: ")) << r.log;
 }
 
 TEST_F(ClsBinaryTest, DeleteRemovesTheFolderOnlyWhenConfirmed) {

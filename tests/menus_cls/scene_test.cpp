@@ -152,6 +152,67 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
     EXPECT_FALSE(c->previewSongPlayer->looping) << "a new selection stops the preview";
 }
 
+// A level maker's texts can be any length; each stays inside its own box on
+// the tile, in the portal and in the delete question instead of running over
+// what is below it.
+TEST_F(ClsSceneTest, LongTextsStayInsideTheirBoxes) {
+    std::string words;
+    for (int i = 0; i < 40; ++i) words += "Wordy" + std::to_string(i) + " ";
+    std::string links;
+    for (int i = 0; i < 30; ++i) links += "site" + std::to_string(i) + ".org, ";
+    makeLevel(worlds / "long", {.song = words, .artist = words, .author = words, .description = words + words,
+                                .links = links, .path = "RRRRRRRR"});
+    scnCLS* c = open();
+    ASSERT_EQ(selected(c), "long");
+    seconds(1.5);
+    c->AskToDelete();  // the question names the level
+    const std::vector<std::pair<const char*, platform::ui::Text*>> texts = {
+        {"tile title", c->currentTile->title.get()}, {"tile artist", c->currentTile->artist.get()},
+        {"name", c->txtName.get()},                 {"artist", c->txtArtist.get()},
+        {"author", c->txtAuthor.get()},             {"description", c->txtDescription.get()},
+        {"delete question", c->txtConfirm.get()}};
+    for (const auto& [what, t] : texts) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(t);
+        const platform::Rect box = t->rectTransform()->rect();
+        const platform::TextLayout& l = t->layout();
+        EXPECT_FALSE(l.lines.empty()) << "something is shown";
+        EXPECT_LE(l.bounds.height, box.height + 0.5f);
+        EXPECT_LE(l.bounds.width, box.width + 0.5f);
+        EXPECT_GE(l.bounds.y, box.y - 0.5f);
+        EXPECT_LE(l.bounds.y + l.bounds.height, box.y + box.height + 0.5f);
+    }
+    // Every link button stays in the row under the texts.
+    auto* row = platform::ui::RectTransform::of(c->mediaContainer.get());
+    const auto buttons = c->mediaContainer->transform().children();
+    EXPECT_EQ(buttons.size(), 30u);
+    for (platform::Transform* b : buttons) {
+        auto* r = platform::ui::RectTransform::of(b->gameObject());
+        const float x = r->anchoredPosition().x, half = r->sizeDelta().x / 2;
+        EXPECT_GE(x - half, row->rect().x - 0.5f);
+        EXPECT_LE(x + half, row->rect().x + row->rect().width + 0.5f);
+    }
+}
+
+// A folder whose level file cannot be read gets no tile; the select says so
+// on entry and on a refresh rather than leave the level maker guessing.
+TEST_F(ClsSceneTest, AFolderWhoseLevelCannotBeReadIsNamed) {
+    levels(1);
+    scnCLS* c = open();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->txtMessage->gameObject()->activeSelf()) << "nothing to say";
+    fs::create_directories(worlds / "typo");
+    std::ofstream(worlds / "typo" / "main.qorvan") << "{\"pathData\": \"RRRR\",";
+    tap(Key::R);
+    EXPECT_EQ(c->levelCount, 1);
+    ASSERT_TRUE(c->txtMessage->gameObject()->activeSelf());
+    const std::string said = c->txtMessage->text();
+    EXPECT_NE(said.find("\"typo\""), std::string::npos) << said;
+    EXPECT_NE(said.find("1 folder"), std::string::npos) << said;
+    c = open();
+    EXPECT_NE(c->txtMessage->text().find("\"typo\""), std::string::npos) << "said again on the next visit";
+}
+
 TEST_F(ClsSceneTest, AtMostFiveSongsStayLoadedAndFilesOutsideTheFolderAreNotRead) {
     levels(6);
     for (int i = 0; i < 6; ++i) {
