@@ -258,7 +258,9 @@ void PropertyControl::SetEnabled(bool enabled) {
 void PropertyControl::edit(int steps, const std::function<void(LevelEvent&)>& write) {
     scnEditor* ed = scnEditor::instance();
     LevelEvent* e = boundEvent();
-    if (!ed || !e) return;
+    // A field still being typed in ends its edit when the scene goes away;
+    // the level it would write into is going with it.
+    if (!ed || !e || ed->gameObject()->isDestroying()) return;
     if (steps & Snapshot) ed->SaveState(true, false);
     ++ed->changingState;
     if (steps & CheckInput) ValidateInput();

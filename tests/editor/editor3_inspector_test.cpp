@@ -1,6 +1,7 @@
 // The inspector panels through the shipped binary: an event added on a floor
 // and set through its page, settings changed on the settings pages, and a
-// colour text that is no colour refused, each checked in the saved file.
+// colour text that is no colour refused, each checked in the saved file; and
+// quitting in the middle of typing into a field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,5 +108,24 @@ TEST(Editor3Inspector, AColourTextThatIsNoColourKeepsTheOldColour) {
         ASSERT_EQ(r.status, 0) << r.output();
         ASSERT_NE(r.log.find("Editor: Level saved"), std::string::npos) << r.log;
         EXPECT_EQ(load(file).trackSettings.GetString("trackColor"), *c.written ? c.written : before);
+    }
+}
+
+TEST(Editor3Inspector, QuittingWhileAFieldIsTypedInEndsCleanlyAndWritesNothing) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases{
+        {"number", {kLeftBpm, "text \"250\""}},
+        {"colour", {kTrackSettingsTab, kTrackColour, "text \"00ff00\""}},
+    };
+    for (const auto& [name, lines] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path dir = scratchDir(std::string("quit-typing-") + name);
+        const fs::path file = copyExample("01-first-light", dir) / "main.qorvan";
+        const std::string before = slurp(file);
+        Script s;
+        s.line(kAccept);
+        for (const std::string& l : lines) s.line(l);
+        const GameRun r = runEditor(dir, s, {"--edit", file.string()});
+        EXPECT_EQ(r.status, 0) << r.output();
+        EXPECT_EQ(slurp(file), before);
     }
 }
