@@ -56,6 +56,8 @@ void InspectorFieldLook(InputField* f) {
     if (Image* img = f->gameObject()->getComponent<Image>()) img->setColor({0.25f, 0.27f, 0.34f, 1});
     if (Text* t = f->textComponent()) t->setColor(Color::white());
     f->setCaretColor(Color::white());
+    // A long value stays inside its field instead of running over the rows beside it.
+    if (!f->gameObject()->getComponent<RectMask>()) f->gameObject()->addComponent<RectMask>();
 }
 
 void InspectorDropdownLook(Dropdown* d) {

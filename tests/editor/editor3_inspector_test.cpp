@@ -1,7 +1,7 @@
 // The inspector panels through the shipped binary: an event added on a floor
 // and set through its page, settings changed on the settings pages, and a
 // colour text that is no colour refused, each checked in the saved file; and
-// quitting in the middle of typing into a field.
+// quitting in the middle of typing into a field; a long value kept inside its field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "editor_fixture.h"
 #include "levels/level_data.h"
 #include "levels/level_event_info.h"
+#include "platform/render/texture.h"
 
 using namespace zt::test;
 
@@ -128,4 +129,22 @@ TEST(Editor3Inspector, QuittingWhileAFieldIsTypedInEndsCleanlyAndWritesNothing) 
         EXPECT_EQ(r.status, 0) << r.output();
         EXPECT_EQ(slurp(file), before);
     }
+}
+
+TEST(Editor3Inspector, ALongValueStaysInsideItsField) {
+    const fs::path dir = scratchDir("long-value");
+    const fs::path png = dir / "long.png";
+    Script s;
+    s.line(kAccept).line("click 330 72").line("click 213 506");  // the level page's description
+    s.line("text \"" + std::string(80, 'W') + "\"").line("key Return").line("click 1100 450").wait(0.3);
+    const GameRun r = runEditor(dir, s, {"--edit", (dir / "long.qorvan").string()}, png.string());
+    ASSERT_EQ(r.status, 0) << r.output();
+    auto t = zt::platform::Texture2D::loadFile(png.string());
+    ASSERT_TRUE(t);
+    // Right of the panel the canvas is black on that row: no letters ran onto it.
+    int lit = 0;
+    for (int x = 320; x < 560; ++x)
+        for (int y = 498; y < 514; ++y)
+            if (zt::platform::Color c = t->getPixel(x, t->height() - 1 - y); c.r + c.g + c.b > 0.9f) ++lit;
+    EXPECT_EQ(lit, 0);
 }
