@@ -148,3 +148,21 @@ TEST(Editor3Inspector, ALongValueStaysInsideItsField) {
             if (zt::platform::Color c = t->getPixel(x, t->height() - 1 - y); c.r + c.g + c.b > 0.9f) ++lit;
     EXPECT_EQ(lit, 0);
 }
+
+TEST(Editor3Inspector, TheCycleButtonsShowTheEventNumber) {
+    const fs::path dir = scratchDir("cycle-number");
+    const fs::path png = dir / "cycle.png";
+    Script s;
+    // Two Flash events (picker page 2, key 1) on floor 1: its tab carries the cycle buttons.
+    s.line(kAccept).line("key Home").line("key Right").line("key ]").line("key 1").line("key 1").wait(0.3);
+    const GameRun r = runEditor(dir, s, {"--edit", (dir / "cycle.qorvan").string()}, png.string());
+    ASSERT_EQ(r.status, 0) << r.output();
+    auto t = zt::platform::Texture2D::loadFile(png.string());
+    ASSERT_TRUE(t);
+    // Between the arrows, under the icon, the number is dark on the light tab.
+    int dark = 0;
+    for (int x = 939; x < 954; ++x)
+        for (int y = 87; y < 100; ++y)
+            if (zt::platform::Color c = t->getPixel(x, t->height() - 1 - y); c.r + c.g + c.b < 2.0f) ++dark;
+    EXPECT_GT(dark, 4);
+}
