@@ -131,38 +131,43 @@ TEST(Editor3Inspector, QuittingWhileAFieldIsTypedInEndsCleanlyAndWritesNothing) 
     }
 }
 
+namespace {
+
+// A new level edited by the script; in the last frame, the pixels of a window
+// rectangle (x0 <= x < x1, y0 <= y < y1 from the top left) whose channels sum
+// to more than `above` (or to less than it, when `lighter` is false); -1 when
+// there was no screenshot.
+int shotPixels(const std::string& name, const Script& s, int x0, int x1, int y0, int y1, float above,
+               bool lighter = true) {
+    const fs::path dir = scratchDir(name);
+    const fs::path png = dir / (name + ".png");
+    const GameRun r = runEditor(dir, s, {"--edit", (dir / (name + ".qorvan")).string()}, png.string());
+    EXPECT_EQ(r.status, 0) << r.output();
+    auto t = zt::platform::Texture2D::loadFile(png.string());
+    if (!t) return -1;
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y) {
+            const zt::platform::Color c = t->getPixel(x, t->height() - 1 - y);
+            if ((c.r + c.g + c.b > above) == lighter) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
 TEST(Editor3Inspector, ALongValueStaysInsideItsField) {
-    const fs::path dir = scratchDir("long-value");
-    const fs::path png = dir / "long.png";
     Script s;
     s.line(kAccept).line("click 330 72").line("click 213 506");  // the level page's description
     s.line("text \"" + std::string(80, 'W') + "\"").line("key Return").line("click 1100 450").wait(0.3);
-    const GameRun r = runEditor(dir, s, {"--edit", (dir / "long.qorvan").string()}, png.string());
-    ASSERT_EQ(r.status, 0) << r.output();
-    auto t = zt::platform::Texture2D::loadFile(png.string());
-    ASSERT_TRUE(t);
     // Right of the panel the canvas is black on that row: no letters ran onto it.
-    int lit = 0;
-    for (int x = 320; x < 560; ++x)
-        for (int y = 498; y < 514; ++y)
-            if (zt::platform::Color c = t->getPixel(x, t->height() - 1 - y); c.r + c.g + c.b > 0.9f) ++lit;
-    EXPECT_EQ(lit, 0);
+    EXPECT_EQ(shotPixels("long-value", s, 320, 560, 498, 514, 0.9f), 0);
 }
 
 TEST(Editor3Inspector, TheCycleButtonsShowTheEventNumber) {
-    const fs::path dir = scratchDir("cycle-number");
-    const fs::path png = dir / "cycle.png";
     Script s;
     // Two Flash events (picker page 2, key 1) on floor 1: its tab carries the cycle buttons.
     s.line(kAccept).line("key Home").line("key Right").line("key ]").line("key 1").line("key 1").wait(0.3);
-    const GameRun r = runEditor(dir, s, {"--edit", (dir / "cycle.qorvan").string()}, png.string());
-    ASSERT_EQ(r.status, 0) << r.output();
-    auto t = zt::platform::Texture2D::loadFile(png.string());
-    ASSERT_TRUE(t);
     // Between the arrows, under the icon, the number is dark on the light tab.
-    int dark = 0;
-    for (int x = 939; x < 954; ++x)
-        for (int y = 87; y < 100; ++y)
-            if (zt::platform::Color c = t->getPixel(x, t->height() - 1 - y); c.r + c.g + c.b < 2.0f) ++dark;
-    EXPECT_GT(dark, 4);
+    EXPECT_GT(shotPixels("cycle-number", s, 939, 954, 87, 100, 2.0f, false), 4);
 }
