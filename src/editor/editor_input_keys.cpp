@@ -65,8 +65,7 @@ void scnEditor::handleNoModifierKeys() {
                     break;
                 }
         }
-    } else if (!multiSelectedFloors.empty()) {
-        const std::vector<int> sel = SelectedFloorIndices();
+    } else if (const std::vector<int> sel = SelectedFloorIndices(); !sel.empty()) {
         if (down(Key::LeftArrow)) SelectFloor(FloorAt(sel.front() - 1), true);
         if (down(Key::RightArrow)) SelectFloor(FloorAt(sel.back() + 1), true);
         if (down(Key::Backspace)) DeleteMultiSelection(true);
@@ -105,8 +104,8 @@ void scnEditor::handleShiftKeys() {
 
 void scnEditor::handleControlKeys() {
     scrFloor* one = selectedFloor.get();
-    const bool range = !multiSelectedFloors.empty();
     const std::vector<int> sel = SelectedFloorIndices();
+    const bool range = !one && !sel.empty();
     if (down(Key::C)) {
         if (one) CopyFloor(one, true, false);
         else if (range) MultiCopyFloors(false);
@@ -142,10 +141,17 @@ void scnEditor::handleControlKeys() {
     } else if (down(Key::H)) {
         ShowShortcutsPanel(!showingShortcuts);
     } else if (down(Key::F)) {
-        const int keep = one ? one->seqID : -1;
+        // The rebuild makes new floors: the selection, a range too, comes
+        // back by index so that no key acts on floors that are gone.
+        const int anchor = multiSelectPoint ? multiSelectPoint->seqID : -1;
         showFloorNums = !showFloorNums;
         RemakePath();
-        if (scrFloor* f = FloorAt(keep)) SelectFloor(f, false);
+        if (one) {
+            if (scrFloor* f = FloorAt(sel.front())) SelectFloor(f, false);
+        } else if (!sel.empty()) {
+            MultiSelectFloors(FloorAt(sel.front()), FloorAt(sel.back()), false);
+            multiSelectPoint = FloorAt(anchor);
+        }
     } else if (down(Key::U)) {
         if (!openFromAddressAvailable) return;
         ClearSelectedObject();
@@ -180,8 +186,8 @@ void scnEditor::handleControlKeys() {
 
 void scnEditor::handleControlShiftKeys() {
     scrFloor* one = selectedFloor.get();
-    const bool range = !multiSelectedFloors.empty();
     const std::vector<int> sel = SelectedFloorIndices();
+    const bool range = !one && !sel.empty();
     const int last = int(floors().size()) - 1;
     if (down(Key::S)) {
         ClearSelectedObject();

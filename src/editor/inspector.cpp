@@ -322,7 +322,9 @@ void InspectorTab::Init(LevelEventType type, const std::string& name, InspectorP
             if (CycleButtons* c = h.get()) c->CycleEvent(true);
         }, 11);
         caption(cb->nextButton.get(), ">");
-        cb->text = editor_look::text(&r->transform(), "Num", "1", 11, {20, 16}, {0, 0});
+        // Dark, like the arrows: the tab behind the number is light.
+        cb->text = editor_look::text(&r->transform(), "Num", "1", 11, {20, 16}, {0, 0}, TextAnchor::MiddleCenter,
+                                     editor_look::kInk);
         cycleButtons = cb;
     }
     SetSelected(false);

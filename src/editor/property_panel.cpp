@@ -56,6 +56,8 @@ void InspectorFieldLook(InputField* f) {
     if (Image* img = f->gameObject()->getComponent<Image>()) img->setColor({0.25f, 0.27f, 0.34f, 1});
     if (Text* t = f->textComponent()) t->setColor(Color::white());
     f->setCaretColor(Color::white());
+    // A long value stays inside its field instead of running over the rows beside it.
+    if (!f->gameObject()->getComponent<RectMask>()) f->gameObject()->addComponent<RectMask>();
 }
 
 void InspectorDropdownLook(Dropdown* d) {
@@ -258,7 +260,9 @@ void PropertyControl::SetEnabled(bool enabled) {
 void PropertyControl::edit(int steps, const std::function<void(LevelEvent&)>& write) {
     scnEditor* ed = scnEditor::instance();
     LevelEvent* e = boundEvent();
-    if (!ed || !e) return;
+    // A field still being typed in ends its edit when the scene goes away;
+    // the level it would write into is going with it.
+    if (!ed || !e || ed->gameObject()->isDestroying()) return;
     if (steps & Snapshot) ed->SaveState(true, false);
     ++ed->changingState;
     if (steps & CheckInput) ValidateInput();

@@ -121,3 +121,23 @@ TEST(Editor2PathScript, ClickSelectsDragWritesPositionTrackAndStackedClicksCycle
     EXPECT_NEAR(off[1].first, -1, 0.01);
     EXPECT_EQ(off[1].second, 0);
 }
+
+TEST(Editor2PathScript, ARangeOutlivesSwitchingTheFloorNumbers) {
+    const fs::path dir = scratchDir("range-floor-numbers");
+    const fs::path file = dir / "made.qorvan";
+    Script s;
+    s.line(kAccept);
+    // Floors 1 to 3 of the ten "R" as a range; the numbers switched on rebuild the floors.
+    key(s, "Home");
+    key(s, "Right");
+    shift(s, "Right");
+    shift(s, "Right");
+    s.ctrl("F");
+    // The arrow and the delete keys act on the same range, not on floors gone.
+    shift(s, "Right");
+    key(s, "Backspace");
+    s.ctrl("S");
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit", file.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_EQ(pathData(slurp(file)), "RRRRRR");
+}

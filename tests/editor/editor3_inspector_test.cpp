@@ -1,6 +1,7 @@
 // The inspector panels through the shipped binary: an event added on a floor
 // and set through its page, settings changed on the settings pages, and a
-// colour text that is no colour refused, each checked in the saved file.
+// colour text that is no colour refused, each checked in the saved file; and
+// quitting in the middle of typing into a field; a long value kept inside its field.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "editor_fixture.h"
 #include "levels/level_data.h"
 #include "levels/level_event_info.h"
+#include "platform/render/texture.h"
 
 using namespace zt::test;
 
@@ -108,4 +110,64 @@ TEST(Editor3Inspector, AColourTextThatIsNoColourKeepsTheOldColour) {
         ASSERT_NE(r.log.find("Editor: Level saved"), std::string::npos) << r.log;
         EXPECT_EQ(load(file).trackSettings.GetString("trackColor"), *c.written ? c.written : before);
     }
+}
+
+TEST(Editor3Inspector, QuittingWhileAFieldIsTypedInEndsCleanlyAndWritesNothing) {
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases{
+        {"number", {kLeftBpm, "text \"250\""}},
+        {"colour", {kTrackSettingsTab, kTrackColour, "text \"00ff00\""}},
+    };
+    for (const auto& [name, lines] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path dir = scratchDir(std::string("quit-typing-") + name);
+        const fs::path file = copyExample("01-first-light", dir) / "main.qorvan";
+        const std::string before = slurp(file);
+        Script s;
+        s.line(kAccept);
+        for (const std::string& l : lines) s.line(l);
+        const GameRun r = runEditor(dir, s, {"--edit", file.string()});
+        EXPECT_EQ(r.status, 0) << r.output();
+        EXPECT_EQ(slurp(file), before);
+    }
+}
+
+namespace {
+
+// A new level edited by the script; in the last frame, the pixels of a window
+// rectangle (x0 <= x < x1, y0 <= y < y1 from the top left) whose channels sum
+// to more than `above` (or to less than it, when `lighter` is false); -1 when
+// there was no screenshot.
+int shotPixels(const std::string& name, const Script& s, int x0, int x1, int y0, int y1, float above,
+               bool lighter = true) {
+    const fs::path dir = scratchDir(name);
+    const fs::path png = dir / (name + ".png");
+    const GameRun r = runEditor(dir, s, {"--edit", (dir / (name + ".qorvan")).string()}, png.string());
+    EXPECT_EQ(r.status, 0) << r.output();
+    auto t = zt::platform::Texture2D::loadFile(png.string());
+    if (!t) return -1;
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y) {
+            const zt::platform::Color c = t->getPixel(x, t->height() - 1 - y);
+            if ((c.r + c.g + c.b > above) == lighter) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+TEST(Editor3Inspector, ALongValueStaysInsideItsField) {
+    Script s;
+    s.line(kAccept).line("click 330 72").line("click 213 506");  // the level page's description
+    s.line("text \"" + std::string(80, 'W') + "\"").line("key Return").line("click 1100 450").wait(0.3);
+    // Right of the panel the canvas is black on that row: no letters ran onto it.
+    EXPECT_EQ(shotPixels("long-value", s, 320, 560, 498, 514, 0.9f), 0);
+}
+
+TEST(Editor3Inspector, TheCycleButtonsShowTheEventNumber) {
+    Script s;
+    // Two Flash events (picker page 2, key 1) on floor 1: its tab carries the cycle buttons.
+    s.line(kAccept).line("key Home").line("key Right").line("key ]").line("key 1").line("key 1").wait(0.3);
+    // Between the arrows, under the icon, the number is dark on the light tab.
+    EXPECT_GT(shotPixels("cycle-number", s, 939, 954, 87, 100, 2.0f, false), 4);
 }

@@ -157,6 +157,8 @@ TEST(JsonReader, MalformedTextGivesNothingWithAPosition) {
         {"bad unicode escape", "{\"a\":\"\\uZZZZ\" 1}", "four hexadecimal digits", 1, 7},
         {"missing colon", "{\n\"bpm\" 120}", "expected ':' after the key \"bpm\"", 2, 7},
         {"bare word", "[1, maybe]", "unknown word \"maybe\"", 1, 5},
+        {"non-ASCII word", "[1, \xC3\xBCn\xC3\xAF]", "unknown word \"\xC3\xBCn\xC3\xAF\"", 1, 5},
+        {"binary word", "[1, x\xFF\xC3y\xE0\x80]", "unknown word \"x??y??\"", 1, 5},
         {"stray closer", "]", "unexpected ']'", 1, 1},
         {"deep lists", std::string(100000, '['), "nesting deeper than 256", 1, 257},
         {"deep objects", [] {
