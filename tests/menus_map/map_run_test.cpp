@@ -146,9 +146,11 @@ void writeTrialSave(const Profile& p, const std::string& extra) {
     std::ofstream(p.data / "data.sav") << save << "\n}\n";
 }
 
-// Switch on, world 2's trial, then the pause menu's quit back to the map.
-const char* kTrialAndBack = "4 click 1220 56\n5 key Right\n5.6 key Right\n6.5 key Return\n"
-                            "11 key Escape\n12 key Left\n12.5 key Return\n";
+// Switch on (`switchClick`), world 2's trial, then the pause menu's quit back to the map.
+std::string trialAndBack(const std::string& switchClick) {
+    return "4 click " + switchClick + "\n5 key Right\n5.6 key Right\n6.5 key Return\n"
+           "11 key Escape\n12 key Left\n12.5 key Return\n";
+}
 
 TEST(LevelSelect, TheRatingPromptKeepsTheMapBehindItStill) {
     Profile p("rating");
@@ -156,7 +158,7 @@ TEST(LevelSelect, TheRatingPromptKeepsTheMapBehindItStill) {
     // Back on the map the prompt is up: an arrow does nothing, and "Not now"
     // (over the portal's tap area) only closes it; then Return enters the
     // trial of the world still selected.
-    const std::string in = std::string(kTrialAndBack) + "15.3 key Left\n16 click 520 440\n17 key Return\n19 quit\n";
+    const std::string in = trialAndBack("1220 56") + "15.3 key Left\n16 click 520 440\n17 key Return\n19 quit\n";
     zt::test::GameRun r = p.run(script("rating.txt", in).string(), {"--size", "1280x720"});
     ASSERT_EQ(r.status, 0) << r.output();
     const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading", "2-X",
@@ -169,22 +171,26 @@ TEST(LevelSelect, BackFromASpeedTrialTheMapStillLooksTheMode) {
     writeTrialSave(p, ",\n\"nextRatingromptDay\":999999");
     // Back on world 2, then right to world 3, whose trial is not open yet.
     fs::path shot = scratch("trial-look.png");
-    const std::string in = std::string(kTrialAndBack) + "16 key Right\n17.5 quit\n";
-    zt::test::GameRun r = p.run(script("trial-look.txt", in).string(), {"--size", "1280x720", "--screenshot", shot.string()});
+    // A small window keeps the drawing cheap: everything is at half the usual size.
+    const std::string in = trialAndBack("610 28") + "16 key Right\n17.5 quit\n";
+    zt::test::GameRun r = p.run(script("trial-look.txt", in).string(), {"--size", "640x360", "--screenshot", shot.string()});
     ASSERT_EQ(r.status, 0) << r.output();
     ASSERT_EQ(zt::test::sceneLines(r.out).back(), "scnMobileMenu") << r.out;
     // The switch's stopwatch is red while the mode is on (white and faint when off).
+    const zt::platform::DecodedImage img = zt::platform::decodeImage(slurp(shot));
+    ASSERT_TRUE(img.ok && img.width == 640 && img.height == 360);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+        return std::array<int, 3>{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+    };
     int reddest = 0;
-    for (int y = 30; y < 85; ++y)
-        for (int x = 1165; x < 1215; ++x) {
-            const auto c = pixel(shot, x, y);
-            reddest = std::max(reddest, c[0] - c[1]);
-        }
+    for (int y = 12; y < 45; ++y)
+        for (int x = 580; x < 610; ++x) reddest = std::max(reddest, at(x, y)[0] - at(x, y)[1]);
     EXPECT_GT(reddest, 130) << "the speed-trial switch shows off";
     // World 3's portal is grey, not white: its ring's brightest point is dim.
     int brightest = 0;
-    for (int x = 545; x < 570; ++x) {
-        const auto c = pixel(shot, x, 360);
+    for (int x = 270; x < 288; ++x) {
+        const auto c = at(x, 180);
         brightest = std::max(brightest, std::min({c[0], c[1], c[2]}));
     }
     EXPECT_LT(brightest, 200) << "world 3's portal does not look locked";
