@@ -417,7 +417,12 @@ void scnMobileMenu::update() {
     RatingPrompt* rating = ratingPrompt.get();
     GameObject* prompt = rating ? rating->ratingPromptCanvas.get() : nullptr;
     // The rating prompt is modal: the map behind it takes no input until it is answered.
-    const bool blocked = (ctl && ctl->paused) || (prompt && prompt->activeInHierarchy());
+    const bool asking = prompt && prompt->activeInHierarchy() && !(ctl && ctl->paused);
+    const bool blocked = (ctl && ctl->paused) || asking;
+    // Without a pointer, a key answers "Not now".
+    if (asking && (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::Space) ||
+                   Input::getKeyDown(Key::KeypadEnter) || Input::getKeyDown(Key::Backspace)))
+        rating->ShowRatingPrompt(false);
     // Only a press that began on the open map is a swipe: a tap that closes the
     // prompt or the pause menu ends on the map but started over them.
     if (Input::getMouseButtonDown(0)) {

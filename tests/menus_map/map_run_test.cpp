@@ -153,17 +153,19 @@ std::string trialAndBack(const std::string& switchClick) {
 }
 
 TEST(LevelSelect, TheRatingPromptKeepsTheMapBehindItStill) {
-    Profile p("rating");
-    writeTrialSave(p, "");
     // Back on the map the prompt is up: an arrow does nothing, and "Not now"
-    // (over the portal's tap area) only closes it; then Return enters the
-    // trial of the world still selected.
-    const std::string in = trialAndBack("1220 56") + "15.3 key Left\n16 click 520 440\n17 key Return\n19 quit\n";
-    zt::test::GameRun r = p.run(script("rating.txt", in).string(), {"--size", "1280x720"});
-    ASSERT_EQ(r.status, 0) << r.output();
-    const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading", "2-X",
-                                        "scnLoading", "scnMobileMenu", "scnLoading", "2-X"};
-    EXPECT_EQ(zt::test::sceneLines(r.out), want) << r.out;
+    // (a click over the portal's tap area, or a key) only closes it; then
+    // Return enters the trial of the world still selected.
+    for (const char* answer : {"16 click 520 440\n", "16 key Return\n"}) {
+        Profile p("rating");
+        writeTrialSave(p, "");
+        const std::string in = trialAndBack("1220 56") + "15.3 key Left\n" + answer + "17 key Return\n19 quit\n";
+        zt::test::GameRun r = p.run(script("rating.txt", in).string(), {"--size", "1280x720"});
+        ASSERT_EQ(r.status, 0) << r.output();
+        const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading", "2-X",
+                                            "scnLoading", "scnMobileMenu", "scnLoading", "2-X"};
+        EXPECT_EQ(zt::test::sceneLines(r.out), want) << answer << r.out;
+    }
 }
 
 TEST(LevelSelect, BackFromASpeedTrialTheMapStillLooksTheMode) {
