@@ -102,6 +102,8 @@ void scnMobileMenu::awake() {
         b->gameObject()->setActive(Persistence::ShouldShowSpeedTrials());
         b->onClick.addListener([this] { ToggleSpeedTrials(); });
     }
+    // The mode outlives the scene: back from a level, the map shows it again.
+    UpdateSpeedTrialsUI();
     if (PlanetColours* c = colours.get()) c->Build(*this);
     // Very wide screens keep the interface's height.
     if (ui::CanvasScaler* s = canvasScaler.get(); s && Screen::height() > 0 &&
@@ -412,7 +414,24 @@ void scnMobileMenu::UpdateButtons() {
 
 void scnMobileMenu::update() {
     scrController* ctl = scrController::instance();
-    if (ctl && ctl->paused) return;
+    RatingPrompt* rating = ratingPrompt.get();
+    GameObject* prompt = rating ? rating->ratingPromptCanvas.get() : nullptr;
+    // The rating prompt is modal: the map behind it takes no input until it is answered.
+    const bool asking = prompt && prompt->activeInHierarchy() && !(ctl && ctl->paused);
+    const bool blocked = (ctl && ctl->paused) || asking;
+    // Without a pointer, a key answers "Not now".
+    if (asking && (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::Space) ||
+                   Input::getKeyDown(Key::KeypadEnter) || Input::getKeyDown(Key::Backspace)))
+        rating->ShowRatingPrompt(false);
+    // Only a press that began on the open map is a swipe: a tap that closes the
+    // prompt or the pause menu ends on the map but started over them.
+    if (Input::getMouseButtonDown(0)) {
+        swipeFrom_ = Input::mousePosition();
+        swipeArmed_ = !blocked;
+    }
+    const bool swipeReleased = Input::getMouseButtonUp(0) && swipeArmed_;
+    if (Input::getMouseButtonUp(0)) swipeArmed_ = false;
+    if (blocked) return;
     if (mobileMenuPhase == MobileMenuPhase::Road || mobileMenuPhase == MobileMenuPhase::RoadToMainMenu) {
         scrPlanet* p = ctl ? ctl->chosenplanet.get() : nullptr;
         Camera* cam = camera.get();
@@ -450,8 +469,7 @@ void scnMobileMenu::update() {
     auto active = [](Handle<ui::Button>& b) { return b && b->gameObject()->activeInHierarchy() && b->interactable(); };
     // A swipe across a fifth of the screen moves one screen, the way it points.
     int swipe = 0;
-    if (Input::getMouseButtonDown(0)) swipeFrom_ = Input::mousePosition();
-    if (Input::getMouseButtonUp(0) && !(colours && colours->holding()) && !(hidden && hidden->draggingRose())) {
+    if (swipeReleased && !(colours && colours->holding()) && !(hidden && hidden->draggingRose())) {
         const float dx = Input::mousePosition().x - swipeFrom_.x;
         if (std::abs(dx) > 0.2f * float(Screen::width())) swipe = dx < 0 ? 1 : -1;
     }

@@ -141,6 +141,8 @@ public:
     void ApplyUnlockRules();
     void UpdateUnlockCounter();
     bool IsWorldLocked(const std::string& world) const;
+    // Padlock and grey: locked, or in speed-trial mode a world not complete yet.
+    bool ShowsLockedLook(const std::string& world) const;
     void ToggleSpeedTrials();
     void UpdateSpeedTrialsUI();
     void AddPortalDynamically(const std::string& world);
@@ -162,6 +164,7 @@ private:
     PortalInfo* selectedPortalInfoFor(int laneIndex, int index) const;
     bool roadEnded_ = false;
     platform::Vec2 swipeFrom_;
+    bool swipeArmed_ = false;  // the press began while the map took input
     bool startedOnce_ = false;
 };
 

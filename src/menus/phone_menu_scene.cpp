@@ -456,6 +456,11 @@ void buildPhoneMenuScene() {
     m->speedTrialsButton = trials;
     m->speedTrialsButtonImage = watch;
 
+    // The debug panel and the rating prompt lie over everything else on the
+    // canvas, so the portal, arrow and speed-trial buttons under them take no taps.
+    if (debugPanel) debugPanel->transform().setAsLastSibling();
+    if (rating) rating->transform().setAsLastSibling();
+
     InterfaceOptions o;
     o.hud = false;
     BuildInLevelInterface(o);

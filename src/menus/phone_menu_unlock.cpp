@@ -76,6 +76,10 @@ bool scnMobileMenu::IsWorldLocked(const std::string& world) const {
     return Persistence::GetWorldAttempts(GCNS::indexOf(world)) <= 0;
 }
 
+bool scnMobileMenu::ShowsLockedLook(const std::string& world) const {
+    return IsWorldLocked(world) || (MobileMenuLink::speedTrialsMode && !complete(world));
+}
+
 void scnMobileMenu::ToggleSpeedTrials() {
     if (mobileMenuPhase != MobileMenuPhase::MainMenu) return;
     MobileMenuLink::speedTrialsMode = !MobileMenuLink::speedTrialsMode;
@@ -102,7 +106,7 @@ void scnMobileMenu::UpdateSpeedTrialsUI() {
         if (!p) continue;
         p->UpdateWorldName();
         p->UpdateStats();
-        p->SetLockedLook(IsWorldLocked(p->world) || (m && !complete(p->world)));
+        p->SetLockedLook(ShowsLockedLook(p->world));
     }
     if (selectedPortalIndex >= 0) ShowDescription(selectedPortalIndex, selectedWorld());
 }

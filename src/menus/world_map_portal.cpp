@@ -140,7 +140,7 @@ void scrPortal::awake() {
 }
 
 void scrPortal::start() {
-    if (scnMobileMenu* m = scnMobileMenu::instance()) SetLockedLook(m->IsWorldLocked(world));
+    if (scnMobileMenu* m = scnMobileMenu::instance()) SetLockedLook(m->ShowsLockedLook(world));
     ShowStats(false, false);
     UpdateLanterns();
     UpdateWorldName();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,71 @@ TEST(LevelSelect, EveryMainWorldCompleteShowsTheExtraWorldsAndTheSpeedTrialsStar
     // The trial was played at 1.1 and won: its best multiplier is saved.
     EXPECT_NE(slurp(p.data / "data.sav").find("\"bestSpeedMultiplier05\":1.1"), std::string::npos)
         << slurp(p.data / "data.sav");
+}
+
+// Worlds 1 to 6 complete but world 3 (half done), so the speed-trial switch
+// shows; `extra` adds save entries.
+void writeTrialSave(const Profile& p, const std::string& extra) {
+    fs::create_directories(p.data);
+    std::string save = "{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true" + extra;
+    for (int i = 0; i <= 5; ++i) {
+        char key[96];
+        std::snprintf(key, sizeof key, ",\n\"percentCompletion%02d\":%s,\n\"worldAttempts%02d\":1", i, i == 2 ? "0.5" : "1", i);
+        save += key;
+    }
+    std::ofstream(p.data / "data.sav") << save << "\n}\n";
+}
+
+// Switch on (`switchClick`), world 2's trial, then the pause menu's quit back to the map.
+std::string trialAndBack(const std::string& switchClick) {
+    return "4 click " + switchClick + "\n5 key Right\n5.6 key Right\n6.5 key Return\n"
+           "11 key Escape\n12 key Left\n12.5 key Return\n";
+}
+
+TEST(LevelSelect, TheRatingPromptKeepsTheMapBehindItStill) {
+    // Back on the map the prompt is up: an arrow does nothing, and "Not now"
+    // (a click over the portal's tap area, or a key) only closes it; then
+    // Return enters the trial of the world still selected.
+    for (const char* answer : {"16 click 520 440\n", "16 key Return\n"}) {
+        Profile p("rating");
+        writeTrialSave(p, "");
+        const std::string in = trialAndBack("1220 56") + "15.3 key Left\n" + answer + "17 key Return\n19 quit\n";
+        zt::test::GameRun r = p.run(script("rating.txt", in).string(), {"--size", "1280x720"});
+        ASSERT_EQ(r.status, 0) << r.output();
+        const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading", "2-X",
+                                            "scnLoading", "scnMobileMenu", "scnLoading", "2-X"};
+        EXPECT_EQ(zt::test::sceneLines(r.out), want) << answer << r.out;
+    }
+}
+
+TEST(LevelSelect, BackFromASpeedTrialTheMapStillLooksTheMode) {
+    Profile p("trial-look");
+    writeTrialSave(p, ",\n\"nextRatingromptDay\":999999");
+    // Back on world 2, then right to world 3, whose trial is not open yet.
+    fs::path shot = scratch("trial-look.png");
+    // A small window keeps the drawing cheap: everything is at half the usual size.
+    const std::string in = trialAndBack("610 28") + "16 key Right\n17.5 quit\n";
+    zt::test::GameRun r = p.run(script("trial-look.txt", in).string(), {"--size", "640x360", "--screenshot", shot.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    ASSERT_EQ(zt::test::sceneLines(r.out).back(), "scnMobileMenu") << r.out;
+    // The switch's stopwatch is red while the mode is on (white and faint when off).
+    const zt::platform::DecodedImage img = zt::platform::decodeImage(slurp(shot));
+    ASSERT_TRUE(img.ok && img.width == 640 && img.height == 360);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+        return std::array<int, 3>{img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+    };
+    int reddest = 0;
+    for (int y = 12; y < 45; ++y)
+        for (int x = 580; x < 610; ++x) reddest = std::max(reddest, at(x, y)[0] - at(x, y)[1]);
+    EXPECT_GT(reddest, 130) << "the speed-trial switch shows off";
+    // World 3's portal is grey, not white: its ring's brightest point is dim.
+    int brightest = 0;
+    for (int x = 270; x < 288; ++x) {
+        const auto c = at(x, 180);
+        brightest = std::max(brightest, std::min({c[0], c[1], c[2]}));
+    }
+    EXPECT_LT(brightest, 200) << "world 3's portal does not look locked";
 }
 
 }  // namespace
