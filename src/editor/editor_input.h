@@ -14,11 +14,13 @@ namespace zt {
 
 class scrFloor;
 class EventIndicator;
+class FloorDirectionButton;
 
 struct EditorPointer {
     platform::Vec3 mousePosition0, cameraPositionAtDragStart, evIndPosAtDragStart;
     bool dragging = false, cancelDrag = false, isDraggingTiles = false, hoveringFileActions = false;
     platform::Handle<EventIndicator> draggedEvIndicator;
+    platform::Handle<FloorDirectionButton> pressedKey;  // the path key the press began on
     std::map<int, platform::Vec3> floorPositionsAtDragStart;  // by floor index
     std::vector<platform::Handle<scrFloor>> previouslyFoundObjects;
 };

@@ -7,6 +7,7 @@
 #include "core/scr_camera.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
+#include "editor/editor_overlays.h"
 #include "editor/editor_utils.h"
 #include "editor/scn_editor.h"
 #include "foundation/persistence.h"
@@ -246,10 +247,18 @@ void scnEditor::handlePathKeys() {
             CreateFloor(backQuote ? k.withBackQuote : k.letter, true, false);
             return;
         }
-    if (down(Key::Space)) {
+    if (down(Key::Space)) PressFloorDirectionButton(FloorDirectionButtonType::Space);
+    else if (down(Key::Tab)) PressFloorDirectionButton(FloorDirectionButtonType::Tab);
+}
+
+void scnEditor::PressFloorDirectionButton(FloorDirectionButtonType t) {
+    if (t == FloorDirectionButtonType::Space) {
+        // Straight back the way the floor came, a full turn.
         if (scrFloor* s = selectedFloor.get()) CreateFloor(OppositeLetter(s->seqID == 0 ? 'R' : s->direction), true, true);
-    } else if (down(Key::Tab)) {
+    } else if (t == FloorDirectionButtonType::Tab) {
         CreateFloor('!', true, true);
+    } else {
+        CreateFloor(FloorDirectionButton::LetterOf(t), true, false);
     }
 }
 

@@ -109,8 +109,13 @@ void scnEditor::handleMouse() {
             if (p.draggedEvIndicator) FinishAngleDrag();
             if (p.isDraggingTiles) FinishTileDrag(shift);
         }
-        scrFloor* clicked = ObjectsAtMouse().empty() ? nullptr : SmartObjectSelect(false);
-        if (!pointerOverInterface() && !p.dragging) {
+        // A click on a key of the path keyboard lays its floor, whatever lies under it.
+        FloorDirectionButton* key =
+            overlays && !p.dragging && !pointerOverInterface() ? overlays->keyAtMouse() : nullptr;
+        scrFloor* clicked = key || ObjectsAtMouse().empty() ? nullptr : SmartObjectSelect(false);
+        if (key && key == p.pressedKey.get()) {
+            PressFloorDirectionButton(key->btnType);
+        } else if (!key && !pointerOverInterface() && !p.dragging) {
             scrFloor* one = selectedFloor.get();
             if (clicked && shift) {
                 if (clicked == one) SelectFloor(clicked, true);
@@ -132,6 +137,7 @@ void scnEditor::handleMouse() {
     scrCamera* follow = scrCamera::instance();
     if (Input::getMouseButtonDown(PrimaryMouseButton)) {
         p.isDraggingTiles = false;
+        p.pressedKey = overlays && !pointerOverInterface() ? overlays->keyAtMouse() : nullptr;
         scrFloor* pressed = SmartObjectSelect(true);
         const std::vector<int> sel = SelectedFloorIndices();
         const bool inSelection =

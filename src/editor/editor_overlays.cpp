@@ -82,6 +82,12 @@ const char* FloorDirectionButton::NameOf(B t) {
     return names[size_t(t)];
 }
 
+char FloorDirectionButton::LetterOf(B t) {
+    static constexpr std::array<char, 18> letters{'R', 'U', 'L', 'D', 'E', 'Q', 'Z', 'C', 'T',
+                                                  'F', 'G', 'B', 'H', 'J', 'N', 'M', 0,   0};
+    return letters[size_t(t)];
+}
+
 void FloorDirectionButton::Init() {
     // Labels stay upright whatever the keyboard's parent does.
     if (TextMesh* t = text.get()) {
@@ -160,6 +166,23 @@ EventIndicator* EditorOverlays::indicatorAtMouse() const {
                 const Vec3 c = ind->circlePosition();
                 if (std::hypot(c.x - p.x, c.y - p.y) < 0.25f) return ind;
             }
+    return nullptr;
+}
+
+FloorDirectionButton* EditorOverlays::keyAtMouse() const {
+    Camera* cam = Camera::main();
+    GameObject* board = floorButtonCanvas.get();
+    if (!cam || !board || !board->activeInHierarchy()) return nullptr;
+    const Vec2 m = Input::mousePosition();
+    const Vec3 p = cam->screenToWorldPoint({m.x, m.y, 0});
+    for (const auto& h : keys) {
+        FloorDirectionButton* k = h.get();
+        SpriteRenderer* b = k ? k->button.get() : nullptr;
+        if (!b || !b->gameObject()->activeInHierarchy()) continue;
+        // The key's face: a unit square scaled by its button.
+        const Vec3 c = b->transform().position(), s = b->transform().lossyScale();
+        if (std::fabs(p.x - c.x) <= std::fabs(s.x) / 2 && std::fabs(p.y - c.y) <= std::fabs(s.y) / 2) return k;
+    }
     return nullptr;
 }
 

@@ -38,6 +38,8 @@ public:
     // The key's angle in degrees counterclockwise from screen-right; -1 for Space and Tab.
     static float AngleOf(FloorDirectionButtonType t);
     static const char* NameOf(FloorDirectionButtonType t);
+    // The path letter the key lays, as its keyboard key does; 0 for Space and Tab.
+    static char LetterOf(FloorDirectionButtonType t);
     void Init();
 };
 
@@ -68,6 +70,8 @@ struct EditorOverlays {
     EditorOverlays();
     void showShifted(bool shift);
     EventIndicator* indicatorAtMouse() const;
+    // The shown key of the path keyboard under the pointer, or none.
+    FloorDirectionButton* keyAtMouse() const;
     FloorDirectionButton* keyFor(FloorDirectionButtonType t) const;
 
     static std::shared_ptr<platform::Sprite> discSprite();

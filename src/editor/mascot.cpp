@@ -12,6 +12,7 @@
 #include "core/scr_controller.h"
 #include "core/scr_planet.h"
 #include "editor/editor_look.h"
+#include "editor/inspector.h"
 #include "foundation/audio_manager.h"
 #include "editor/scn_editor.h"
 #include "foundation/kv_constants.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -224,7 +226,12 @@ void scnEditor::OttoBlink() {
 void scnEditor::OttoUpdate() {
     Image* img = autoImage.get();
     if (!img) return;
-    img->gameObject()->setActive(true);
+    // The add-event list opens over the mascot's corner: it steps aside meanwhile.
+    InspectorPanel* events = levelEventsPanel.get();
+    Dropdown* list = events ? events->addEventDropdown.get() : nullptr;
+    const bool covered = list && list->isExpanded();
+    img->gameObject()->setActive(!covered);
+    if (covered) return;
     const Vec2 mouse = Input::mousePosition();
     if (CheckPointerInAuto() && KvC::autoPlay()) {
         if (mouse.x != lastPointer_.x || mouse.y != lastPointer_.y) autoPetTime += Time::unscaledDeltaTime();

@@ -37,6 +37,7 @@ namespace zt {
 
 class scrFloor;
 struct EditorOverlays;  // editor_overlays.h
+enum class FloorDirectionButtonType;
 struct EditorPointer;   // editor_input.h
 struct EventPicker;     // editor_events_picker.h
 class InspectorPanel;
@@ -211,6 +212,8 @@ public:
     // selected floor, or the selected floor deleted when the letter points
     // back; indices from outside are checked (false when nothing was deleted).
     void CreateFloor(char floorType, bool pulseFloorButtons = true, bool fullSpin = false);
+    // A key of the path keyboard, clicked or typed.
+    void PressFloorDirectionButton(FloorDirectionButtonType t);
     bool FloorPointsBackwards(char floorType) const;
     bool DeleteFloor(int sequenceIndex, bool remakePath);
     void DeleteMultiSelection(bool backspace);

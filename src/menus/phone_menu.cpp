@@ -97,7 +97,7 @@ void scnMobileMenu::awake() {
     if (GameObject* o = tutorialInstructions.get()) o->setActive(true);
     if (scrController* c = scrController::instance()) c->menuPhase = 0;
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
-    if (Camera* cam = camera.get()) setCameraX(roadStartX);
+    if (camera.get()) setCameraX(roadStartX);
     if (ui::Button* b = speedTrialsButton.get()) {
         b->gameObject()->setActive(Persistence::ShouldShowSpeedTrials());
         b->onClick.addListener([this] { ToggleSpeedTrials(); });

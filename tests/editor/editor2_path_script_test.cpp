@@ -141,3 +141,18 @@ TEST(Editor2PathScript, ARangeOutlivesSwitchingTheFloorNumbers) {
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_EQ(pathData(slurp(file)), "RRRRRR");
 }
+
+TEST(Editor2PathScript, ClickedPathKeysLayTheirFloors) {
+    // Window pixels at 1280x720: the keyboard stands around the selected floor,
+    // which the camera keeps at the middle; W above it, D right of it, Tab below.
+    const fs::path dir = scratchDir("path-key-clicks");
+    const fs::path file = dir / "made.qorvan";
+    Script s;
+    s.line(kAccept);
+    key(s, "Home");
+    s.line("click 640 255").line("click 744 360").line("click 676 503");
+    s.ctrl("S");
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit", file.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_EQ(pathData(slurp(file)), "UR!RRRRRRRRRR");
+}
