@@ -49,6 +49,18 @@ int count(const platform::Texture2D& t, float top, float bottom, const std::func
     return n;
 }
 
+// A data folder whose save has the road crossed and, when asked, the first
+// world complete (the seasonal looks wait for it).
+fs::path seasonData(const std::string& name, bool worldDone) {
+    fs::path data = scratch("data-" + name);
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true";
+    if (worldDone) save += ",\n\"percentCompletion00\":1";
+    platform::writeFileAtomic((data / "data.sav").string(), save + "\n}");
+    return data;
+}
+
 void writeScript(const fs::path& p, const std::string& text) {
     FILE* f = std::fopen(p.c_str(), "w");
     std::fputs(text.c_str(), f);
@@ -83,14 +95,8 @@ TEST(ShippedPresentation, TheNameWaitsOnItsPanelThenTheFloorsLightAndTheLavaTurn
 // lanterns hang; another day, or before the first world is complete, it does not.
 TEST(ShippedSeasons, TheAutumnWeekHangsPumpkinsInTheFirstBossLevel) {
     auto shot = [](const std::string& name, const char* date, bool worldDone) {
-        fs::path data = scratch("data-" + name);
-        fs::remove_all(data);
-        fs::create_directories(data);
-        std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70";
-        if (worldDone) save += ",\n\"percentCompletion00\":1";
-        platform::writeFileAtomic((data / "data.sav").string(), save + "\n}");
         return shoot(name, {"--frames", "400", "--autoplay", "--size", "640x360", "--scene", "1-X"},
-                     {std::string("ZENTORRA_DATE=") + date}, data);
+                     {std::string("ZENTORRA_DATE=") + date}, seasonData(name, worldDone));
     };
     auto autumn = shot("autumn", "10-31", true);
     auto spring = shot("spring", "04-20", true);
@@ -104,14 +110,8 @@ TEST(ShippedSeasons, TheAutumnWeekHangsPumpkinsInTheFirstBossLevel) {
 
 TEST(ShippedSeasons, OnTheFirstOfAprilTheMenuStandsOnItsHead) {
     auto shot = [](const std::string& name, const char* date, bool worldDone) {
-        fs::path data = scratch("data-" + name);
-        fs::remove_all(data);
-        fs::create_directories(data);
-        std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true";
-        if (worldDone) save += ",\n\"percentCompletion00\":1";
-        platform::writeFileAtomic((data / "data.sav").string(), save + "\n}");
         return shoot(name, {"--frames", "200", "--size", "640x360", "--scene", "scnMobileMenu"},
-                     {std::string("ZENTORRA_DATE=") + date}, data);
+                     {std::string("ZENTORRA_DATE=") + date}, seasonData(name, worldDone));
     };
     // The logo's red letters: above the middle of the screen, or below it when turned over.
     auto red = [](const platform::Color c) { return c.r > 0.8f && c.g < 0.5f && c.b < 0.5f; };
