@@ -161,12 +161,9 @@ bool scnEditor::handlePlayKeys() {
     return false;
 }
 
+// Standalone play never gets here: the editor neither builds its panels nor
+// updates until the level is taken into it (SwitchToEditMode).
 void scnEditor::updatePlayModes() {
-    if (GCS::standaloneLevelMode) {
-        if (ui::Image* img = autoImage.get()) img->gameObject()->setActive(false);
-        if (ui::Button* b = playPause.get()) b->gameObject()->setActive(false);
-        return;
-    }
     if (GameObject* c = levelEditorCanvas.get()) c->setActive(paused());
     if (ui::Button* b = playPause.get(); b && b->interactable() != (floors().size() > 1))
         b->setInteractable(floors().size() > 1);

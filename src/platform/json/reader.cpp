@@ -87,41 +87,18 @@ inline const char* findQuoteOrBackslash(const char* p, const char* end) {
     return p;
 }
 
-// The length of the well-formed UTF-8 character that `s` starts with, 0 when
-// it does not start with one.
-size_t utf8Length(std::string_view s) {
-    const auto at = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    const unsigned c = at(0);
-    size_t n = 0;
-    unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-    else return 0;
-    if (at(1) < lo || at(1) > hi) return 0;
-    for (size_t k = 2; k < n; ++k)
-        if (at(k) < 0x80 || at(k) > 0xBF) return 0;
-    return n;
-}
-
 std::string quoteForMessage(std::string_view s) {
     constexpr size_t kMax = 24;
     std::string out = "\"";
-    for (size_t i = 0; i < s.size() && i < kMax; ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += (c < 0x20 || c == 0x7F) ? '?' : char(c);
-            continue;
-        }
-        // Whole UTF-8 characters are kept; other bytes (a binary file read
-        // as a level) would make the message itself unreadable text.
-        const size_t n = utf8Length(s.substr(i));
-        if (n == 0) {
-            out += '?';
-            continue;
-        }
-        out.append(s.substr(i, n));
-        i += n - 1;
+    for (size_t i = 0; i < s.size() && i < kMax;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t next = i;
+        const char32_t cp = decodeUtf8(s, next);
+        // Whole UTF-8 characters are kept; control characters and broken bytes
+        // (a binary file read as a level) would make the message unreadable.
+        if (c < 0x20 || c == 0x7F || (cp == kReplacementChar && next == i + 1)) out += '?';
+        else out.append(s.substr(i, next - i));
+        i = next;
     }
     if (s.size() > kMax) out += "...";
     return out + "\"";
