@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "zt_build_paths.h"
 
 namespace zt::fuzz {
 

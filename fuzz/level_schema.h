@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "levels/level_event_info.h"
 #include "platform/core/paths.h"
+#include "zt_build_paths.h"
 
 namespace zt::fuzz {
 

@@ -8,6 +8,7 @@
 
 #include "support/game_run.h"
 #include "platform/core/paths.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using zt::test::GameRun;

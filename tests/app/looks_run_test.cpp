@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
 #include "support/game_run.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using namespace zt;

@@ -14,6 +14,7 @@
 #include "platform/render/texture.h"
 #include "support/game_run.h"
 #include "support/scratch_files.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "support/game_run.h"
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using namespace zt;

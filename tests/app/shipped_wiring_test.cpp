@@ -19,6 +19,7 @@
 #include "platform/render/texture.h"
 #include "support/fake_chat_app.h"
 #include "support/game_run.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using zt::test::GameRun;

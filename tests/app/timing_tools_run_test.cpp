@@ -13,6 +13,7 @@
 
 #include "platform/core/paths.h"
 #include "support/game_run.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using namespace zt;

@@ -28,6 +28,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "scenes/install_game.h"
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 using namespace zt;

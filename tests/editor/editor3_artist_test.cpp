@@ -13,6 +13,7 @@
 #include "editor_fixture.h"
 #include "levels/level_data.h"
 #include "levels/level_event_info.h"
+#include "zt_build_paths.h"
 
 using namespace zt::test;
 

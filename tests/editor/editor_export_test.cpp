@@ -8,6 +8,7 @@
 #include "editor_fixture.h"
 #include "platform/archive/zip.h"
 #include "platform/render/texture.h"
+#include "zt_build_paths.h"
 
 using namespace zt::test;
 namespace archive = zt::platform::archive;

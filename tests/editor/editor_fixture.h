@@ -12,6 +12,7 @@
 
 #include "platform/archive/zip.h"
 #include "support/game_run.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 

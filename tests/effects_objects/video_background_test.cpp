@@ -8,6 +8,7 @@
 #include "levels/custom_level.h"
 #include "objects_fixture.h"
 #include "platform/video/video_component.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

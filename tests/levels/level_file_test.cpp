@@ -12,6 +12,7 @@
 #include "platform/json/reader.h"
 #include "platform/json/value.h"
 #include "levels_env.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "levels/level_event_info.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 

@@ -7,6 +7,7 @@
 #include "foundation/gcs.h"
 #include "levels/level_event_info.h"
 #include "player_fixture.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "foundation/audio_manager.h"
 #include "levels_play/player_fixture.h"
 #include "platform/json/reader.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

@@ -24,6 +24,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "scenes/editor_scene.h"
 #include "scenes/install_game.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

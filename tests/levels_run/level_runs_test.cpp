@@ -14,6 +14,7 @@
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 #include "platform/render/image_codec.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 namespace {

@@ -15,6 +15,7 @@
 #include "levels/level_data.h"
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
+#include "zt_build_paths.h"
 
 namespace zt::test {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "zt_build_paths.h"
 
 namespace {
 std::string scratch;

@@ -5,6 +5,7 @@
 #include "platform/core/paths.h"
 #include "platform/vector/manifest.h"
 #include "platform/vector/png.h"
+#include "zt_build_paths.h"
 
 using namespace zt::platform;
 using namespace zt::platform::vec;

@@ -9,6 +9,7 @@
 #include "art.h"
 #include "platform/core/paths.h"
 #include "platform/vector/png.h"
+#include "zt_build_paths.h"
 
 namespace art {
 

@@ -12,6 +12,7 @@
 #include "platform/audio/ogg_encoder.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/core/paths.h"
+#include "zt_build_paths.h"
 
 using namespace zt::platform;
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
 
