@@ -268,7 +268,9 @@ int run(const std::vector<std::string>& args) {
     if (levelEnded && !o.audioOut.empty()) AudioEngine::ringOut();
 
     int status = 0;
-    if (script) {
+    // A refused level file was never played: what a result line would report
+    // is the scene behind the error, so there is none.
+    if (script && !levelFileFailed) {
         const PlayResult r = PlayResult::current();
         std::printf("%s\n", r.line().c_str());
         std::fflush(stdout);

@@ -93,9 +93,10 @@ TEST(ShippedErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingT
 
     writeText(root / "ignore.txt", "3 click 770 550\n");
     GameRun ignored = runGame(root / "data", headless((root / "ignored.png").string(),
-                                                      {"--frames", "300", "--input", (root / "ignore.txt").string(),
+                                                      {"--frames", "300", "--autoplay", "--input", (root / "ignore.txt").string(),
                                                        (root / "level" / "main.qorvan").string()}));
     EXPECT_EQ(ignored.status, 1);
+    EXPECT_EQ(ignored.out.find("result:"), std::string::npos) << "nothing was played, so nothing is reported";
     Shot b(root / "ignored.png");
     ASSERT_TRUE(b.tex);
     EXPECT_FALSE(near(b.at(640, 400), 38, 40, 52)) << "the level select shows, no dialog over it";
