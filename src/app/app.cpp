@@ -14,9 +14,13 @@
 #include "core/scr_misc.h"
 #include "core/timing_tools.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
+#include "foundation/prefs_json.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
+#include "platform/core/instance_lock.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/core/memory.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -116,6 +120,25 @@ int run(const std::vector<std::string>& args) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    // One game per data folder: a second one says so and exits before it has
+    // read or written anything it could overwrite.
+    InstanceLock dataLock;
+    std::string lockError;
+    switch (dataLock.acquire(Paths::dataDir(), &lockError)) {
+    case InstanceLock::Outcome::Held:
+        break;
+    case InstanceLock::Outcome::TakenByAnother: {
+        if (PrefsJson::SavefileExists()) PrefsJson::Load();  // for the player's language only
+        const std::string text = KvString::Get("status.alreadyRunning");
+        std::fprintf(stderr, "zentorra: %s (%s)\n", text.c_str(), Paths::dataDir().c_str());
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zentorra", text.c_str(), nullptr);
+        return 1;
+    }
+    case InstanceLock::Outcome::Unavailable:
+        Log::warning("The data folder cannot be locked against a second copy of the game (" + lockError + ").");
+        break;
+    }
+
     std::unique_ptr<InputScriptPlayer> input;
     if (!o.input.empty()) {
         std::vector<ScriptedInput> events;
