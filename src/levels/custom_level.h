@@ -131,7 +131,7 @@ public:
 private:
     platform::Routine ReloadSongCo(std::string key, std::string path, bool streaming, float length);
     // The level plays silent: the song in place goes and the player is told why.
-    void NoSong(const char* noticeKey);
+    void NoSong(const char* noticeKey, const std::string& reason = {});
     // The controller's start routine, then the last step of every start.
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;

@@ -211,7 +211,8 @@ TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
     } cases[] = {
         {"missing", [&] { fs::remove(song); }, "Notice: Song not found: first_light.ogg"},
         {"not a song", [&] { std::ofstream(song, std::ios::trunc) << std::string(4096, 'x'); },
-         "Notice: Song could not be read: first_light.ogg"},
+         "Notice: Song could not be read: first_light.ogg\nIt is not a playable Ogg Vorbis file"},
+        {"a folder", [&] { fs::remove(song), fs::create_directory(song); }, "It is a folder, not a song file."},
         {"outside the folder", [&] { nameSong("../alpha/first_light.ogg"); },
          "Notice: Song not found: ../alpha/first_light.ogg"},
     };
