@@ -129,12 +129,18 @@ bool PrefsJson::Save() {
         return false;
     }
     if (!ValidateJson(json)) return false;
-    changed_ = false;
+    // A failed write leaves the save marked as changed, so the next save (at
+    // the next change, at quit) tries again; it is said once, not every time.
     std::string err;
     if (!KvFile::WriteAllText(GetSavefilePath(), json, DefaultLevelEncoding, &err)) {
-        Log::error("PrefsJson: the save file could not be written: " + err);
+        if (!failing_) Log::error("PrefsJson: the save file could not be written: " + err);
+        failing_ = true;
+        changed_ = true;
         return false;
     }
+    if (failing_) Log::info("PrefsJson: the save file is written again.");
+    failing_ = false;
+    changed_ = false;
     return true;
 }
 
