@@ -103,6 +103,8 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
         return false;
     }
     setFileName(path);
+    // Saves of an earlier run that was killed mid-write left their temporaries here.
+    platform::removeStaleTemporaries(fs::path(path).parent_path().string());
     Persistence::UpdateLastUsedFolder(path);
     Persistence::UpdateLastOpenedLevel(path);
     version = c->levelData.version;
