@@ -178,7 +178,15 @@ LevelLoadResult LevelData::LoadFromText(const std::string& text) {
         if (r.problem) m += ": " + r.problem->describe();
         return {Status::NotALevel, m};
     }
-    return Decode(r.value);
+    // A number the reader could not hold (1e20 where a whole number goes,
+    // 1e999) is read as 0: say so, and name it where the level is refused for it.
+    LevelLoadResult decoded = Decode(r.value);
+    if (r.problem) {
+        const std::string note = r.problem->describe();
+        platform::Log::warning("Level file, " + note);
+        if (!decoded) decoded.message += " (" + note + ")";
+    }
+    return decoded;
 }
 
 LevelLoadResult LevelData::LoadLevel(const std::string& path) {

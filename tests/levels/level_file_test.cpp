@@ -253,6 +253,10 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {File(ok, R"({"floor": 1, "eventType": "MoveTrack", "startTile": [1, "Middle"]})"), Status::Invalid,
          "TileRelativeTo"},
         {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "SongSettings \"bpm\" must be above 0"},
+        // Numbers no value of the file can hold are read as 0, and the refusal says which.
+        {File(R"("version": 2, "bpm": 1e20)", ""), Status::Invalid, "number \"1e20\" is not a 32-bit integer; read as 0"},
+        {File(R"("version": 2, "bpm": 9.9e307)", ""), Status::Invalid, "number \"9.9e307\" is not a 32-bit float"},
+        {File(R"("version": 2, "pitch": 1e999)", ""), Status::Invalid, "number \"1e999\""},
         {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "\"bpm\" must be above 0"},
         {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "\"pitch\" must be above 0"},
         {File(ok, R"({"floor": 11, "eventType": "Twirl"})"), Status::Invalid, "floor 11, but the path has floors 0 to 10"},
