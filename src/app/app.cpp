@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -15,6 +16,8 @@
 #include "core/timing_tools.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "foundation/player_notice.h"
 #include "foundation/prefs_json.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
@@ -218,9 +221,16 @@ int run(const std::vector<std::string>& args) {
         if (scenes::openLevelFile(o.levelFile, why)) {
             first = GCNS::sceneEditor;
         } else {
-            // The log puts the reason on the error dialog. A headless run with
-            // nothing to look at (no frame limit, no input script) stops here.
-            Log::error("Cannot play the level file: " + why);
+            // The player's file, not a fault of the game: a notice on the level
+            // select names it and says why. A headless run with nothing to look
+            // at (no frame limit, no input script) stops here.
+            Log::warning("Cannot play the level file: " + why);
+            const std::string name = std::filesystem::path(o.levelFile).filename().string();
+            std::string reason = why;
+            if (const size_t colon = reason.find(": "); colon != std::string::npos && reason.find(name) < colon)
+                reason = reason.substr(colon + 2);  // the message starts with the file's full path
+            PlayerNotice::Post(KvUtils::ReplaceAll(
+                KvUtils::ReplaceAll(KvString::Get("notice.levelRefused"), "[file]", name), "[reason]", reason));
             levelFileFailed = true;
             if (o.headless && o.frames < 0 && o.input.empty()) {
                 Engine::reset();

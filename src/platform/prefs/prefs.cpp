@@ -20,6 +20,7 @@ struct Store {
     bool loaded = false;
     bool changed = false;
     bool failing = false;  // the last write failed: said once, tried again at the next save
+    WriteProblem problem = WriteProblem::None;
     std::string path;
     std::map<std::string, Value> values;
 };
@@ -142,6 +143,7 @@ void Prefs::deleteAll() {
 bool Prefs::changed() { return store().changed; }
 std::string Prefs::filePath() { return store().path; }
 void Prefs::reload() { load(store()); }
+WriteProblem Prefs::lastWriteProblem() { return store().problem; }
 
 bool Prefs::save() {
     Store& s = store();
@@ -157,8 +159,8 @@ bool Prefs::save() {
     std::string err;
     // A failed write keeps the values marked as changed, so the next save (at
     // the next change, at quit) tries again; it is said once, not every time.
-    if (!writeFileAtomic(s.path, out, &err)) {
-        if (!s.failing) Log::error("Preferences could not be saved: " + err);
+    if (!writeFileAtomic(s.path, out, &err, &s.problem)) {
+        if (!s.failing) Log::warning("Preferences could not be saved: " + err);
         s.failing = true;
         s.changed = true;
         return false;
