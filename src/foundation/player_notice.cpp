@@ -4,6 +4,7 @@
 
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -57,6 +58,43 @@ void PlayerNotice::ShowWaiting() {
     std::vector<std::string> now = std::move(waiting());
     waiting().clear();
     for (const std::string& text : now) show(text);
+}
+
+std::string PlayerNotice::Size(uint64_t bytes) {
+    constexpr uint64_t kMB = uint64_t(1) << 20, kGB = uint64_t(1) << 30;
+    if (bytes >= kGB && bytes % kGB == 0) return std::to_string(bytes / kGB) + " GB";
+    if (bytes >= kMB) return std::to_string((bytes + kMB / 2) / kMB) + " MB";
+    return std::to_string((bytes + 512) / 1024) + " KB";
+}
+
+std::string PlayerNotice::PackageReason(const platform::archive::Outcome& o, const std::string& file) {
+    using platform::archive::Problem;
+    const char* key = "notice.package.damaged";
+    std::string size;
+    switch (o.problem) {
+    case Problem::Missing: key = "notice.package.missing"; break;
+    case Problem::NotAZip: key = "notice.package.notAZip"; break;
+    case Problem::TooManyEntries:
+        key = "notice.package.tooManyFiles";
+        size = std::to_string(o.limit);
+        break;
+    case Problem::TooLarge:
+        key = "notice.package.tooLarge";
+        size = Size(o.limit);
+        break;
+    case Problem::Bomb: key = "notice.package.bomb"; break;
+    case Problem::Unsafe: key = "notice.package.unsafe"; break;
+    case Problem::Encrypted: key = "notice.package.encrypted"; break;
+    case Problem::WriteFailed: {
+        const std::string why = ReasonFor(platform::writeProblemOf(o.sysError));
+        return KvUtils::ReplaceAll(KvUtils::ReplaceAll(KvString::Get("notice.package.writeFailed"), "[file]", file),
+                                   "[reason]", why);
+    }
+    default: break;
+    }
+    std::string text = KvUtils::ReplaceAll(KvString::Get(key), "[file]", file);
+    text = KvUtils::ReplaceAll(text, "[size]", size);
+    return KvUtils::ReplaceAll(text, "[entry]", o.entry);
 }
 
 std::string PlayerNotice::ReasonFor(platform::WriteProblem problem) {

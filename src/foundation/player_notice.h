@@ -6,6 +6,9 @@
 #pragma once
 #include <string>
 
+#include <cstdint>
+
+#include "platform/archive/zip.h"
 #include "platform/core/paths.h"
 
 namespace zt {
@@ -17,6 +20,10 @@ public:
     static void ShowWaiting();
     // The words for why a write failed ("the disk is full").
     static std::string ReasonFor(platform::WriteProblem problem);
+    // Why the level package `file` (a file name) was not unpacked, as a sentence.
+    static std::string PackageReason(const platform::archive::Outcome& o, const std::string& file);
+    // "768 MB", "1 GB": a size as a player reads it.
+    static std::string Size(uint64_t bytes);
 };
 
 }  // namespace zt
