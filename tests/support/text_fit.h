@@ -1,5 +1,6 @@
-// Texts on screen that do not fit their box: lines cut off below, or a
-// one-line text running past its sides. Each as "object name: text".
+// Texts on screen that do not fit their box: lines cut off below, lines
+// running on below it, or a one-line text running past its sides. Each as
+// "object name: text".
 #pragma once
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ inline std::vector<std::string> textsThatDoNotFit(platform::GameObject* root) {
     for (Text* t : root->getComponentsInChildren<Text>()) {
         if (!t->gameObject()->activeInHierarchy() || !t->enabled() || t->text().empty()) continue;
         const TextLayout& l = t->layout();
-        const float width = t->rectTransform()->rect().width;
+        const Rect box = t->rectTransform()->rect();
         const bool oneLine = t->horizontalOverflow() == HorizontalWrapMode::Overflow;
-        if (l.truncated || (oneLine && l.bounds.width > width + 0.5f))
+        const bool runsOn = t->verticalOverflow() == VerticalWrapMode::Overflow;
+        if (l.truncated || (oneLine && l.bounds.width > box.width + 0.5f) ||
+            (runsOn && l.bounds.height > box.height + 0.5f))
             cut.push_back(t->gameObject()->name() + ": " + t->text());
     }
     return cut;
