@@ -250,6 +250,8 @@ TEST_F(CalibrationScene, EveryMessageFitsInEveryLanguage) {
             EXPECT_EQ(textsThatDoNotFit(cp->txtMessage->gameObject()), std::vector<std::string>{}) << message;
         }
     }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace zt::test

@@ -147,6 +147,8 @@ TEST_F(EditorShellTest, TheTopBarAndFileMenuFitInEveryLanguage) {
         for (auto* b : {ed->buttonFileActionDropdown.get(), ed->buttonHelp.get(), ed->buttonSettings.get()})
             EXPECT_EQ(textsThatDoNotFit(b->gameObject()), std::vector<std::string>{});
     }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace

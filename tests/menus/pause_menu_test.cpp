@@ -314,9 +314,12 @@ TEST_F(PauseTest, ClearDataNeedsThreeConfirmationsInARow) {
 }
 
 // At the smallest window, in every language the player can choose: the main
-// page, each settings row with its info line, and the clear-data warnings.
+// page, each settings row with its info line (the input offset's with its
+// reset button), and the clear-data warnings.
 TEST_F(PauseTest, EveryLanguageFitsTheMenuAndTheSettingsPageAtTheSmallestSize) {
     platform::Screen::setResolution(640, 360, false);
+    const auto savedDefaults = CalibrationPresets::defaultPresets;
+    CalibrationPresets::defaultPresets = {{AudioOutputType::Speaker, "*", 40, 1, true}};
     for (SystemLanguage language : KvString::AvailableLanguages) {
         SCOPED_TRACE(enumName(language));
         Persistence::SetLanguage(language);
@@ -327,6 +330,7 @@ TEST_F(PauseTest, EveryLanguageFitsTheMenuAndTheSettingsPageAtTheSmallestSize) {
         ASSERT_TRUE(m);
         EXPECT_EQ(textsThatDoNotFit(m->root.get()), std::vector<std::string>{});
         m->ShowSettingsMenu();
+        scrConductor::currentPreset().inputOffset = 120;
         frame();
         for (size_t row = 0; row < m->currentButtons.size(); ++row) {
             m->Select(int(row));
@@ -342,6 +346,9 @@ TEST_F(PauseTest, EveryLanguageFitsTheMenuAndTheSettingsPageAtTheSmallestSize) {
         m->HideSettingsMenu();
         parts.ctl->TogglePauseGame();
     }
+    CalibrationPresets::defaultPresets = savedDefaults;
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace

@@ -309,6 +309,8 @@ TEST_F(ClsSceneTest, TheHintsAndTheIntroFitInEveryLanguage) {
         EXPECT_EQ(textsThatDoNotFit(platform::GameObject::find("Hints")), std::vector<std::string>{});
         EXPECT_EQ(textsThatDoNotFit(c->introPanel.get()), std::vector<std::string>{});
     }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace
