@@ -64,8 +64,10 @@ void scnEditor::buildInterface() {
     corner(filenameText.get(), {0, 0.5f});
     buttonHelp = button(top, "HelpButton", {200, 36}, {-112, 0}, [this] { ShowShortcutsPanel(true); });
     corner(buttonHelp.get(), {1, 0.5f});
+    fitCaption(buttonHelp.get());
     buttonSettings = button(top, "SettingsButton", {140, 36}, {-292, 0}, [] { scrController::showPauseMenu(true); });
     corner(buttonSettings.get(), {1, 0.5f});
+    fitCaption(buttonSettings.get());
     caption(buttonSettings.get(), KvString::Get("editor.settings"));
 
     // File actions, sliding down from above the top bar.
@@ -101,6 +103,7 @@ void scnEditor::buildInterface() {
             t->setAlignment(TextAnchor::MiddleLeft);
             t->rectTransform()->setOffsetMin({12, 0});
         }
+        fitCaption(b);
         *r.slot = b;
         y -= 42;
     }
