@@ -49,8 +49,10 @@ def world_of(key):
 
 
 def gate_min_gap(key):
+    """An extra world asks for no faster presses than the world it opens after
+    (a little slower: the main world's own figure is its fastest cell)."""
     w = world_of(key)
-    return MIN_GAP[w[7] or key]
+    return MIN_GAP[w[7]] + 0.01 if w[7] else MIN_GAP[key]
 
 
 def sections_for(boss, progress, rng):
@@ -84,6 +86,21 @@ def cell_density(cell):
                                                          for d in cell[1] if d != "!"))
 
 
+# Presses a second a level aims at, by section, against the level's rate.
+SECTION_RATE = {"intro": 0.6, "build": 0.85, "main": 1.0, "break": 0.5, "climax": 1.15, "ending": 0.7}
+
+
+def press_rate(key, progress):
+    """The press rate a level aims at: it rises through the main worlds and
+    within each to its boss; an extra world stays under the world it opens
+    after."""
+    gate = world_of(key)[7]
+    i = MAIN.index(gate or key)
+    # The speed worlds' double-time runs are dense on their own.
+    rate = (1.5 + 0.25 * i + 0.5 * progress) * {"speed": 0.85, "quad": 0.8, "relative": 1.03}.get(WORLDS[i][4], 1.0)
+    return rate * 0.7 if gate else rate
+
+
 def plan_bars(key, li, count, bpm, rng):
     """The bars of a level: section, tempo, speed multiplier and the cells the
     layout may choose from (first choice first)."""
@@ -103,6 +120,7 @@ def plan_bars(key, li, count, bpm, rng):
     style = STYLES[key]
     progs = style["progs"]
     main_prog = progs[li % len(progs)]
+    target = press_rate(key, progress)
     bars = []
     for kind, n in sections_for(boss, progress, rng):
         # Tempo of the section: the tempo world moves the song itself.
@@ -124,21 +142,20 @@ def plan_bars(key, li, count, bpm, rng):
             else:
                 pool, share = old or basic, 0.45 + 0.35 * progress + (0.1 if kind == "climax" else 0)
             hold_ok = holds and kind in ("break", "build", "main")
-            cands = [c for c in pool if cell_ok(c, sbpm, min_gap, hold_ok)]
-            news = [c for c in new if cell_ok(c, sbpm, min_gap, hold_ok)] if kind not in ("intro",) else []
-            # Busier cells later in a world and in the main sections.
-            want = 1.0 + progress * 0.8 + (0.6 if kind in ("main", "climax") else 0) + (0.4 if boss else 0)
-            if kind == "break":
-                want = 0.7
+            # Half time belongs to the breaks and build-ups, double time to the rest.
+            fits = lambda c: cell_ok(c, sbpm, min_gap, hold_ok) and \
+                (c[0] >= 1 or kind in ("break", "build")) and (c[0] <= 1 or kind != "break")
+            cands = [c for c in pool if fits(c)]
+            news = [c for c in new if fits(c)] if kind != "intro" else []
+            # Cells near the level's press rate come first; the world's own
+            # idea is favoured more the further into the world.
+            want = target * SECTION_RATE[kind] * 60.0 / sbpm
 
-            def weight(c):
-                return 1.0 / (0.3 + abs(cell_density(c) - want)) * rng.uniform(0.5, 1.5)
-            ordered = sorted(cands, key=lambda c: -weight(c))
-            ordered_new = sorted(news, key=lambda c: -weight(c))
-            if ordered_new and rng.random() < share:
-                ordered = ordered_new + ordered
-            else:
-                ordered = ordered + ordered_new
+            def weight(c, bonus):
+                return bonus / (0.08 + abs(cell_density(c) - want)) * rng.uniform(0.7, 1.3)
+            ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, 1.0 + 3 * share), c) for c in news],
+                             key=lambda wc: -wc[0])
+            ordered = [c for _, c in ordered]
             if not ordered:
                 ordered = [basic[0]]
             degree = prog[b % len(prog)] if kind != "ending" or b < n - 1 else 0
