@@ -97,7 +97,7 @@ def press_rate(key, progress):
     gate = world_of(key)[7]
     i = MAIN.index(gate or key)
     # The speed worlds' double-time runs are dense on their own.
-    rate = (1.5 + 0.25 * i + 0.5 * progress) * {"speed": 0.85, "quad": 0.8, "relative": 1.03}.get(WORLDS[i][4], 1.0)
+    rate = (1.5 + 0.25 * i + 0.5 * progress) * {"speed": 0.85, "quad": 0.6, "relative": 1.12}.get(WORLDS[i][4], 1.0)
     return rate * 0.7 if gate else rate
 
 
@@ -156,6 +156,13 @@ def plan_bars(key, li, count, bpm, rng):
             ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, 1.0 + 3 * share), c) for c in news],
                              key=lambda wc: -wc[0])
             ordered = [c for _, c in ordered]
+            # Each main section opens on the world's own idea, and each break
+            # of a world with holds holds a long note.
+            if kind in ("main", "climax") and b == 0 and news:
+                ordered = sorted(news, key=lambda c: -weight(c, 1.0)) + [c for c in ordered if c not in news]
+            if kind == "break" and b == 0 and hold_ok:
+                held = [c for c in ordered if any(isinstance(d, tuple) for d in c[1])]
+                ordered = held + [c for c in ordered if c not in held]
             if not ordered:
                 ordered = [basic[0]]
             degree = prog[b % len(prog)] if kind != "ending" or b < n - 1 else 0
