@@ -48,11 +48,15 @@ def world_of(key):
     return next(w for w in WORLDS if w[0] == key)
 
 
+# The shortest press gap each main world turned out to have, filled as the
+# main worlds are built (they come first): an extra world asks for nothing
+# faster than the world it opens after.
+BUILT_MIN_GAP = {}
+
+
 def gate_min_gap(key):
-    """An extra world asks for no faster presses than the world it opens after
-    (a little slower: the main world's own figure is its fastest cell)."""
     w = world_of(key)
-    return MIN_GAP[w[7]] + 0.01 if w[7] else MIN_GAP[key]
+    return BUILT_MIN_GAP[w[7]] + 0.0005 if w[7] else MIN_GAP[key]
 
 
 def sections_for(boss, progress, rng):
@@ -484,6 +488,9 @@ def build_all():
             lv["li"] = li
             lv["count"] = count
             levels.append(lv)
+            if key in MAIN:
+                gap = figures(lv)["min_gap_ms"] / 1000
+                BUILT_MIN_GAP[key] = min(BUILT_MIN_GAP.get(key, gap), gap)
     return levels
 
 

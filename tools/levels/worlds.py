@@ -22,12 +22,12 @@ WORLDS = [
     ("12", 7, False, 1.2, "swing", 160, 166, None, ("1f1a2e", "b197fc", "e5dbff", "Neon")),
     ("B", 2, True, 0.0, "tempo", 122, 128, "6", ("0a0a0a", "ffd43b", "ffffff", "Gems")),
     ("XF", 4, False, 1.3, "reflex", 118, 126, "6", ("052a36", "3bc9db", "c5f6fa", "Neon")),
-    ("XO", 3, True, 1.0, "sharp", 112, 120, "6", ("2e1f00", "fcc419", "fff9db", "Gems")),
+    ("XO", 3, True, 1.0, "sharp", 80, 87, "6", ("2e1f00", "fcc419", "fff9db", "Gems")),
     ("XC", 6, False, 1.2, "shake", 118, 128, "6", ("2a0d1c", "f06595", "ffdeeb", "Standard")),
-    ("XH", 4, True, 1.2, "triplet", 104, 114, "6", ("171b22", "ced4da", "f8f9fa", "Neon")),
+    ("XH", 4, True, 1.2, "triplet", 82, 87, "6", ("171b22", "ced4da", "f8f9fa", "Neon")),
     ("PA", 2, True, 1.3, "hairpin", 76, 80, "4", ("0e2433", "66d9e8", "e3fafc", "Gems")),
-    ("XT", 9, True, 0.9, "oblique", 108, 124, "6", ("261f0d", "e8b949", "fff0c2", "Standard")),
-    ("XR", 4, True, 1.3, "quintuplet", 112, 124, "6", ("1a0d2e", "9775fa", "e5dbff", "Neon")),
+    ("XT", 9, True, 0.9, "oblique", 96, 108, "6", ("261f0d", "e8b949", "fff0c2", "Standard")),
+    ("XR", 4, True, 1.3, "quintuplet", 96, 104, "6", ("1a0d2e", "9775fa", "e5dbff", "Neon")),
 ]
 MAIN = [w[0] for w in WORLDS[:12]]
 
