@@ -165,7 +165,10 @@ def compose(level, seed):
         # Arpeggio: chord tones climbing, in eighths (triplets in shuffled worlds).
         if arp:
             per = 3 if style["shuffle"] else 2
-            tones = [k + 12 for k in chord] + [chord[0] + 24]
+            # Between the pad and the melody: chord tones within C4..E5.
+            tones = sorted(k - 12 * ((k - 60) // 12) for k in chord)
+            tones = sorted(k - 12 if k > 76 else k for k in tones)
+            tones.append(tones[0] + 12)
             for i in range(4 * per):
                 k = tones[(i if (i // len(tones)) % 2 == 0 else -1 - i) % len(tones)]
                 vel = (70 if i % per == 0 else 56) + (8 if kind == "climax" else 0)
@@ -222,9 +225,16 @@ def melody(song, level, scale, root):
     motif = [rng.choice([-2, -1, 1, 2, 0, 1, -1, 3, -3]) for _ in range(8)]
     prev = None
     bars = level["bars"]
+    # Where each bar stands in its section, so a section's second half and a
+    # later section of its kind can answer with the tune heard before.
+    in_section = []
+    for bi, bar in enumerate(bars):
+        in_section.append(0 if bi == 0 or bars[bi - 1]["section"] != bar["section"] else in_section[-1] + 1)
+    heard = {}
     for i, p in enumerate(presses):
         bar = bars[p["bar"]]
         kind = bar["section"]
+        place = ("main" if kind == "climax" else kind, in_section[p["bar"]] % 4, round(p["beat"], 6))
         voice = SECTION_BAND[kind][3] or "lead"
         chord = chord_tones(scale, root, bar["degree"])
         chord_pcs = {k % 12 for k in chord}
@@ -247,6 +257,12 @@ def melody(song, level, scale, root):
             elif prev < target - 4:
                 stepn = abs(stepn) or 1
             key = pool[max(0, min(len(pool) - 1, at + stepn))]
+        if place in heard and not p.get("last"):
+            # The motif again, bent onto this bar's chord where it must land on one.
+            key = heard[place]
+            if strong and key % 12 not in chord_pcs:
+                key = min((k for k in pool if k % 12 in chord_pcs), key=lambda k: abs(k - key))
+        heard.setdefault(place, key)
         prev = key
         length = p["length"] - 0.04 if p["hold"] else min(p["length"] * 0.92, 1.6)
         if p.get("last"):

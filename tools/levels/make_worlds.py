@@ -102,7 +102,7 @@ def press_rate(key, progress):
     i = MAIN.index(gate or key)
     # The speed worlds' double-time runs are dense on their own.
     rate = (1.5 + 0.25 * i + 0.5 * progress) * {"speed": 0.85, "quad": 0.6, "relative": 1.12}.get(WORLDS[i][4], 1.0)
-    return rate * 0.7 if gate else rate
+    return rate * 0.6 if gate else rate
 
 
 def plan_bars(key, li, count, bpm, rng):
@@ -157,12 +157,13 @@ def plan_bars(key, li, count, bpm, rng):
 
             def weight(c, bonus):
                 return bonus / (0.08 + abs(cell_density(c) - want)) * rng.uniform(0.7, 1.3)
-            ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, 1.0 + 3 * share), c) for c in news],
+            ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, 1.0 + 3 * share * (0.3 + 0.7 * progress)), c) for c in news],
                              key=lambda wc: -wc[0])
             ordered = [c for _, c in ordered]
-            # Each main section opens on the world's own idea, and each break
+            # Each main section opens on the world's own idea (a main world's boss
+            # come back to it every other phrase), and each break
             # of a world with holds holds a long note.
-            if kind in ("main", "climax") and b == 0 and news:
+            if kind in ("main", "climax") and (b == 0 or (boss and key in MAIN and b % 4 == 0)) and news:
                 ordered = sorted(news, key=lambda c: -weight(c, 1.0)) + [c for c in ordered if c not in news]
             if kind == "break" and b == 0 and hold_ok:
                 held = [c for c in ordered if any(isinstance(d, tuple) for d in c[1])]
@@ -170,9 +171,10 @@ def plan_bars(key, li, count, bpm, rng):
             if not ordered:
                 ordered = [basic[0]]
             degree = prog[b % len(prog)] if kind != "ending" or b < n - 1 else 0
-            bars.append({"section": kind, "bpm": sbpm, "degree": degree, "cells": ordered,
-                         "twirl": (TWIRLS in ideas) and kind not in ("intro", "ending") and
-                         rng.random() < (0.45 if own == TWIRLS else 0.25)})
+            # Twirls and runs at another speed begin where a phrase (two bars) begins.
+            bars.append({"section": kind, "bpm": sbpm, "degree": degree, "cells": ordered, "phrase": b % 2 == 0,
+                         "twirl": (TWIRLS in ideas) and kind not in ("intro", "ending") and b % 2 == 0 and
+                         rng.random() < (0.6 if own == TWIRLS else 0.35)})
     return bars
 
 
@@ -186,7 +188,7 @@ def lay(bars, bpm, prefer, seed):
     path = chart.Path()
     path.step("R", 90.0)  # floor 0 turns straight on to floor 1: the countdown's last beat
     rng = random.Random(seed)
-    state = {"ccw": False, "speed": 1.0, "bpm": bpm}
+    state = {"ccw": False, "speed": F(1), "bpm": bpm}
     choice = [0] * len(bars)
     stack = []  # per bar: (path mark, presses, events, holds, state)
     presses, events, holds = [], [], {}
@@ -232,14 +234,19 @@ def lay(bars, bpm, prefer, seed):
 def try_bar(path, bar, cell, twirl, bi, presses, events, holds, state, prefer):
     m, durs = cell
     floor = len(path.pos) - 1
+    # Mid-phrase, a run may only end (back to the level's speed), not begin.
+    if not bar["phrase"] and bar["bpm"] == state["bpm"] and m not in (state["speed"], 1):
+        return False
     if bar["bpm"] != state["bpm"]:
         events.append({"floor": floor, "eventType": "SetSpeed", "speedType": "Bpm",
                        "beatsPerMinute": bar["bpm"], "bpmMultiplier": 1})
-        state["bpm"], state["speed"] = bar["bpm"], 1.0
-    if float(m) != state["speed"]:
+        state["bpm"], state["speed"] = bar["bpm"], F(1)
+    if m != state["speed"]:
+        # The exact ratio: the game multiplies them up, and a rounded one
+        # would drift the floors off the song's grid run after run.
         events.append({"floor": floor, "eventType": "SetSpeed", "speedType": "Multiplier",
-                       "beatsPerMinute": bar["bpm"], "bpmMultiplier": round(float(m) / state["speed"], 6)})
-        state["speed"] = float(m)
+                       "beatsPerMinute": bar["bpm"], "bpmMultiplier": float(F(m) / state["speed"])})
+        state["speed"] = F(m)
     if twirl:
         events.append({"floor": floor, "eventType": "Twirl"})
         state["ccw"] = not state["ccw"]
