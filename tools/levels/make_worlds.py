@@ -297,7 +297,7 @@ def build_level(key, li, count, seed):
     bars = plan_bars(key, li, count, bpm, rng)
     prefer = PREFER_RELATIVE.get(w[4], "")
     path, presses, events, holds = lay(bars, bpm, prefer, seed)
-    # Checkpoints where the world has them: each section's first press after the opening.
+    # The chart's moments: where sections begin, and the downbeats of the main ones.
     moments = []
     for bi, bar in enumerate(bars):
         first = [p for p in presses if p["bar"] == bi]
@@ -306,9 +306,9 @@ def build_level(key, li, count, seed):
         kind = bar["section"]
         if bi == 0 or bars[bi - 1]["section"] != kind:
             moments.append({"kind": "drop" if kind == "main" else kind, "floor": first[0]["floor"], "bar": bi})
-        if kind in ("main", "climax"):
+        elif kind in ("main", "climax"):
             moments.append({"kind": "accent", "floor": first[0]["floor"], "bar": bi})
-    # The second main section of a level is its drop too; a boss's second is its build-up to the climax.
+    # Checkpoints where the world has them: each section's first press after the opening.
     if w[2]:
         for mo in moments:
             if mo["kind"] in ("build", "main", "drop", "break", "climax") and 10 <= mo["floor"] < len(path.pos) - 6:
