@@ -28,7 +28,7 @@ from fractions import Fraction as F
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chart  # noqa: E402
 import compose  # noqa: E402
-from worlds import CELLS, HOLD_IDEA, MAIN, MIDSPINS, MIN_GAP, PREFER_RELATIVE, STYLES, TWIRLS, WORLDS, ideas_of  # noqa: E402
+from worlds import CELLS, HOLD_IDEA, MAIN, MIN_GAP, PREFER_RELATIVE, STYLES, TWIRLS, WORLDS, ideas_of  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "levels", "worlds")
@@ -157,11 +157,12 @@ def plan_bars(key, li, count, bpm, rng):
 
             def weight(c, bonus):
                 return bonus / (0.08 + abs(cell_density(c) - want)) * rng.uniform(0.7, 1.3)
-            ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, 1.0 + 3 * share * (0.3 + 0.7 * progress)), c) for c in news],
+            bonus = 1.0 + 3 * share * (0.3 + 0.7 * progress)
+            ordered = sorted([(weight(c, 1.0), c) for c in cands] + [(weight(c, bonus), c) for c in news],
                              key=lambda wc: -wc[0])
             ordered = [c for _, c in ordered]
-            # Each main section opens on the world's own idea (a main world's boss
-            # come back to it every other phrase), and each break
+            # Each main section opens on the world's own idea (a main world's
+            # boss level comes back to it every other phrase), and each break
             # of a world with holds holds a long note.
             if kind in ("main", "climax") and (b == 0 or (boss and key in MAIN and b % 4 == 0)) and news:
                 ordered = sorted(news, key=lambda c: -weight(c, 1.0)) + [c for c in ordered if c not in news]
@@ -179,15 +180,14 @@ def plan_bars(key, li, count, bpm, rng):
 
 
 class Boxed(Exception):
-    pass
+    """No choice of cells lays the level without the path running over itself."""
 
 
-def lay(bars, bpm, prefer, seed):
+def lay(bars, bpm, prefer):
     """Chooses each bar's cell and lays the path: the letters, the events and
     holds on floors, and the presses (floor, bar, beat in bar, duration)."""
     path = chart.Path()
     path.step("R", 90.0)  # floor 0 turns straight on to floor 1: the countdown's last beat
-    rng = random.Random(seed)
     state = {"ccw": False, "speed": F(1), "bpm": bpm}
     choice = [0] * len(bars)
     stack = []  # per bar: (path mark, presses, events, holds, state)
@@ -296,7 +296,7 @@ def build_level(key, li, count, seed):
     style = STYLES[key]
     bars = plan_bars(key, li, count, bpm, rng)
     prefer = PREFER_RELATIVE.get(w[4], "")
-    path, presses, events, holds = lay(bars, bpm, prefer, seed)
+    path, presses, events, holds = lay(bars, bpm, prefer)
     # The chart's moments: where sections begin, and the downbeats of the main ones.
     moments = []
     for bi, bar in enumerate(bars):
@@ -356,6 +356,9 @@ def build_level(key, li, count, seed):
             "style": style, "boss": boss, "seed": seed, "speeds": speeds}
 
 
+ALL_KEYS = [w[0] for w in WORLDS]
+
+
 def place_stage(stage, key, li, count, lv):
     """Scenery and set pieces of a level, by the rules of stage.json."""
     look = stage["worlds"][key]
@@ -364,7 +367,7 @@ def place_stage(stage, key, li, count, lv):
     if boss:
         groups, order = look["bossGroups"], stage["placement"]["boss"]
     elif li == min(stage["levelGroupLevel"], count - 2):
-        groups = [stage["ownLevelGroup"].get(key, stage["levelGroups"][MAIN_AND_ALL.index(key) % len(stage["levelGroups"])])]
+        groups = [stage["ownLevelGroup"].get(key, stage["levelGroups"][ALL_KEYS.index(key) % len(stage["levelGroups"])])]
         order = stage["placement"]["level"]
     else:
         groups, order = [], []
@@ -398,8 +401,6 @@ def place_stage(stage, key, li, count, lv):
                     extra += [dict({"floor": m["floor"]}, **a) for a in actions]
     return scenery, sorted(placed, key=lambda p: (p["floor"], p["piece"])), extra
 
-
-MAIN_AND_ALL = [w[0] for w in WORLDS]
 
 
 def read_texts():

@@ -87,9 +87,8 @@ CELLS = {
 # Letters a world prefers where a relative and an absolute letter give one
 # turn: the world's idea is the relative one.
 PREFER_RELATIVE = {"relative": "hj", "reflex": "9", "sharp": "ty"}
-# Ideas that are events, not cells.
+# The idea that is an event, not a cell.
 TWIRLS = "twirl"
-MIDSPINS = "midspin"
 
 # Fastest press gap (seconds) a world may ask for: the curve's floor.
 MIN_GAP = {"1": 0.28, "2": 0.26, "3": 0.24, "4": 0.22, "5": 0.15, "6": 0.145, "7": 0.14, "8": 0.13,
