@@ -25,6 +25,7 @@ import random
 import sys
 from fractions import Fraction as F
 
+sys.dont_write_bytecode = True  # the modules beside this script leave no caches in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chart  # noqa: E402
 import compose  # noqa: E402
