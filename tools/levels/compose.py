@@ -91,8 +91,8 @@ def compose(level, seed):
     root = level["key"]
     jazz = style["groove"] == "swing"
     boss = level["boss"]
-    groove = GROOVES[style["groove"]]
     bars = level["bars"]
+    feels = bar_feels(level)
 
     # --- band: drums, bass, pad, arpeggio, bar by bar
     for bi, bar in enumerate(bars):
@@ -105,6 +105,10 @@ def compose(level, seed):
         chord = chord_tones(scale, root, bar["degree"], jazz)
         if kind == "outro":
             drums = 0
+        # The band takes the feel of the presses over it: a bar of triplets
+        # shuffles, a bar of straight eighths does not.
+        triplet = feels[bi] if feels[bi] is not None else style["shuffle"]
+        groove = regrid(GROOVES[style["groove"]], 12 if triplet else 16)
         # Drums.
         if drums:
             for key, pattern in groove.items():
@@ -131,7 +135,7 @@ def compose(level, seed):
             if kind == "climax" and bi % 2 == 0 and not first_of_section:
                 song.note("drums", t0, 1.0, CRASH, 100)
             if last_of_section and kind not in ("ending", "pre"):
-                fill(song, t0, beat, kind, boss and kind in ("main", "climax"), style["shuffle"])
+                fill(song, t0, beat, kind, boss and kind in ("main", "climax"), triplet)
         elif kind == "break":
             for s in range(8):
                 song.note("drums", t0 + s * beat / 2, 0.1, SHAKER if s % 2 else HAT, 60 + (8 if s % 2 == 0 else 0))
@@ -164,7 +168,7 @@ def compose(level, seed):
                 song.note("pad", t0, length * 0.98, voicing[0] - 12, vel)
         # Arpeggio: chord tones climbing, in eighths (triplets in shuffled worlds).
         if arp:
-            per = 3 if style["shuffle"] else 2
+            per = 3 if triplet else 2
             # Between the pad and the melody: chord tones within C4..E5.
             tones = sorted(k - 12 * ((k - 60) // 12) for k in chord)
             tones = sorted(k - 12 if k > 76 else k for k in tones)
@@ -190,6 +194,44 @@ def compose(level, seed):
     end = max(n[0] + n[1] for t in tracks for n in t["notes"])
     return {"format": 1, "title": level["title"], "artist": "Zentorra", "seconds": round(end + 2.0, 3),
             "tracks": tracks}
+
+
+def bar_feels(level):
+    """Per bar: True when its presses fall on triplets, False when on straight
+    eighths or sixteenths, None when they say neither (quarters only, or
+    fives and sevens)."""
+    onsets = {}
+    for p in level["presses"]:
+        onsets.setdefault(p["bar"], []).append(p["beat"] % 1)
+    out = []
+    for bi in range(len(level["bars"])):
+        frac = [f for f in onsets.get(bi, []) if 1e-6 < f < 1 - 1e-6]
+        thirds = frac and all(min(abs(f * 3 - round(f * 3)), 1) < 1e-6 for f in frac)
+        quarters = frac and all(abs(f * 4 - round(f * 4)) < 1e-6 for f in frac)
+        out.append(True if thirds and not quarters else False if quarters else None)
+    return out
+
+
+def regrid(groove, steps):
+    """A groove on another grid: hits on the beat stay, hats run in the new
+    subdivision, off-beat kicks and snares land on the nearest step."""
+    out = {}
+    for key, pattern in groove.items():
+        if len(pattern) == steps:
+            out[key] = pattern
+            continue
+        cells = ["."] * steps
+        hits = pattern.count("x")
+        if key in (HAT, RIDE, SHAKER, TAMB) and hits >= len(pattern) // 2:
+            # A running figure: eighths (or sixteenths) straight, a shuffle in triplets.
+            cells = list("x.xx.xx.xx.x") if steps == 12 else \
+                ["x"] * 16 if hits == len(pattern) else list("x.x.x.x.x.x.x.x.")
+        else:
+            for i, c in enumerate(pattern):
+                if c == "x":
+                    cells[min(steps - 1, round(i * steps / len(pattern)))] = "x"
+        out[key] = "".join(cells)
+    return out
 
 
 def scale_iv(scale, k):
