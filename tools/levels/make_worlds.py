@@ -167,7 +167,8 @@ def plan_bars(key, li, count, bpm, rng):
             # of a world with holds holds a long note.
             if kind in ("main", "climax") and (b == 0 or (boss and key in MAIN and b % 4 == 0)) and news:
                 ordered = sorted(news, key=lambda c: -weight(c, 1.0)) + [c for c in ordered if c not in news]
-            if kind == "break" and b == 0 and hold_ok:
+            # The world that brings holds in holds at the start of its build-ups too.
+            if hold_ok and b == 0 and (kind == "break" or (kind == "build" and own == HOLD_IDEA)):
                 held = [c for c in ordered if any(isinstance(d, tuple) for d in c[1])]
                 ordered = held + [c for c in ordered if c not in held]
             if not ordered:
