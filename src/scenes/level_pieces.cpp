@@ -263,6 +263,8 @@ void registerLevelPieces() {
     pieces::registerFloorSetPieces();
     pieces::registerOptionsPieces();
     pieces::registerLandingEffects();
+    pieces::registerMomentPieces();
+    pieces::registerDressingPieces();
 }
 
 }  // namespace zt::scenes
