@@ -1,8 +1,8 @@
 // Set pieces for the turns of a level's music, each on the floor worlds.json
-// gives it: the view snapping, holding, leaning ahead or changing its ground
+// gives it: the view snapping, leaning ahead or changing its ground
 // colour; flashes in four styles; snow blowing in and out and a glitch burst;
 // beacons beside the path that fade in, flash, take a colour, shudder or send
-// a satellite round; a comet across the view; a sign shown for a stretch of
+// a satellite round, and a cross that turns; a comet across the view; a sign shown for a stretch of
 // the level; tiles that flash or crumble behind the planet; and the scenery's
 // pace quickening or settling.
 #include <cmath>
@@ -63,7 +63,7 @@ Camera* staticBackdrop(const SetPiecePlace& at) {
 // A beacon beside the floor: a ring with a glowing core, for the landing and
 // timed sprite effects to act on.
 GameObject* beacon(const SetPiecePlace& at, const char* name, Color c, float alpha) {
-    GameObject* ring = besideFloor(at, name, "set_ring", Color{c.r, c.g, c.b, alpha}, 2.2f, {1.1f, 1.1f, 1.1f});
+    GameObject* ring = besideFloor(at, name, "set_ring", Color{c.r, c.g, c.b, alpha}, 2.2f, {0.6f, 0.6f, 0.6f});
     GameObject* core = GameObject::create("BeaconCore");
     core->transform().setParent(&ring->transform(), false);
     core->transform().setLocalScale({0.5f, 0.5f, 1});
@@ -76,10 +76,6 @@ Color warm() { return Color::fromBytes(255, 214, 102); }
 void registerCameraMoments() {
     // A hard cut: the view is on the planet at once, no glide.
     registerSetPiece("cameraSnap", [](const SetPiecePlace& at) { onFloor<ffxCamInst>(at); });
-    // The view stops gliding after the planet and holds where it is; a
-    // following cameraFollow picks the planet up again.
-    registerSetPiece("cameraHold", [](const SetPiecePlace& at) { onFloor<ffxCamMove>(at)->follow = false; });
-    registerSetPiece("cameraFollow", [](const SetPiecePlace& at) { onFloor<ffxCamMove>(at)->follow = true; });
     // The view leans a tile ahead along the path, and back.
     registerSetPiece("cameraLeanAhead", [](const SetPiecePlace& at) {
         const float a = float(at.floor->exitangle);
@@ -130,10 +126,16 @@ void registerFilterMoments() {
     // The picture glitches from this landing until glitchEnd.
     registerSetPiece("glitchStart", [](const SetPiecePlace& at) { onFloor<ffxGlitchFilter>(at)->enable = true; });
     registerSetPiece("glitchEnd", [](const SetPiecePlace& at) { onFloor<ffxGlitchFilter>(at)->enable = false; });
-    // Snow blows in over four beats (the blizzard filter is switched on by a
-    // filter event on the same floor); at low quality, where that filter is
-    // not drawn, a pale veil comes up instead. blizzardOut takes both away.
+    // Snow blows in over four beats; at low quality, where the blizzard
+    // filter is not drawn, a pale veil comes up instead. The filter is
+    // switched here too, so it can never come on without its fade or the
+    // other way round. blizzardOut takes both away, and the filter four beats
+    // later, once the snow has gone.
     registerSetPiece("blizzardIn", [](const SetPiecePlace& at) {
+        auto* on = timedOnFloor<ffxSetFilterPlus>(at);
+        on->filter = Filter::Blizzard;
+        on->enableFilter = true;
+        on->intensity = 1;
         auto* t = timedOnFloor<ffxTweenBlizzardPlus>(at);
         t->startOpacity = 0;
         t->endOpacity = 1;
@@ -147,6 +149,10 @@ void registerFilterMoments() {
         t->startOpacity = 1;
         t->endOpacity = 0;
         t->durationBeats = 4;
+        auto* off = timedOnFloor<ffxSetFilterPlus>(at);
+        off->filter = Filter::Blizzard;
+        scrConductor* c = scrConductor::instance();
+        off->SetStartTime(c ? c->bpm : 100.0f, 4 * 180);
         auto* lq = onFloor<ffxLowQualityBlizzard>(at);
         lq->color = Color{0.9f, 0.95f, 1, 0};
         lq->crotchets = 4;
@@ -213,12 +219,12 @@ void registerBeaconMoments() {
         path->autoPlay = false;
         onFloor<ffxScriptEnable>(at)->path = path;
     });
-    // A cross beside the path turns a quarter at the floor's time.
+    // A plus beside the path turns into a cross at the floor's time.
     registerSetPiece("crossTurns", [](const SetPiecePlace& at) {
         GameObject* c = besideFloor(at, "TurningCross", "sprite_options_plus", Color{1, 1, 1, 0.7f}, 2.2f, {1.2f, 1.2f, 1});
         auto* r = timedOnFloor<ffxRotateObjPlus>(at);
         r->objRot = c;
-        r->targetAngle = 90;
+        r->targetAngle = 45;  // a quarter of a plus's symmetry: it reads as a cross
         r->duration = 0.5f;
         r->ease = Ease::OutBack;
     });
@@ -229,8 +235,12 @@ void registerViewMoments() {
     registerSetPiece("cometPass", [](const SetPiecePlace& at) {
         const float h = viewHeight(at);
         GameObject* comet = inView(at, "Comet", {-h * 2.2f, h * 0.8f, 10});
-        comet->transform().setLocalScale({0.5f, 0.5f, 1});
-        addSprite(comet, "planet_glow", Color{1, 0.95f, 0.8f, 0.9f}, kOverFloors);
+        comet->transform().setLocalScale({1.1f, 1.1f, 1});
+        addSprite(comet, "planet_glow", Color{1, 0.95f, 0.8f, 1}, kOverFloors);
+        GameObject* head = GameObject::create("CometHead");
+        head->transform().setParent(&comet->transform(), false);
+        head->transform().setLocalScale({0.25f, 0.25f, 1});
+        addSprite(head, "white_circle", Color::white(), kOverFloors + 1);
         auto* m = onFloor<ffxSpriteMove>(at);
         m->targetSprite = comet;
         m->targetLocalPosition = {h * 2.2f, h * 0.55f};

@@ -4,50 +4,28 @@
 // bottom of a travelling view, and an editor whose play-test ended in a fall
 // coming back with no overlay left on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/render/texture.h"
-#include "support/asset_overlay.h"
-#include "support/game_run.h"
+#include "support/stage_shots.h"
 
 namespace fs = std::filesystem;
 using zt::platform::Color;
 using zt::platform::Texture2D;
 using zt::test::GameRun;
 using zt::test::runGame;
+using zt::test::colourDistance;
+using zt::test::countPixels;
+using zt::test::kStageEnv;
+using zt::test::loadShot;
+using zt::test::spitFile;
 
 namespace {
 
-const std::vector<std::string> kEnv{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2",
-                                    "ZENTORRA_FILE_DIALOG=none"};
-
-fs::path scratch(const std::string& name) {
-    fs::path d = fs::temp_directory_path() / ("zt-stage-" + std::to_string(::getpid())) / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
-void spit(const fs::path& p, const std::string& s) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << s;
-}
-
-// A straight path of `floors` tiles in orange on a dark blue ground, with these actions.
+// A straight path of `floors` tiles.
 std::string levelText(int floors, const std::string& actions, const std::string& song = "", int bpm = 100) {
-    return "{\n\t\"pathData\": \"" + std::string(size_t(floors), 'R') +
-           "\",\n\t\"settings\":\n\t{\n\t\t\"version\": 2, \"bpm\": " + std::to_string(bpm) +
-           ", \"offset\": 0, \"pitch\": 100, \"songFilename\": \"" + song +
-           "\", \"trackColor\": \"ff8000\", \"backgroundColor\": \"101030\"\n\t},\n\t\"actions\":\n\t[\n" + actions +
-           "\n\t]\n}\n";
+    return zt::test::stageLevel(std::string(size_t(floors), 'R'), actions, song, bpm);
 }
 
 std::string filterEvent(const char* kind, int intensity) {
@@ -56,45 +34,29 @@ std::string filterEvent(const char* kind, int intensity) {
            R"(, "disableOthers": "Disabled", "angleOffset": 0 })";
 }
 
-std::shared_ptr<Texture2D> load(const fs::path& png, const GameRun& r) {
-    std::string err;
-    auto t = Texture2D::loadFile(png.string(), {}, &err);
-    EXPECT_TRUE(t) << err << "\n" << r.output();
-    return t;
-}
-
 // A level file played on its own, shot at a frame.
 std::shared_ptr<Texture2D> playShot(const fs::path& dir, const std::string& level, int frames) {
-    spit(dir / "level" / "main.qorvan", level);
+    spitFile(dir / "level" / "main.qorvan", level);
     const fs::path png = dir / "shot.png";
     const GameRun r = runGame(dir / "data",
                               {"--headless", "--fixed-step", "0.0166667", "--frames", std::to_string(frames),
                                "--autoplay", "--size", "320x180", "--screenshot", png.string(),
                                (dir / "level" / "main.qorvan").string()},
-                              kEnv);
+                              kStageEnv);
     EXPECT_EQ(r.status, 0) << r.output();
-    return load(png, r);
-}
-
-float distance(Color a, Color b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
-
-int countPixels(const Texture2D& t, int y0, int y1, const std::function<bool(int, int)>& pick) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < t.width(); ++x) n += pick(x, y);
-    return n;
+    return loadShot(png, r);
 }
 
 const Color kTrack = Color::fromBytes(255, 128, 0), kGround = Color::fromBytes(16, 16, 48);
 
 TEST(StageFilters, PixelSnowThickensWithItsIntensityAndStaticLeavesTheTrackReadable) {
-    const fs::path dir = scratch("filters");
+    const fs::path dir = zt::test::stageScratch("filters");
     // Five seconds in: the filter came on at floor 1, after the countdown.
     const int frames = 300;
     auto plain = playShot(dir / "plain", levelText(32, ""), frames);
     ASSERT_TRUE(plain);
     auto changed = [&](const Texture2D& t) {
-        return countPixels(t, 0, t.height(), [&](int x, int y) { return distance(t.getPixel(x, y), plain->getPixel(x, y)) > 0.3f; });
+        return countPixels(t, 0, t.height(), [&](int x, int y) { return colourDistance(t.getPixel(x, y), plain->getPixel(x, y)) > 0.3f; });
     };
     const int area = plain->width() * plain->height();
     int snowAt[2] = {0, 0};
@@ -115,15 +77,15 @@ TEST(StageFilters, PixelSnowThickensWithItsIntensityAndStaticLeavesTheTrackReada
     int track = 0, lost = 0;
     for (int y = 0; y < plain->height(); ++y)
         for (int x = 0; x < plain->width(); ++x) {
-            if (distance(plain->getPixel(x, y), kTrack) > 0.05f) continue;
+            if (colourDistance(plain->getPixel(x, y), kTrack) > 0.05f) continue;
             ++track;
             const Color c = noisy->getPixel(x, y);
-            lost += distance(c, kTrack) >= distance(c, kGround);
+            lost += colourDistance(c, kTrack) >= colourDistance(c, kGround);
         }
     EXPECT_GT(track, 400);
     EXPECT_EQ(lost, 0) << "of " << track << " track pixels";
     EXPECT_GT(countPixels(*noisy, 0, noisy->height(),
-                          [&](int x, int y) { return distance(noisy->getPixel(x, y), plain->getPixel(x, y)) > 0.05f; }),
+                          [&](int x, int y) { return colourDistance(noisy->getPixel(x, y), plain->getPixel(x, y)) > 0.05f; }),
               area / 2);
 }
 
@@ -131,30 +93,16 @@ TEST(StageFilters, PixelSnowThickensWithItsIntensityAndStaticLeavesTheTrackReada
 // path to a shipped boss song, the view following the planet far from where
 // it began, and spectrum bars named as its scenery.
 TEST(StageSpectrumBars, StayAlongTheBottomOfATravellingViewThroughTheLevel) {
-    const fs::path dir = scratch("bars");
-    const fs::path assets = zt::test::overlayAssets(dir);
-    spit(assets / "levels" / "worlds" / "worlds.json",
-         R"({ "levels": [ { "name": "3-X", "file": "3-X/main.qorvan", "scenery": ["spectrumBarsBlue"], "setPieces": [], "holds": [] } ] })");
-    const fs::path level = assets / "levels" / "worlds" / "3-X";
-    spit(level / "main.qorvan", levelText(130, "", "song.ogg", 108));
-    zt::test::copyShippedSong("3-X", level);
+    const zt::test::BossFixture boss("bars");
+    boss.write(levelText(130, "", "song.ogg", 108), R"("spectrumBarsBlue")", "");
     // At the start, after 20 s and near the end (130 beats at 108 bpm: 72 s).
     for (int frames : {240, 1200, 4000}) {
-        const fs::path png = dir / ("bars-" + std::to_string(frames) + ".png");
-        const GameRun r = runGame(dir / "data",
-                                  {"--headless", "--fixed-step", "0.0166667", "--frames", std::to_string(frames),
-                                   "--autoplay", "--size", "320x180", "--screenshot", png.string(), "--scene", "3-X"},
-                                  [&] {
-                                      auto e = kEnv;
-                                      e.push_back("ZENTORRA_ASSETS=" + assets.string());
-                                      return e;
-                                  }());
-        ASSERT_EQ(r.status, 0) << r.output();
-        EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << r.log;
-        auto shot = load(png, r);
+        std::string log;
+        auto shot = boss.shot("bars-" + std::to_string(frames), frames, "", &log);
+        EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
         ASSERT_TRUE(shot);
-        // The bars are light blue over the dark ground: count them in the
-        // bottom sixth of the view, and in the band above it, where none reach.
+        // The bars are light blue over the level's ground: count them in the
+        // bottom sixth of the view.
         const auto isBar = [&](int x, int y) {
             const Color c = shot->getPixel(x, y);
             return c.b > c.r + 0.2f && c.b > 0.35f;
@@ -175,8 +123,8 @@ TEST(StageSpectrumBars, StayAlongTheBottomOfATravellingViewThroughTheLevel) {
 // red flash is still fading: the edit view is clear, as at the level's start,
 // and its filter is off.
 TEST(StageEditorFall, BackToEditModeLeavesNoOverlayOn) {
-    const fs::path dir = scratch("editor-fall");
-    spit(dir / "level" / "main.qorvan",
+    const fs::path dir = zt::test::stageScratch("editor-fall");
+    spitFile(dir / "level" / "main.qorvan",
          levelText(16,
                    filterEvent("Invert", 100) + R"(,
 { "floor": 1, "eventType": "Flash", "duration": 40, "plane": "Foreground", "startColor": "ff0000", "startOpacity": 80,
@@ -190,14 +138,14 @@ TEST(StageEditorFall, BackToEditModeLeavesNoOverlayOn) {
                               {"--fixed-step", "0.0166666667", "--frames", "330", "--input",
                                (dir / "script.txt").string(), "--screenshot", png.string(), "--edit",
                                (dir / "level" / "main.qorvan").string()},
-                              kEnv);
+                              kStageEnv);
     ASSERT_EQ(r.status, 0) << r.output();
     ASSERT_NE(r.log.find("Editor: Back to edit mode at floor 0 (play stopped at floor 0"), std::string::npos) << r.log;
-    auto shot = load(png, r);
+    auto shot = loadShot(png, r);
     ASSERT_TRUE(shot);
     // The ground of the level view, away from the path and the panels.
     for (auto [x, y] : {std::pair{500, 570}, std::pair{800, 120}, std::pair{400, 320}})
-        EXPECT_LT(distance(shot->getPixel(x, y), kGround), 0.03f) << x << "," << y;
+        EXPECT_LT(colourDistance(shot->getPixel(x, y), kGround), 0.03f) << x << "," << y;
 }
 
 }  // namespace
