@@ -4,8 +4,9 @@
 // under the path, a soft sky that neither rolls nor zooms out of frame, gears
 // that turn on the bar, cards that flip and lights that blink on the beat,
 // drifting motes, spinning coins, flip-book stars, bobbing balloons, a mist
-// that turns orange in Halloween week, the options world's twinkling dots,
-// and the speed signs on the floors where the tempo changes.
+// that turns orange in Halloween week, the options world's twinkling dots, a
+// stream of lights, confetti in many colours, and the speed signs on the
+// floors where the tempo changes.
 #include <cmath>
 
 #include "core/scr_floor.h"
@@ -18,7 +19,10 @@
 #include "effects/spectrum_bars.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
+#include "platform/core/paths.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/particles.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
@@ -250,6 +254,59 @@ void optionsDots(const SetPiecePlace& at) {
     }
 }
 
+// A flat quad of `w` by `h` units whose texture repeats `tiles` times across.
+std::shared_ptr<Mesh> quad(float w, float h, Vec2 tiles) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{-w / 2, -h / 2, 0}, {w / 2, -h / 2, 0}, {w / 2, h / 2, 0}, {-w / 2, h / 2, 0}};
+    m->uvs = {{0, 0}, {tiles.x, 0}, {tiles.x, tiles.y}, {0, tiles.y}};
+    m->triangles = {0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+// A band of soft lights across the top of the view, streaming sideways: one
+// quad whose repeating texture scrolls.
+void lightStream(const SetPiecePlace& at) {
+    const float h = viewHeight(at);
+    GameObject* band = inView(at, "LightStream", {0, h * 0.88f, 10});
+    auto* r = band->addComponent<MeshRenderer>();
+    r->setMesh(quad(h * 4, h * 0.2f, {20, 1}));
+    // Its own copy of the picture, so repeating it leaves every sprite as it was.
+    auto tex = Texture2D::loadFile(Paths::assetsDir() + "/sprites/particle_soft.png");
+    if (tex) tex->setWrapMode(WrapMode::Repeat);
+    auto mat = Material::create("Sprites/Default");
+    if (mat) {
+        mat->setMainTexture(tex);
+        mat->setColor("_Color", Color{1, 1, 1, 0.35f});
+    }
+    r->setSharedMaterial(mat);
+    r->setSortingOrder(-25);
+    band->addComponent<RotateCross>()->speed = {-0.4f, 0};
+}
+
+// Little clusters of confetti beside the path, each piece its own colour.
+void confetti(const SetPiecePlace& at) {
+    auto mesh = quad(0.3f, 0.3f, {1, 1});
+    auto mat = Material::create(RandomColor::TintShader());
+    mat->setMainTexture(Resources::load<Texture>("white_square"));
+    for (const Spot& p : spotsAlongPath(at, 9)) {
+        GameObject* cluster = GameObject::create("Confetti");
+        cluster->transform().setPosition(p.at);
+        for (int i = 0; i < 7; ++i) {
+            GameObject* bit = GameObject::create("ConfettiPiece");
+            bit->transform().setParent(&cluster->transform(), false);
+            const float a = float(i) * 0.9f;
+            bit->transform().setLocalPosition({std::cos(a) * (0.4f + 0.12f * float(i)), std::sin(a) * 0.6f, 0});
+            bit->transform().setLocalEulerAngles({0, 0, 25.0f * float(i)});
+            auto* r = bit->addComponent<MeshRenderer>();
+            r->setMesh(mesh);
+            r->setSharedMaterial(mat);
+            r->setSortingOrder(-30);
+        }
+        cluster->addComponent<RandomColor>();
+        at.hub->keepNear(p.floor, cluster);
+    }
+}
+
 // Each floor where the tempo changes shows its rabbit or snail sign.
 void speedSigns(const SetPiecePlace& at) {
     if (!at.floors) return;
@@ -280,6 +337,8 @@ void registerDressingPieces() {
     registerScenery("balloons", balloons);
     registerScenery("mist", mist);
     registerScenery("optionsDots", optionsDots);
+    registerScenery("lightStream", lightStream);
+    registerScenery("confetti", confetti);
     registerScenery("speedSigns", speedSigns);
 }
 

@@ -79,6 +79,8 @@ const PieceCase kCases[] = {
     {"balloons", R"("balloons")", "", Check::Moves, 490, 640, false, 20},
     {"mist", R"("mist")", "", Check::Moves, 490, 640, false, 20},
     {"optionsDots", R"("optionsDots")", "", Check::Moves, 490, 640, false, 20},
+    {"lightStream", R"("lightStream")", "", Check::Moves, 490, 640},
+    {"confetti", R"("confetti")", "", Check::Shows, 0, 556, false, 20},
     {"volumeAndSpectrumBars", R"("spectrumBarsGold")", "", Check::Moves, 490, 640},
 };
 
