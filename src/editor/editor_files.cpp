@@ -115,6 +115,8 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
     c->ReloadAssets();
     refreshPresence();
     ShowNotification(notification("levelLoaded"));
+    // What the load changed says more than that it loaded.
+    c->NoticeClampedOffsets();
     return true;
 }
 

@@ -143,18 +143,6 @@ std::string KvEditorUtils::GetCurrentLevelFolderPath() {
     return fs::path(QorBase::levelPath()).parent_path().string();
 }
 
-bool KvEditorUtils::ControlIsPressed() {
-    if (QorBase::platform == Platform::Mac) return Input::command();
-    return Input::control();
-}
-
-bool KvEditorUtils::CheckForKeyCombo(bool control, bool shift, Key key) {
-    if (!control && !shift) return false;
-    if (control && !ControlIsPressed()) return false;
-    if (shift && !Input::shift()) return false;
-    return Input::getKeyDown(key);
-}
-
 std::string KvEditorUtils::KeyName(Key key) {
     const int k = int(key);
     if (key >= Key::A && key <= Key::Z) return std::string(1, char(k));

@@ -37,10 +37,6 @@ public:
     static bool HasExtensionIn(const std::string& name, const std::vector<std::string>& extensions);
     static std::string GetCurrentLevelFolderPath();
 
-    static bool IsNullOrEmpty(const std::string* text) { return !text || text->empty(); }
-    static bool IsNullOrEmpty(const std::string& text) { return text.empty(); }
-    static bool ControlIsPressed();
-    static bool CheckForKeyCombo(bool control, bool shift, platform::Key key);
     static std::string KeyComboToString(bool control, bool shift, platform::Key key);
     // The key's name as captions write it, lower case ("s", "f1", "left", "[").
     static std::string KeyName(platform::Key key);

@@ -324,6 +324,10 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
                                       const std::vector<LevelEventPtr>& events) {
     const auto byFloor = eventsByFloor(floors, events);
     const bool paused = playPaused();
+    if (CustomLevel* c = instance()) {
+        c->clampedOffsets.clear();
+        c->clampedOffsetsUnlisted = 0;
+    }
     TrackState t{level.trackColor(), level.secondaryTrackColor(), level.trackColorType(),
                  level.trackColorAnimDuration(), level.trackColorPulse(), level.trackPulseLength(),
                  level.trackAnimation(), level.trackDisappearAnimation(), level.trackStyle(),
@@ -429,7 +433,15 @@ void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEv
     for (LevelEvent* e : floorEvents) {
         if (!e->Has("angleOffset")) continue;
         const float v = e->GetFloat("angleOffset");
-        e->Set("angleOffset", std::clamp(v, 0.0f, float(turn)));
+        const float c = std::clamp(v, 0.0f, float(turn));
+        e->Set("angleOffset", c);
+        if (c == v) continue;
+        // The change stays in the level: the maker is told of it once the level has loaded.
+        if (CustomLevel* player = instance(); player && player->clampedOffsets.size() < kClampedOffsetsListed)
+            player->clampedOffsets.push_back("#" + std::to_string(floor.seqID) + " " + e->typeName() + " " +
+                                             FormatFileFloat(v) + " \u2192 " + FormatFileFloat(c));
+        else if (player)
+            ++player->clampedOffsetsUnlisted;
     }
 }
 
