@@ -172,7 +172,8 @@ void PropertyControl_File::BrowseFile() {
             inputField->setTextWithoutNotify(filename);
             ed->UpdateSongAndLevelSettings();
         } else {
-            ed->songToConvert = filename;
+            // The picker hands back the name inside the level's folder; the conversion reads the file there.
+            ed->songToConvert = LevelData::ResolveLevelFile(ed->levelPath(), filename).value_or(filename);
             ed->ShowPopup(true, scnEditor::PopupType::OggEncode, false);
         }
     } else if (image) {

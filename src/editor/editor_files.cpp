@@ -182,11 +182,12 @@ void scnEditor::NewLevel() {
     setFileName(chosen);
     Persistence::UpdateLastUsedFolder(chosen);
     Persistence::UpdateLastOpenedLevel(chosen);
-    std::string error;
-    if (!levelData().SaveLevel(chosen, &error)) ShowNotification(withReason(notification("saveFailed"), error));
+    // The file gets the new, empty level, not the one being left.
     ResetLevel();
     undoStates.clear();
     redoStates.clear();
+    std::string error;
+    if (!levelData().SaveLevel(chosen, &error)) ShowNotification(withReason(notification("saveFailed"), error));
 }
 
 void scnEditor::ResetLevel() {
@@ -288,7 +289,7 @@ void scnEditor::ShowExportWindow() {
     }
     const std::string song = levelData().songFilename();
     if (SongNeedsConversion(song)) {
-        songToConvert = (fs::path(levelPath()).parent_path() / song).string();
+        songToConvert = LevelData::ResolveLevelFile(levelPath(), song).value_or(song);
         ShowPopup(true, PopupType::OggEncode, false);
         return;
     }

@@ -206,12 +206,12 @@ void scnEditor::ShowSettingsPage(LevelEventType type) {
     }
 }
 
-void scnEditor::ShowFloorEventsPage(LevelEventType type) {
+void scnEditor::ShowFloorEventsPage(LevelEventType type, int eventNum) {
     levelEventsPanelEventType = type;
     SaveState(true, false);
     if (InspectorPanel* p = levelEventsPanel.get()) {
         ++changingState;
-        p->ShowPanel(type, p->EventNumOfTab(type));
+        p->ShowPanel(type, eventNum < 0 ? p->EventNumOfTab(type) : eventNum);
         --changingState;
     }
 }

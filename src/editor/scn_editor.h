@@ -317,7 +317,8 @@ public:
     std::vector<int> SelectedFloorIndices() const;
     // The inspector pages (the panels call these once they exist).
     void ShowSettingsPage(LevelEventType type);
-    void ShowFloorEventsPage(LevelEventType type);
+    // The floor-events panel on the type, at `eventNum` (-1: the number its tab shows).
+    void ShowFloorEventsPage(LevelEventType type, int eventNum = -1);
 
     // Play-testing (editor_playtest.cpp): edit mode is the controller paused.
     int selectedFloorCached = 0;
