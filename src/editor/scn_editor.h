@@ -184,12 +184,16 @@ public:
     bool OpenLevelAt(const std::string& path);
     void SaveLevel();
     void SaveLevelAs();
+    void SaveLevelAt(const std::string& path);
     void NewLevel();
+    // A new, empty level saved as `path`.
+    void NewLevelAt(const std::string& path);
     void ResetLevel();
     void SaveBackup();
     void UpdateSongAndLevelSettings();
     void ShowExportWindow();
     void ExportLevel(bool uploadToSteam = false);
+    void ExportLevelTo(const std::string& zipPath);
     std::vector<std::string> GetMissingExportParams() const { return MissingExportParams(levelData()); }
     // The localisation keys of what a level lacks for export, in the order they are listed.
     static std::vector<std::string> MissingExportParams(const LevelData& level);
@@ -394,7 +398,8 @@ private:
     platform::Routine BackupCo();
     void writeBackup();
     // The save dialog for a level file: the chosen path, or empty.
-    std::string askForLevelPath();
+    // Asks where to save a level; `done` gets the path, "" when cancelled.
+    void askForLevelPath(std::function<void(const std::string&)> done);
     bool insideScratchFolder(const std::string& path) const;
     void afterLevelReplaced();
     // Moves the assets a level in the scratch folder names next to its new file.
