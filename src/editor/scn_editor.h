@@ -53,6 +53,9 @@ struct scrShortcutText {
     platform::Key keyCode = platform::Key::None, otherKeyCode = platform::Key::None;
     bool usingShift = false, usingCtrl = false;
     std::string key;  // suffix of "editor.shortcuts."
+    // The keys as written when one combination does not say them (several
+    // keys, a mouse gesture); empty: from the fields above.
+    std::string keys;
     std::string Text() const;
 };
 
