@@ -116,9 +116,9 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
     UpdateSongAndLevelSettings();
     c->ReloadAssets();
     refreshPresence();
-    ShowNotification(notification("levelLoaded"));
     // What the load changed says more than that it loaded.
-    c->NoticeClampedOffsets();
+    if (!c->clampedOffsets.empty()) c->NoticeClampedOffsets();
+    else ShowNotification(notification("levelLoaded"));
     return true;
 }
 

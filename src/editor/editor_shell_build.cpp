@@ -282,7 +282,12 @@ void scnEditor::buildInterface() {
     note->rectTransform()->setAnchors({0, 0}, {0, 0});
     note->rectTransform()->setAnchoredPosition({kNotifyHidden, 80});
     note->setRaycastTarget(false);
-    notificationText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
+    Text* noteText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
+    // A long notice (what a load changed) shrinks to fit rather than losing its end.
+    noteText->setResizeTextForBestFit(true);
+    noteText->setResizeTextMinSize(10);
+    noteText->setResizeTextMaxSize(16);
+    notificationText = noteText;
 
     // The help bubble of an inspector row.
     RectTransform* help = controls::element(root, "PropertyHelp", {0, 0});
