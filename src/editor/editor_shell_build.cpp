@@ -111,12 +111,12 @@ void scnEditor::buildInterface() {
     filePanelOpenWidth = -52;
 
     // Shortcuts, rising from below: every key and gesture of the editor, in two columns.
-    Image* sc = controls::panel(root, "Shortcuts", {1240, 640}, kPanel);
+    Image* sc = controls::panel(root, "Shortcuts", {1400, 730}, kPanel);
     RectTransform* sr = sc->rectTransform();
     sr->setAnchors({0.5f, 0}, {0.5f, 0});
     sr->setPivot({0.5f, 0});
     shortcutsPanelOpenHeight = 8;
-    shortcutsPanelCloseHeight = -660;
+    shortcutsPanelCloseHeight = -750;
     sr->setAnchoredPosition({0, shortcutsPanelCloseHeight});
     shortcutsPanel = sc->gameObject();
     using K = Key;
@@ -185,10 +185,10 @@ void scnEditor::buildInterface() {
         std::string& c = columns[column];
         c += (l.isHeader ? std::string(c.empty() ? "" : "\n") + "<b>" + l.Text() + "</b>" : l.Text()) + "\n";
     }
-    text(&sc->transform(), "Title", KvString::Get("editor.shortcuts.title"), 24, {1200, 40}, {0, 290});
+    text(&sc->transform(), "Title", KvString::Get("editor.shortcuts.title"), 24, {1300, 40}, {0, 330});
     for (int i = 0; i < 2; ++i) {
-        Text* body = text(&sc->transform(), i == 0 ? "Lines" : "Lines2", columns[i], 15, {590, 560},
-                          {i == 0 ? -305.0f : 305.0f, -20}, TextAnchor::UpperLeft);
+        Text* body = text(&sc->transform(), i == 0 ? "Lines" : "Lines2", columns[i], 15, {660, 640},
+                          {i == 0 ? -345.0f : 345.0f, -15}, TextAnchor::UpperLeft);
         body->setSupportRichText(true);
     }
     Button* close = button(&sc->transform(), "Close", {36, 36}, {-26, -26}, [this] { ShowShortcutsPanel(false); });
