@@ -79,3 +79,4 @@ TEST(EditorLevelReading, ControlShiftETakesALevelPlayedOnItsOwnIntoTheEditor) {
     if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))
         fs::copy_file(shot, fs::path(keep) / "level-into-editor.png", fs::copy_options::overwrite_existing);
 }
+
