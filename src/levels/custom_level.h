@@ -55,6 +55,13 @@ public:
     platform::Handle<scrCustomBackgroundSprite> custBG;
     // What the last LoadLevel came to, so a failed start can say why.
     LevelLoadResult lastLoadResult;
+    // Angle offsets the last path rebuild brought within their floor's turn
+    // (the first few, described, and how many more), for the load notice.
+    static constexpr size_t kClampedOffsetsListed = 5;
+    std::vector<std::string> clampedOffsets;
+    size_t clampedOffsetsUnlisted = 0;
+    // Tells the player or maker which angle offsets the load changed, if any.
+    void NoticeClampedOffsets();
 
     // Loading (custom_level.cpp).
     bool LoadAndPlayLevel(const std::string& path);

@@ -41,7 +41,6 @@ std::optional<std::string> timingProblem(const LevelEvent& e, const PropertyUse&
     const double v = integer ? double(e.GetInt(u)) : double(e.GetFloat(u));
     double lo = integer ? double(p->int_min) : double(p->float_min);
     double hi = integer ? double(p->int_max) : double(p->float_max);
-    if (u.name == prop::RepeatEvents_repetitions.name) hi = std::min(hi, double(LevelLimits::maxRepetitions));
     const bool positive = u.name == prop::SongSettings_bpm.name || u.name == prop::SongSettings_pitch.name ||
                           u.name == prop::SetSpeed_beatsPerMinute.name || u.name == prop::SetSpeed_bpmMultiplier.name;
     const std::string it = " (it is " + numberText(v, integer) + ")";
@@ -127,8 +126,12 @@ std::string LevelData::CheckPlayable() const {
             const bool byBpm = e->GetEnum<SpeedType>(prop::SetSpeed_speedType) == SpeedType::Bpm;
             problem = timingProblem(*e, byBpm ? prop::SetSpeed_beatsPerMinute : prop::SetSpeed_bpmMultiplier);
         } else if (e->eventType == LevelEventType::RepeatEvents) {
-            problem = timingProblem(*e, prop::RepeatEvents_repetitions);
-            repeatsOfFloor[size_t(e->floor)] = uint64_t(std::max(0, e->GetInt(prop::RepeatEvents_repetitions)));
+            // Below 0 hides the floor's events and 0 plays them once: only the upper bound refuses.
+            const int reps = e->GetInt(prop::RepeatEvents_repetitions);
+            if (reps > LevelLimits::maxRepetitions)
+                problem = "\"repetitions\" must be at most " + std::to_string(LevelLimits::maxRepetitions) +
+                          " (it is " + std::to_string(reps) + ")";
+            repeatsOfFloor[size_t(e->floor)] = uint64_t(std::max(0, reps));
         }
         if (problem) return which + ": " + *problem;
     }
