@@ -380,6 +380,10 @@ def place_stage(stage, key, li, count, lv):
     for gi, name in enumerate(groups):
         group = stage["groups"][name]
         kinds = order[gi % len(order):] + order[:gi % len(order)]
+        # A group made for one kind of moment (a filter on a break) tries that kind first.
+        made_for = stage.get("momentOf", {}).get(name)
+        if made_for:
+            kinds = [made_for] + [k for k in kinds if k != made_for]
         candidates = []
         for kind in kinds:
             candidates += [m["floor"] for m in lv["moments"] if m["kind"] == kind and m["floor"] not in used_moments]

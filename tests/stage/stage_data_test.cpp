@@ -1,6 +1,6 @@
-// The pieces tools/levels/stage_additions.json hands to the worlds' generator
-// all have builders, each under the kind it is used as, and every group it
-// names exists: a misspelt name would only show once the levels are made.
+// The pieces tools/levels/stage.json hands to the worlds' generator all have
+// builders, each under the kind it is used as, and every group it names
+// exists: a misspelt name would only show once the levels are made.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,10 +11,10 @@
 #include "scenes/install_game.h"
 #include "zt_build_paths.h"
 
-TEST(StageAdditions, EveryNamedPieceAndGroupExists) {
+TEST(StageData, EveryNamedPieceAndGroupExists) {
     zt::platform::Engine::reset();
     zt::installGame();
-    const auto read = zt::platform::json::readFile(std::string(ZT_SOURCE_DIR) + "/tools/levels/stage_additions.json");
+    const auto read = zt::platform::json::readFile(std::string(ZT_SOURCE_DIR) + "/tools/levels/stage.json");
     ASSERT_TRUE(read.value.isObject());
     const auto& stage = read.value;
     for (const auto& group : stage["groups"].members())
