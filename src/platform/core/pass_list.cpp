@@ -26,28 +26,48 @@ void PassList::add(Component* c) {
         entries_.push_back(e);
         return;
     }
-    // Sorted during a run: holes keep their keys, so the search stays valid.
-    auto at = std::upper_bound(entries_.begin(), entries_.end(), e.key,
-                               [](const PassKey& k, const Entry& x) { return k < x.key; });
-    size_t i = size_t(at - entries_.begin());
-    entries_.insert(at, e);
-    for (size_t j = i; j < entries_.size(); ++j)
-        if (entries_[j].c) slot(entries_[j].c) = int(j);
+    // Queued in key order; components made during a run come in order as a rule.
+    auto at = queued_.end();
+    if (!queued_.empty() && e.key < queued_.back().key)
+        at = std::upper_bound(queued_.begin(), queued_.end(), e.key,
+                              [](const PassKey& k, const Entry& x) { return k < x.key; });
+    const size_t k = size_t(at - queued_.begin());
+    queued_.insert(at, e);
+    // What the run passed stays behind `last`, so going back over it is safe.
+    queuedNext_ = std::min(queuedNext_, k);
+    for (size_t j = k; j < queued_.size(); ++j)
+        if (queued_[j].c) slot(queued_[j].c) = int(entries_.size() + j);
+}
+
+void PassList::mergeQueued() {
+    if (queued_.empty()) return;
+    // Both runs are sorted (holes keep their keys): one merge, then one renumbering.
+    const size_t mid = entries_.size();
+    entries_.insert(entries_.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+    if (mid > 0 && entries_[mid].key < entries_[mid - 1].key)
+        std::inplace_merge(entries_.begin(), entries_.begin() + std::ptrdiff_t(mid), entries_.end(),
+                           [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].c) slot(entries_[i].c) = int(i);
 }
 
 void PassList::remove(Component* c) {
     int& s = slot(c);
     if (s < 0) return;
-    entries_[size_t(s)].c = nullptr;
+    if (size_t(s) < entries_.size()) entries_[size_t(s)].c = nullptr;
+    else queued_[size_t(s) - entries_.size()].c = nullptr;
     s = -1;
     --live_;
     ++holes_;
 }
 
 void PassList::clear() {
-    for (Entry& e : entries_)
-        if (e.c) slot(e.c) = -1;
-    entries_.clear();
+    for (auto* list : {&entries_, &queued_}) {
+        for (Entry& e : *list)
+            if (e.c) slot(e.c) = -1;
+        list->clear();
+    }
     live_ = holes_ = 0;
     unsorted_ = false;
 }

@@ -4,9 +4,10 @@
 //
 // Adds and removals are O(1) outside a run (removal leaves a hole; the list
 // is tidied, and sorted only if an add came out of order, when the next run
-// begins). During a run an add goes to its place in the order, so a component
-// that becomes due ahead of the one running is reached in this run and one
-// that becomes due behind it waits for the next, as a walk over every
+// begins). During a run an add is queued and merged into the list once, after
+// the run; the run takes queued components in key order beside the list, so
+// one that becomes due ahead of the one running is reached in this run and
+// one that becomes due behind it waits for the next, as a walk over every
 // component would have it.
 #pragma once
 #include <cstddef>
@@ -46,15 +47,23 @@ public:
         running_ = true;
         bool first = true;
         PassKey last;
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            Entry e = entries_[i];
-            // A sorted insert ahead of i shifts the entry just run into i.
-            if (!e.c || (!first && e.key <= last)) continue;
+        size_t i = 0;
+        size_t& q = queuedNext_;
+        q = 0;
+        for (;;) {
+            // The next due of the list and of the queue; the queue is sorted
+            // and only grows during a run (removals leave holes).
+            while (i < entries_.size() && !entries_[i].c) ++i;
+            while (q < queued_.size() && (!queued_[q].c || (!first && queued_[q].key <= last))) ++q;
+            const bool fromList = i < entries_.size() && (q >= queued_.size() || entries_[i].key < queued_[q].key);
+            if (!fromList && q >= queued_.size()) break;
+            Entry e = fromList ? entries_[i++] : queued_[q++];
             first = false;
             last = e.key;
             f(e.c);
         }
         running_ = false;
+        mergeQueued();
     }
 
 private:
@@ -64,8 +73,12 @@ private:
     };
     int& slot(Component* c) const;
     void tidy();
+    void mergeQueued();
     Pass pass_;
     std::vector<Entry> entries_;
+    // Added during a run, in key order; a slot of entries_.size() + k is queued_[k].
+    std::vector<Entry> queued_;
+    size_t queuedNext_ = 0;  // the run's place in queued_; an add ahead of it moves it back
     size_t live_ = 0, holes_ = 0;
     bool unsorted_ = false;
     bool running_ = false;
