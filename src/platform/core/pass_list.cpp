@@ -12,6 +12,11 @@ PassKey passKeyOf(const Component* c) {
     return {go->scene()->serial(), go->placeSerial_, c->order_};
 }
 
+namespace {
+// The heap's order: the smallest key on top.
+bool laterFirst(const std::pair<PassKey, size_t>& a, const std::pair<PassKey, size_t>& b) { return b.first < a.first; }
+}  // namespace
+
 int& PassList::slot(Component* c) const { return c->passSlot_[size_t(pass_)]; }
 
 bool PassList::contains(const Component* c) const { return c->passSlot_[size_t(pass_)] >= 0; }
@@ -26,26 +31,26 @@ void PassList::add(Component* c) {
         entries_.push_back(e);
         return;
     }
-    // Queued in key order; components made during a run come in order as a rule.
-    auto at = queued_.end();
-    if (!queued_.empty() && e.key < queued_.back().key)
-        at = std::upper_bound(queued_.begin(), queued_.end(), e.key,
-                              [](const PassKey& k, const Entry& x) { return k < x.key; });
-    const size_t k = size_t(at - queued_.begin());
-    queued_.insert(at, e);
-    // What the run passed stays behind `last`, so going back over it is safe.
-    queuedNext_ = std::min(queuedNext_, k);
-    for (size_t j = k; j < queued_.size(); ++j)
-        if (queued_[j].c) slot(queued_[j].c) = int(entries_.size() + j);
+    slot(c) = int(entries_.size() + queued_.size());
+    due_.emplace_back(e.key, queued_.size());
+    std::push_heap(due_.begin(), due_.end(), laterFirst);
+    queued_.push_back(e);
+}
+
+void PassList::popDue() {
+    std::pop_heap(due_.begin(), due_.end(), laterFirst);
+    due_.pop_back();
 }
 
 void PassList::mergeQueued() {
     if (queued_.empty()) return;
+    std::erase_if(queued_, [](const Entry& e) { return !e.c; });
+    std::sort(queued_.begin(), queued_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     // Both runs are sorted (holes keep their keys): one merge, then one renumbering.
     const size_t mid = entries_.size();
     entries_.insert(entries_.end(), queued_.begin(), queued_.end());
     queued_.clear();
-    if (mid > 0 && entries_[mid].key < entries_[mid - 1].key)
+    if (mid > 0 && mid < entries_.size() && entries_[mid].key < entries_[mid - 1].key)
         std::inplace_merge(entries_.begin(), entries_.begin() + std::ptrdiff_t(mid), entries_.end(),
                            [](const Entry& a, const Entry& b) { return a.key < b.key; });
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -68,6 +73,7 @@ void PassList::clear() {
             if (e.c) slot(e.c) = -1;
         list->clear();
     }
+    due_.clear();
     live_ = holes_ = 0;
     unsorted_ = false;
 }

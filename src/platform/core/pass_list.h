@@ -48,21 +48,29 @@ public:
         bool first = true;
         PassKey last;
         size_t i = 0;
-        size_t& q = queuedNext_;
-        q = 0;
         for (;;) {
-            // The next due of the list and of the queue; the queue is sorted
-            // and only grows during a run (removals leave holes).
             while (i < entries_.size() && !entries_[i].c) ++i;
-            while (q < queued_.size() && (!queued_[q].c || (!first && queued_[q].key <= last))) ++q;
-            const bool fromList = i < entries_.size() && (q >= queued_.size() || entries_[i].key < queued_[q].key);
-            if (!fromList && q >= queued_.size()) break;
-            Entry e = fromList ? entries_[i++] : queued_[q++];
+            // Queued ones behind the last run (or removed again) wait for the merge.
+            while (!due_.empty()) {
+                const Entry& q = queued_[due_.front().second];
+                if (q.c && (first || last < q.key)) break;
+                popDue();
+            }
+            const bool fromList = i < entries_.size() && (due_.empty() || entries_[i].key < due_.front().first);
+            if (!fromList && due_.empty()) break;
+            Entry e;
+            if (fromList) {
+                e = entries_[i++];
+            } else {
+                e = queued_[due_.front().second];
+                popDue();
+            }
             first = false;
             last = e.key;
             f(e.c);
         }
         running_ = false;
+        due_.clear();
         mergeQueued();
     }
 
@@ -74,11 +82,13 @@ private:
     int& slot(Component* c) const;
     void tidy();
     void mergeQueued();
+    void popDue();
     Pass pass_;
     std::vector<Entry> entries_;
-    // Added during a run, in key order; a slot of entries_.size() + k is queued_[k].
+    // Added during a run, in the order added; a slot of entries_.size() + k
+    // is queued_[k]. due_ is a min-heap of their keys for the run's order.
     std::vector<Entry> queued_;
-    size_t queuedNext_ = 0;  // the run's place in queued_; an add ahead of it moves it back
+    std::vector<std::pair<PassKey, size_t>> due_;
     size_t live_ = 0, holes_ = 0;
     bool unsorted_ = false;
     bool running_ = false;
