@@ -32,8 +32,12 @@ void PassList::add(Component* c) {
         return;
     }
     slot(c) = int(entries_.size() + queued_.size());
-    due_.emplace_back(e.key, queued_.size());
-    std::push_heap(due_.begin(), due_.end(), laterFirst);
+    if (inOrder_.empty() || queued_[inOrder_.back()].key < e.key) {
+        inOrder_.push_back(queued_.size());
+    } else {
+        due_.emplace_back(e.key, queued_.size());
+        std::push_heap(due_.begin(), due_.end(), laterFirst);
+    }
     queued_.push_back(e);
 }
 
@@ -74,6 +78,8 @@ void PassList::clear() {
         list->clear();
     }
     due_.clear();
+    inOrder_.clear();
+    inOrderNext_ = 0;
     live_ = holes_ = 0;
     unsorted_ = false;
 }

@@ -51,26 +51,33 @@ public:
         for (;;) {
             while (i < entries_.size() && !entries_[i].c) ++i;
             // Queued ones behind the last run (or removed again) wait for the merge.
-            while (!due_.empty()) {
-                const Entry& q = queued_[due_.front().second];
-                if (q.c && (first || last < q.key)) break;
-                popDue();
+            auto waits = [&](size_t k) { return !queued_[k].c || (!first && queued_[k].key <= last); };
+            while (inOrderNext_ < inOrder_.size() && waits(inOrder_[inOrderNext_])) ++inOrderNext_;
+            while (!due_.empty() && waits(due_.front().second)) popDue();
+            // The smallest of the three sorted sources goes next.
+            const Entry* next = i < entries_.size() ? &entries_[i] : nullptr;
+            int from = next ? 0 : -1;
+            if (inOrderNext_ < inOrder_.size()) {
+                const Entry* e = &queued_[inOrder_[inOrderNext_]];
+                if (!next || e->key < next->key) next = e, from = 1;
             }
-            const bool fromList = i < entries_.size() && (due_.empty() || entries_[i].key < due_.front().first);
-            if (!fromList && due_.empty()) break;
-            Entry e;
-            if (fromList) {
-                e = entries_[i++];
-            } else {
-                e = queued_[due_.front().second];
-                popDue();
+            if (!due_.empty()) {
+                const Entry* e = &queued_[due_.front().second];
+                if (!next || e->key < next->key) next = e, from = 2;
             }
+            if (!next) break;
+            const Entry e = *next;
+            if (from == 0) ++i;
+            else if (from == 1) ++inOrderNext_;
+            else popDue();
             first = false;
             last = e.key;
             f(e.c);
         }
         running_ = false;
         due_.clear();
+        inOrder_.clear();
+        inOrderNext_ = 0;
         mergeQueued();
     }
 
@@ -86,8 +93,12 @@ private:
     Pass pass_;
     std::vector<Entry> entries_;
     // Added during a run, in the order added; a slot of entries_.size() + k
-    // is queued_[k]. due_ is a min-heap of their keys for the run's order.
+    // is queued_[k]. For the run's order, those that came in key order (the
+    // rule: new objects come last) are listed in inOrder_, the rest in the
+    // min-heap due_.
     std::vector<Entry> queued_;
+    std::vector<size_t> inOrder_;
+    size_t inOrderNext_ = 0;
     std::vector<std::pair<PassKey, size_t>> due_;
     size_t live_ = 0, holes_ = 0;
     bool unsorted_ = false;
