@@ -153,6 +153,9 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     --s.updating;
     if (s.resetPending && !s.updating) {
         s.resetPending = false;
+        // Tweens made after the reset go too, and with them the index.
+        for (auto& c : s.active) c->indexed = false;
+        s.byTarget.clear();
         s.active.clear();
     }
     sweep();
