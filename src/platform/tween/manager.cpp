@@ -33,16 +33,25 @@ State& state() {
 }
 
 void index(Core* c) {
-    if (c->target) state().byTarget[c->target].push_back(c);
+    if (!c->target) return;
+    auto& list = state().byTarget[c->target];
+    c->indexSlot = list.size();
+    list.push_back(c);
 }
 
+// Takes the tween off its target's list in O(1); the list's order does not
+// matter (callers sort by registration).
 void unindex(Core* c) {
     if (!c->target) return;
     auto& m = state().byTarget;
     auto it = m.find(c->target);
     if (it == m.end()) return;
-    std::erase(it->second, c);
-    if (it->second.empty()) m.erase(it);
+    auto& list = it->second;
+    if (c->indexSlot >= list.size() || list[c->indexSlot] != c) return;
+    list[c->indexSlot] = list.back();
+    list[c->indexSlot]->indexSlot = c->indexSlot;
+    list.pop_back();
+    if (list.empty()) m.erase(it);
 }
 
 // Drops the killed and the nested (their sequence owns them now).

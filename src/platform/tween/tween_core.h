@@ -56,6 +56,7 @@ public:
     SequenceCore* parent = nullptr;
     uint64_t serial = 0;   // registration order, the order of the top-level list
     bool indexed = false;  // listed by target (registered, not yet swept)
+    size_t indexSlot = 0;  // its place in its target's list
     float delayElapsed = 0;
     double elapsed = 0;  // play head over all loops, delay excluded
 
