@@ -74,8 +74,21 @@ std::vector<Core*> withTarget(const void* target) {
     State& s = state();
     auto it = s.byTarget.find(target);
     if (it == s.byTarget.end()) return out;
-    for (Core* c : it->second)
-        if (live(*c)) out.push_back(c);
+    // The dead leave the list as they are met, so each is walked over once.
+    auto& list = it->second;
+    for (size_t i = 0; i < list.size();) {
+        Core* c = list[i];
+        if (live(*c)) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        c->indexed = false;
+        list[i] = list.back();
+        list[i]->indexSlot = i;
+        list.pop_back();
+    }
+    if (list.empty()) s.byTarget.erase(it);
     if (out.size() > 1) std::sort(out.begin(), out.end(), [](Core* a, Core* b) { return a->serial < b->serial; });
     return out;
 }
