@@ -25,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/core/memory.h"
+#include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/desktop/file_dialog.h"
@@ -265,6 +266,7 @@ int run(const std::vector<std::string>& args) {
     double elapsed = 0;  // game seconds from the start, the input script's clock
     bool shotTaken = false;
     bool levelEnded = false;
+    std::vector<float> frameMs;
     while (!Engine::quitRequested()) {
         auto frameStart = Clock::now();
         bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
@@ -279,6 +281,8 @@ int run(const std::vector<std::string>& args) {
         if (input)
             input->applyDue(elapsed, Screen::width(), Screen::height(), handleWindowEvent, desktop::queueAnswer);
         Engine::step(dt);
+        if (!o.frameTimes.empty())
+            frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count());
         ++frame;
         // With an input script the run goes on past a level's end until the
         // script has played out (a press after a win travels on).
@@ -296,6 +300,12 @@ int run(const std::vector<std::string>& args) {
             if (!ok) std::fprintf(stderr, "zentorra: screenshot failed: %s\n", err.c_str());
         });
         Display::renderNow();
+    }
+    if (!o.frameTimes.empty()) {
+        std::string text;
+        for (float ms : frameMs) text += std::to_string(ms) + "\n";
+        if (!writeFileAtomic(o.frameTimes, text))
+            std::fprintf(stderr, "zentorra: the frame times could not be written to %s\n", o.frameTimes.c_str());
     }
     // The sounds of the level's end ring out instead of being cut off.
     if (levelEnded && !o.audioOut.empty()) AudioEngine::ringOut();
