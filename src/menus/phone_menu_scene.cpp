@@ -53,6 +53,7 @@ namespace {
 constexpr float kOrthoSize = 4.5f;
 constexpr int kRoadFloors = 24;
 constexpr float kMenuBpm = 100, kMenuOffset = 0.2f;
+constexpr int kOverlayOrder = 80;  // over every map prop, under the road's floors
 const Color kInk{0.95f, 0.96f, 1, 1}, kSoftInk{0.78f, 0.82f, 0.95f, 1};
 
 // Where each world stands: its lane and group (groups are set apart by a gap).
@@ -200,6 +201,10 @@ void themes(scnMobileMenu& m) {
 
 }  // namespace
 
+std::string halloweenMenuMusicPath() {
+    return (std::filesystem::path(Paths::assetsDir()) / "Audio" / "halloween_menu.ogg").string();
+}
+
 void buildPhoneMenuScene() {
     FloorSprites::reload();
     ui::EventSystem* es = ui::controls::eventSystem();
@@ -211,11 +216,17 @@ void buildPhoneMenuScene() {
     cam->setBackgroundColor({0.09f, 0.11f, 0.24f, 1});
     cam->setOrthographicSize(kOrthoSize);
     BuiltScene skyParts = sky(&camObj->transform());
+    // The tutorial overlay hangs from the camera over the map's props and under
+    // the road, so the road's floors and planets stay in sight while the rest
+    // of the map waits behind it.
+    SpriteRenderer* overlay = sprite(&camObj->transform(), "TutorialOverlay", "white_square", {0, 0, 5}, 40,
+                                     {0.05f, 0.06f, 0.14f, 1}, kOverlayOrder);
 
     GameObject::create("Look")->addComponent<scrVfx>();
     GameObject* condObj = GameObject::create("Conductor");
     auto* song = condObj->addComponent<AudioSource>();
-    song->setVolume(0.15f);
+    // Silent on the road until the camera nears the map; the menu sets it.
+    song->setVolume(0);
     const std::string music = (std::filesystem::path(Paths::assetsDir()) / "levels" / "01-first-light" / "first_light.ogg").string();
     if (AudioLoadResult clip = loadAudioClip(music))
         song->setClip(clip.clip);
@@ -236,6 +247,12 @@ void buildPhoneMenuScene() {
     play.isbigtiles = false;
     play.camera = cam;
     PlayRig rig = buildPlayRig(play);
+    if (AudioLoadResult clip = loadAudioClip(halloweenMenuMusicPath()))
+        rig.controller->halloweenMusic = clip.clip;
+    else
+        Log::warning("The level select's Halloween music cannot be loaded: " + clip.message);
+    // The numbered sounds of the pause menu and the controller's keys.
+    GameObject::create("Sfx")->addComponent<scrSfx>();
     GameObject* planets = GameObject::create("Planets");
     for (scrPlanet* p : {rig.red, rig.blue}) p->transform().setParent(&planets->transform(), true);
 
@@ -310,10 +327,6 @@ void buildPhoneMenuScene() {
     Transform* root = &canvas->transform();
     Handle<ui::CanvasScaler> scalerHandle(scaler);
 
-    // The tutorial overlay covers the map until the road nears the home screen.
-    ui::Image* overlay = ui::controls::panel(root, "TutorialOverlay", {10, 10}, {0.05f, 0.06f, 0.14f, 0.6f});
-    overlay->rectTransform()->stretchToParent();
-    overlay->setRaycastTarget(false);
     ui::RectTransform* instructions = ui::controls::element(root, "TutorialInstructions", {1280, 720});
     instructions->stretchToParent();
     ui::Text* roadTitle = uiText(&instructions->transform(), "Title", {0, 215}, {1000, 140}, 38, TextAnchor::MiddleCenter);
