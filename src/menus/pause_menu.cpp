@@ -226,6 +226,8 @@ void PauseMenu::build() {
                     .setDelay(t == &b->transform() ? 0.0f : 0.25f)
                     .setTarget(t);
     });
+    // The tree can be pushed about with a finger; nothing minds where it stands.
+    xh->gameObject()->addComponent<SecretTree>();
     xhContainer = xh->gameObject();
     xhContainer->setActive(false);
 

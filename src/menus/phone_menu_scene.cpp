@@ -308,13 +308,25 @@ void buildPhoneMenuScene() {
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
     for (int k = 0; k < 3; ++k) {
         hidden->xrRoses.emplace_back(sprite(&map->transform(), "Rose", "menu_rose", {0, 0, 0}, 0.5f, {1, 1, 1, 1}, 26));
-        hidden->xrHares.emplace_back(sprite(&map->transform(), "Hare", "menu_hare", {0, 0, 0}, 0.8f, {1, 1, 1, 1}, 26));
+        // Each hare waits just past a screen edge (the first and third on the
+        // left, the second on the right), its anchor riding with the camera.
+        const bool right = k % 2 == 1;
+        GameObject* anchor = GameObject::create("HareAnchor", &camObj->transform());
+        anchor->transform().setLocalPosition({0, 0, 10});
+        SpriteRenderer* h = sprite(&anchor->transform(), "Hare", "menu_hare", {right ? 1.2f : -1.2f, -2.9f, 0}, 0.8f,
+                                   {1, 1, 1, 1}, 90);
+        h->setFlipX(right);
+        auto* hare = h->gameObject()->addComponent<XRHare>();
+        hare->rightSide = right;
+        hare->popoutOffset = {right ? -0.022f : 0.022f, 0};
+        hidden->xrHares.emplace_back(hare);
     }
     auto* xtra = map->addComponent<AudioSource>();
     xtra->setIgnoreListenerPause(true);
     hidden->xtraSrc = xtra;
-    for (const char* clip : {"sndMenuTrialsOn", "sndMenuPortalSelect", "sndMenuPortalSelect", "sndMenuTrialsOn",
-                             "sndMenuTrialsOn", "sndMenuPortalSelect", "sndMenuPortalSelect", "sndMenuTrialsOn"})
+    for (const char* clip : {"sndMenuXtraPigFlight", "sndMenuXtraGlitchCatch1", "sndMenuXtraGlitchCatch2",
+                             "sndMenuXtraGlitchUnlock", "sndMenuXtraSecret", "sndMenuXtraRose1", "sndMenuXtraRose2",
+                             "sndMenuXtraRoseUnlock"})
         hidden->xtraClips.push_back(Resources::load<AudioClip>(std::string("Audio/") + clip));
 
     // The screen canvas.
