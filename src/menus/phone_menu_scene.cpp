@@ -269,26 +269,27 @@ void buildPhoneMenuScene() {
     GameObject* logoObj = GameObject::create("Logo", &map->transform());
     auto* logo = logoObj->addComponent<scrLogoText>();
     logo->text = worldText(&logoObj->transform(), "LogoText", {0, 1.35f, 0}, 0.9f, "");
-    captions->texts.emplace_back(worldText(&logoObj->transform(), "Tagline", {0, 0.1f, 0}, 0.3f, "", kSoftInk),
-                                 "levelSelect.tagline");
+    // The subtitle is a key its text changer reads (and turns on the first of April).
+    worldText(&logoObj->transform(), "Subtitle", {0, 0.1f, 0}, 0.3f, "levelSelect.subtitle", kSoftInk)
+        ->gameObject()
+        ->addComponent<scrTextChanger>();
     captions->texts.emplace_back(worldText(&logoObj->transform(), "Hint", {0, -1.9f, 0}, 0.24f, "", kSoftInk),
                                  "levelSelect.homeHint");
 
     // Credits, left of the home screen (moved one screen further when the colour screen exists).
     GameObject* credits = GameObject::create("Credits", &map->transform());
     credits->transform().setPosition({-15, 0, 0});
-    captions->texts.emplace_back(worldText(&credits->transform(), "Title", {0, 2.6f, 0}, 0.55f, ""), "credits.title");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Made", {0, 1.35f, 0}, 0.3f, "", kSoftInk),
-                                 "credits.madeBy");
-    captions->texts.emplace_back(worldText(&credits->transform(), "People", {0, 0.75f, 0}, 0.36f, ""),
-                                 "credits.people");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Built", {0, -0.35f, 0}, 0.3f, "", kSoftInk),
-                                 "credits.builtWith");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Libraries", {0, -1.45f, 0}, 0.24f, ""),
-                                 "credits.libraries");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Thanks", {0, -3.0f, 0}, 0.26f, "", kSoftInk),
-                                 "credits.thanks");
-
+    captions->texts.emplace_back(worldText(&credits->transform(), "Title", {0, 3.5f, 0}, 0.5f, ""), "credits.title");
+    for (int column : {1, 2}) {
+        TextMesh* t = worldText(&credits->transform(), "Column" + std::to_string(column),
+                                {column == 1 ? -3.4f : 2.9f, 2.7f, 0}, 0.135f, "");
+        // Body lines at 26 pixels: the titles' <size=34> stands out above them.
+        t->setCharacterSize(t->characterSize() * 64 / 26);
+        t->setFontSize(26);
+        t->setAnchor(TextAnchor::UpperCenter);
+        t->setLineSpacing(1.1f);
+        t->gameObject()->addComponent<scrCreditsText>()->column = column;
+    }
     // Colour screen.
     GameObject* coloursRoot = GameObject::create("ColorsScreen", &map->transform());
     coloursRoot->transform().setPosition({-15, 0, 0});

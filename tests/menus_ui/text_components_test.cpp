@@ -85,7 +85,8 @@ TEST_F(Texts, CreditsTitlesAndTheLocalisationHeadingFollowTheFontScale) {
     credits.column = 1;
     const std::string one = credits.Build(1.25f);
     EXPECT_EQ(one.rfind("<color=#ffffffaa><size=42.5>" + KvString::Get("credits.programmingAndGameDesign"), 0), 0u);
-    EXPECT_NE(one.find(KvString::Get("credits.person1") + "\n\n<color"), std::string::npos) << "a gap before a title";
+    EXPECT_NE(one.find(KvString::Get("credits.people") + "\n\n<color"), std::string::npos) << "a gap before a title";
+    for (const std::string& column : {s, one}) EXPECT_EQ(column.find("missing key"), std::string::npos) << column;
 }
 
 TEST(StatusTexts, CountdownAndVersionPages) {
