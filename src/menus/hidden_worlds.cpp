@@ -10,6 +10,7 @@
 #include "foundation/persistence.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
+#include "menus/text_components.h"
 #include "menus/world_map_portal.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -198,6 +199,8 @@ void HiddenWorlds::UnlockXF() {
 }
 
 void HiddenWorlds::UnlockXC() {
+    // Caught, the glitch flickers wildly.
+    if (GlitchText* g = xcGlitchText.get()) g->shortInterval = g->longInterval = 0.05f;
     PlayXtraSfx(3);
     scnMobileMenu* m = scnMobileMenu::instance();
     auto enableArrows = [](scnMobileMenu* k, bool on) {

@@ -21,6 +21,7 @@ class SpriteRenderer;
 namespace zt {
 
 class scnMobileMenu;
+class GlitchText;
 
 // A hare waiting just past the screen's edge (its parent is moved there when
 // it wakes) that pops in while its rose is dragged and leaves with the rose.
@@ -57,6 +58,7 @@ public:
 
     // Set by the scene.
     platform::Handle<platform::SpriteRenderer> xfPig, xcGlitch;
+    platform::Handle<GlitchText> xcGlitchText;  // the glyphs flickering over the glitch
     std::vector<platform::Handle<platform::SpriteRenderer>> xrRoses;
     std::vector<platform::Handle<XRHare>> xrHares;  // one per rose, same order
     platform::Handle<platform::AudioSource> xtraSrc;

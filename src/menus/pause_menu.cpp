@@ -15,6 +15,7 @@
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
+#include "menus/conditional_visibility.h"
 #include "menus/hidden_worlds.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -196,22 +197,22 @@ void PauseMenu::build() {
     hint->setAlignment(TextAnchor::MiddleCenter);
     hint->setColor(kLabel);
 
-    // Community links, shown off levels only and only with an address set.
-    auto link = [&](const char* name, const char* key, const std::string* url) {
+    // Community links, shown off levels only and only with an address set;
+    // the Discord server to readers of every language but Chinese, the QQ
+    // group to those of Chinese. A tap closes the menu and opens the page.
+    auto link = [&](const char* name, const char* key, const std::string& url, bool english) {
         Button* b = controls::button(&page->transform(), name, KvString::Get(key), {90, 20});
         b->rectTransform()->setAnchors({1, 0}, {1, 0});
         b->rectTransform()->setAnchoredPosition({-56, 30});
-        b->onClick.addListener([url] {
-            if (url->empty()) return;
-            if (auto r = desktop::openUrl(*url); !r) Log::warning("pause menu: could not open the link: " + r.error);
-        });
+        b->gameObject()->addComponent<scrButtonURL>()->link = url;
+        auto* language = b->gameObject()->addComponent<scrEnableOnlyForLanguage>();
+        language->english = english;
+        language->chinese = !english;
+        b->gameObject()->setActive(!inGameWorld() && !url.empty());
         return b->gameObject();
     };
-    discordButton = link("Discord", "pauseMenu.discord", &discordUrl);
-    qqButton = link("QQ", "pauseMenu.qq", &qqUrl);
-    const bool chinese = enumName(KvString::language).find("Chinese") != std::string::npos;
-    discordButton->setActive(!inGameWorld() && !chinese && !discordUrl.empty());
-    qqButton->setActive(!inGameWorld() && chinese && !qqUrl.empty());
+    discordButton = link("Discord", "pauseMenu.discord", discordUrl, true);
+    qqButton = link("QQ", "pauseMenu.qq", qqUrl, false);
 
     // A small tree in the corner; its button opens a hidden world once.
     RectTransform* xh = controls::element(&page->transform(), "XHContainer", {40, 40});

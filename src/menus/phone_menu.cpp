@@ -104,10 +104,8 @@ void scnMobileMenu::awake() {
     if (scrController* c = scrController::instance()) c->menuPhase = 0;
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
     if (camera.get()) setCameraX(roadStartX);
-    if (ui::Button* b = speedTrialsButton.get()) {
-        b->gameObject()->setActive(Persistence::ShouldShowSpeedTrials());
-        b->onClick.addListener([this] { ToggleSpeedTrials(); });
-    }
+    // The button itself goes while speed trials are not offered yet.
+    if (ui::Button* b = speedTrialsButton.get()) b->onClick.addListener([this] { ToggleSpeedTrials(); });
     // The mode outlives the scene: back from a level, the map shows it again.
     UpdateSpeedTrialsUI();
     if (PlanetColours* c = colours.get()) c->Build(*this);
@@ -157,7 +155,6 @@ void scnMobileMenu::start() {
         Vec3 p = o->transform().position();
         o->transform().setPosition({colorsScreenAvailable ? -30.0f : -15.0f, p.y, p.z});
     }
-    if (GameObject* o = colorsScreenRoot.get()) o->setActive(colorsScreenAvailable);
     // The road's floors and planets are the play controller's; the menu moves
     // the camera itself.
     if (scrCamera* c = scrCamera::instance()) {
@@ -501,6 +498,9 @@ void scnMobileMenu::lateUpdate() {
     MobileMenuLink::btnLeftWentDown = false;
     MobileMenuLink::btnRightWentDown = false;
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
+    // The phone menu has no phase floors: its own phase is the one its
+    // faders follow.
+    if (scrController* c = scrController::instance()) c->menuPhase = int(mobileMenuPhase);
 }
 
 void scnMobileMenu::endRoad() {

@@ -21,6 +21,7 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
+#include "menus/conditional_visibility.h"
 #include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
 #include "menus/phone_menu.h"
@@ -97,20 +98,13 @@ TextMesh* worldText(Transform* parent, const std::string& name, Vec3 pos, float 
     return t;
 }
 
-// Fills world texts from their keys once start-up has loaded the table.
-struct WorldCaptions : Component {
-    std::vector<std::pair<Handle<TextMesh>, std::string>> texts;
-    std::vector<std::pair<Handle<ui::Text>, std::string>> labels;
-    void start() override {
-        for (auto& [h, key] : texts)
-            if (TextMesh* t = h.get()) t->setText(KvString::Get(key));
-        for (auto& [h, key] : labels)
-            if (ui::Text* t = h.get()) {
-                SetLocalizedFont(*t);
-                t->setText(KvString::Get(key));
-            }
-    }
-};
+// A text whose content is a key: its text changer puts the key's wording in
+// once start-up has loaded the table.
+template <class T> T* keyed(T* text, const std::string& key) {
+    text->setText(key);
+    text->gameObject()->template addComponent<scrTextChanger>();
+    return text;
+}
 
 ui::Text* uiText(Transform* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize, TextAnchor align,
                  Color c = kInk) {
@@ -186,6 +180,8 @@ BuiltScene sky(Transform* camera) {
     const Vec3 clouds[] = {{-6, 2.8f, 18}, {4.5f, 3.3f, 18}, {-2.5f, -3.4f, 18}, {6.5f, -2.6f, 18}};
     for (const Vec3& c : clouds)
         s.clouds.push_back(sprite(camera, "Cloud", "menu_cloud", c, 1.6f, {1, 1, 1, 0.08f}, -98));
+    // The clouds are decoration: gone with the visual effects at Minimum.
+    for (SpriteRenderer* c : s.clouds) c->gameObject()->addComponent<scrDisableIfMinimumVFX>();
     return s;
 }
 
@@ -264,7 +260,6 @@ void buildPhoneMenuScene() {
     std::vector<Handle<scrPortal>> portals;
     for (const std::string& w : GCNS::allWorlds()) portals.emplace_back(makePortal(&portalsRoot->transform(), w));
 
-    auto* captions = map->addComponent<WorldCaptions>();
     // Home screen.
     GameObject* logoObj = GameObject::create("Logo", &map->transform());
     auto* logo = logoObj->addComponent<scrLogoText>();
@@ -273,13 +268,16 @@ void buildPhoneMenuScene() {
     worldText(&logoObj->transform(), "Subtitle", {0, 0.1f, 0}, 0.3f, "levelSelect.subtitle", kSoftInk)
         ->gameObject()
         ->addComponent<scrTextChanger>();
-    captions->texts.emplace_back(worldText(&logoObj->transform(), "Hint", {0, -1.9f, 0}, 0.24f, "", kSoftInk),
-                                 "levelSelect.homeHint");
+    // How to move about, until the player has finished the first world.
+    keyed(worldText(&logoObj->transform(), "Hint", {0, -1.9f, 0}, 0.24f, "", kSoftInk), "levelSelect.homeHint")
+        ->gameObject()
+        ->addComponent<scrDisableIfPastProgressStage>()
+        ->requiredStage = 1;
 
     // Credits, left of the home screen (moved one screen further when the colour screen exists).
     GameObject* credits = GameObject::create("Credits", &map->transform());
     credits->transform().setPosition({-15, 0, 0});
-    captions->texts.emplace_back(worldText(&credits->transform(), "Title", {0, 3.5f, 0}, 0.5f, ""), "credits.title");
+    keyed(worldText(&credits->transform(), "Title", {0, 3.5f, 0}, 0.5f, ""), "credits.title");
     for (int column : {1, 2}) {
         TextMesh* t = worldText(&credits->transform(), "Column" + std::to_string(column),
                                 {column == 1 ? -3.4f : 2.9f, 2.7f, 0}, 0.135f, "");
@@ -293,10 +291,10 @@ void buildPhoneMenuScene() {
     // Colour screen.
     GameObject* coloursRoot = GameObject::create("ColorsScreen", &map->transform());
     coloursRoot->transform().setPosition({-15, 0, 0});
-    captions->texts.emplace_back(worldText(&coloursRoot->transform(), "Title", {0, 3.35f, 0}, 0.42f, ""),
-                                 "levelSelect.colorScreen");
-    captions->texts.emplace_back(worldText(&coloursRoot->transform(), "Hint", {0, -3.3f, 0}, 0.24f, "", kSoftInk),
-                                 "levelSelect.colorHint");
+    keyed(worldText(&coloursRoot->transform(), "Title", {0, 3.35f, 0}, 0.42f, ""), "levelSelect.colorScreen");
+    keyed(worldText(&coloursRoot->transform(), "Hint", {0, -3.3f, 0}, 0.24f, "", kSoftInk), "levelSelect.colorHint");
+    // The colour screen comes with the first world's completion.
+    coloursRoot->addComponent<scrDisableIfWorldNotComplete>()->world = 0;
     auto* colours = coloursRoot->addComponent<PlanetColours>();
     colours->colorsScreen = coloursRoot;
     colours->redPlanet = sprite(&coloursRoot->transform(), "RedPlanet", "planet", {1, 0, 0}, 1.1f, {1, 0, 0, 1}, 60);
@@ -307,6 +305,16 @@ void buildPhoneMenuScene() {
     hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition - 2.5f, -3.1f, 0}, 0.7f,
                            {1, 1, 1, 1}, 25);
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
+    {
+        // Stray glyphs over the glitch, changing at uneven intervals.
+        TextMesh* glyphs = worldText(&hidden->xcGlitch->transform(), "Glyphs", {0, 0, 0}, 0.5f, "", {0.6f, 1, 0.95f, 0.9f}, 26);
+        auto* g = glyphs->gameObject()->addComponent<GlitchText>();
+        g->textMeshes.emplace_back(glyphs);
+        g->characters = "#%&@$?!<>/\\|=+*01";
+        g->shortInterval = 0.08f;
+        g->longInterval = 0.9f;
+        hidden->xcGlitchText = g;
+    }
     for (int k = 0; k < 3; ++k) {
         hidden->xrRoses.emplace_back(sprite(&map->transform(), "Rose", "menu_rose", {0, 0, 0}, 0.5f, {1, 1, 1, 1}, 26));
         // Each hare waits just past a screen edge (the first and third on the
@@ -346,8 +354,12 @@ void buildPhoneMenuScene() {
     roadTitle->setLineSpacing(1.25f);
     ui::Text* roadHint = uiText(&instructions->transform(), "Hint", {0, -220}, {1000, 60}, 28, TextAnchor::MiddleCenter,
                                 kSoftInk);
-    captions->labels.emplace_back(roadTitle, "levelSelect.roadTitle");
-    captions->labels.emplace_back(roadHint, "levelSelect.roadHint");
+    // The road's instructions fade out as the road gives way to the map.
+    for (auto [t, key] : {std::pair{roadTitle, "levelSelect.roadTitle"}, std::pair{roadHint, "levelSelect.roadHint"}}) {
+        auto* fader = keyed(t, key)->gameObject()->addComponent<scrTextFader>();
+        fader->activephase = int(scnMobileMenu::MobileMenuPhase::Road);
+        fader->typing = false;
+    }
 
     // The version in a corner (a tap shows the build date; quick taps open the
     // debug panel), the debug state under it, and the weekly rating prompt.
@@ -363,6 +375,8 @@ void buildPhoneMenuScene() {
         vt->setFontSize(16);
         vt->setAlignment(TextAnchor::LowerRight);
         auto* versionText = vt->gameObject()->addComponent<scrVersionText>();
+        // Its taps open the debug panel, which a booth's visitors are not to find.
+        version->gameObject()->addComponent<scrDisableIfBooth>();
         version->onClick.addListener([versionText] { versionText->UpdatePage(); });
         ui::Text* debug = uiText(root, "DebugState", {0, -300}, {1000, 30}, 20, TextAnchor::MiddleCenter);
         debug->gameObject()->addComponent<scrShowIfDebug>();
@@ -416,8 +430,9 @@ void buildPhoneMenuScene() {
     m->submenuContainer = rows;
     ui::Text* choose = uiText(root, "SelectLevelText", {0, -110}, {800, 50}, 30, TextAnchor::MiddleCenter);
     choose->rectTransform()->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    choose->gameObject()->setActive(false);
-    captions->labels.emplace_back(choose, "levelSelect.chooseLevel");
+    // Typed in while a portal's level row is open.
+    keyed(choose, "levelSelect.chooseLevel")->gameObject()->addComponent<scrTextFader>()->activephase =
+        int(scnMobileMenu::MobileMenuPhase::PortalWasExpanded);
     m->selectLevelText = choose;
 
     // Tapping the selected portal.
@@ -459,13 +474,15 @@ void buildPhoneMenuScene() {
         lx += 280;
         if (ui::Text* t = b->gameObject()->getComponentInChildren<ui::Text>()) {
             t->setFontSize(22);
-            captions->labels.emplace_back(t, label);
+            keyed(t, label);
         }
         b->onClick.addListener([url] {
             if (auto r = desktop::openUrl(url); !r) Log::warning("level select: could not open " + url + ": " + r.error);
         });
         b->gameObject()->setActive(!url.empty());
     }
+    // Links lead out of the game: not in a booth that keeps players in.
+    links->gameObject()->addComponent<scrDisableIfNotMessupPossible>();
     m->creditLinks = links->gameObject();
 
     ui::Button* trials = ui::controls::button(root, "SpeedTrialsButton", "", {76, 76});
@@ -478,7 +495,9 @@ void buildPhoneMenuScene() {
     watch->setRaycastTarget(false);
     ui::Text* trialsLabel = uiText(&trials->transform(), "Label", {0, -52}, {170, 30}, 20, TextAnchor::MiddleCenter,
                                    kSoftInk);
-    captions->labels.emplace_back(trialsLabel, "levelSelect.SpeedTrial");
+    keyed(trialsLabel, "levelSelect.SpeedTrial");
+    // Speed trials are offered from the sixth world on.
+    trials->gameObject()->addComponent<scrDisableIfOverallProgressStage>()->requiredStage = 5;
     m->speedTrialsButton = trials;
     m->speedTrialsButtonImage = watch;
 
