@@ -24,6 +24,7 @@
 #include "menus/conditional_visibility.h"
 #include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
+#include "menus/map_props.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
 #include "menus/rating_prompt.h"
@@ -38,6 +39,7 @@
 #include "platform/desktop/opener.h"
 #include "platform/json/reader.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/font.h"
@@ -142,6 +144,25 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
                                                                                     : Color{1, 1, 1, 1};
     SpriteRenderer* glow = sprite(&go->transform(), "Glow", "planet_glow", {0, 0, 0}, 2.4f, {tint.r, tint.g, tint.b, 0.25f}, 4);
     SpriteRenderer* spr = sprite(&go->transform(), "Portal", "portal_world", {0, 0, 0}, 1.0f, tint, 5);
+    {
+        // Sparks drifting off the selected portal's rim.
+        GameObject* sparks = GameObject::create("BorderParticles", &spr->transform());
+        auto* ps = sparks->addComponent<ParticleSystem>();
+        if (auto sp = Resources::load<Sprite>("particle_soft")) ps->texture = sp->texture();
+        ps->setSortingOrder(6);
+        ps->setSeed(uint32_t(std::hash<std::string>{}(world)));
+        ps->shapeAngle = 360;
+        ps->shapeRadius = 1.1f;
+        ps->startLifetime = {0.8f, 1.4f};
+        ps->startSpeed = {0.2f, 0.6f};
+        ps->startSize = {0.08f, 0.18f};
+        ps->startColor = Gradient::between(tint, Color{1, 1, 1, 1});
+        ps->colorOverLifetime = Gradient::between(Color{1, 1, 1, 1}, Color{1, 1, 1, 0});
+        ps->rateOverTime = 14;
+        ps->maxParticles = 40;
+        ps->playOnAwake = false;
+        sparks->addComponent<scrPortalParticles>();
+    }
     GameObject* lanterns = GameObject::create("Lanterns", &go->transform());
     lanterns->transform().setLocalPosition({0, 0.55f, 0});
     const Color lanternColours[3] = {{0.45f, 0.8f, 1, 1}, {1, 0.85f, 0.3f, 1}, {1, 0.42f, 0.35f, 1}};
@@ -264,6 +285,23 @@ void buildPhoneMenuScene() {
     GameObject* logoObj = GameObject::create("Logo", &map->transform());
     auto* logo = logoObj->addComponent<scrLogoText>();
     logo->text = worldText(&logoObj->transform(), "LogoText", {0, 1.35f, 0}, 0.9f, "");
+    {
+        // A greeting on the chat user's birthday, with confetti about the logo.
+        GameObject* confetti = GameObject::create("BirthdayParticles", &logoObj->transform());
+        confetti->transform().setLocalPosition({0, 1.35f, 0});
+        auto* ps = confetti->addComponent<ParticleSystem>();
+        if (auto sp = Resources::load<Sprite>("particle_soft")) ps->texture = sp->texture();
+        ps->setSortingOrder(31);
+        ps->shapeAngle = 360;
+        ps->shapeRadius = 2.5f;
+        ps->startSpeed = {0.5f, 1.5f};
+        ps->startSize = {0.1f, 0.22f};
+        ps->startColor = Gradient{{{0, Color{1, 0.4f, 0.4f, 1}}, {0.5f, Color{1, 0.85f, 0.3f, 1}}, {1, Color{0.4f, 0.6f, 1, 1}}}};
+        ps->rateOverTime = 25;
+        confetti->setActive(false);
+        TextMesh* greeting = worldText(&logoObj->transform(), "Birthday", {0, -0.75f, 0}, 0.3f, "", {1, 0.85f, 0.3f, 1});
+        greeting->gameObject()->addComponent<scrBirthdayCheck>()->birthdayParticles = confetti;
+    }
     // The subtitle is a key its text changer reads (and turns on the first of April).
     worldText(&logoObj->transform(), "Subtitle", {0, 0.1f, 0}, 0.3f, "levelSelect.subtitle", kSoftInk)
         ->gameObject()
@@ -422,7 +460,11 @@ void buildPhoneMenuScene() {
     bottom->setAnchors({0.5f, 0}, {0.5f, 0});
     bottom->setPivot({0.5f, 0});
     m->bottomContainer = bottom;
-    m->flavourText = uiText(&bottom->transform(), "FlavourText", {0, 60}, {1000, 80}, 28, TextAnchor::MiddleCenter);
+    m->flavourText = uiText(&bottom->transform(), "FlavourText", {0, 20}, {-280, 80}, 28, TextAnchor::MiddleCenter);
+    // Laid out along the bottom edge, as the description's own anchors have it.
+    m->flavourText->rectTransform()->setAnchors({0, 0}, {1, 0});
+    m->flavourText->rectTransform()->setPivot({0.5f, 0});
+    m->flavourText->gameObject()->addComponent<scrFlavourText>();
 
     ui::RectTransform* rows = ui::controls::element(root, "Submenus", {1280, 10});
     rows->setAnchors({0.5f, 0}, {0.5f, 0});

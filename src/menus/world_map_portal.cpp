@@ -10,6 +10,8 @@
 #include "foundation/persistence.h"
 #include "menus/phone_menu.h"
 #include "platform/core/gameobject.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/text_mesh.h"
 #include "platform/tween/tween.h"
@@ -131,6 +133,25 @@ std::string WorldMapTexts::Description(const std::string& world) {
     if (world.empty()) return {};
     if (world == "B" && Persistence::GetOverallProgressStage() <= 6) return {};
     return checked("world" + world + ".description");
+}
+
+void scrPortalParticles::awake() {
+    if (Transform* parent = transform().parent()) floorSprite = parent->gameObject()->getComponent<SpriteRenderer>();
+    ps = gameObject()->getComponent<ParticleSystem>();
+}
+
+void scrPortalParticles::update() {
+    SpriteRenderer* parent = floorSprite.get();
+    ParticleSystem* p = ps.get();
+    if (!parent || !p) return;
+    const Material* m = parent->sharedMaterial().get();
+    const float alpha = m && m->hasProperty("_Alpha") ? m->getFloat("_Alpha") : parent->color().a;
+    const float size = parent->transform().localScale().x;
+    if ((alpha < 1 || size < 1) && p->isEmitting()) {
+        p->stop(true);
+    } else if (alpha == 1 && size == 1 && !p->isEmitting()) {
+        p->play();
+    }
 }
 
 void scrPortal::awake() {

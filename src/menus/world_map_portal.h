@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 
 namespace zt::platform {
+class ParticleSystem;
 class SpriteRenderer;
 class TextMesh;
 }  // namespace zt::platform
@@ -49,6 +50,16 @@ public:
 private:
     float statsAlpha_ = 0, portalAlpha_ = 1;
     void applyAlphas();
+};
+
+// Sparks around a portal while its sprite (the parent) is fully shown at full
+// size: the selected portal's; a dimmed or shrunk one stops them.
+class scrPortalParticles : public QorBase {
+public:
+    platform::Handle<platform::SpriteRenderer> floorSprite;
+    platform::Handle<platform::ParticleSystem> ps;
+    void awake() override;
+    void update() override;
 };
 
 // The texts of the world map, from the save and the translation table.
