@@ -219,7 +219,7 @@ void themes(scnMobileMenu& m) {
 }  // namespace
 
 std::string halloweenMenuMusicPath() {
-    return (std::filesystem::path(Paths::assetsDir()) / "levels" / "03-ember-spiral" / "ember_spiral.ogg").string();
+    return (std::filesystem::path(Paths::assetsDir()) / "Audio" / "halloween_menu.ogg").string();
 }
 
 void buildPhoneMenuScene() {
