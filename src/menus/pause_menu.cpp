@@ -148,6 +148,8 @@ void PauseMenu::build() {
     author->setAlignment(TextAnchor::MiddleCenter);
     author->setColor(Color::white());
     author->gameObject()->addComponent<LevelAuthorText>();
+    // Only a level has an author; the menus' pause pages have no such line.
+    author->gameObject()->addComponent<scrDisableIfNotGameWorld>();
 
     RectTransform* box = controls::element(&page->transform(), "Buttons", {kButton, kButton});
     box->setAnchoredPosition({0, 10});

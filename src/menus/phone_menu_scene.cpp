@@ -470,6 +470,12 @@ void buildPhoneMenuScene() {
     rows->setAnchors({0.5f, 0}, {0.5f, 0});
     rows->setPivot({0.5f, 0});
     m->submenuContainer = rows;
+    // A soft band behind the caption, faded in with it.
+    ui::Image* band = ui::controls::panel(root, "SelectLevelBand", {460, 56}, {0.02f, 0.03f, 0.1f, 0.45f});
+    band->setSprite(Resources::load<Sprite>("ui_panel"));
+    band->rectTransform()->setAnchoredPosition({0, -110});
+    band->setRaycastTarget(false);
+    band->gameObject()->addComponent<scrImageFader>()->activephase = int(scnMobileMenu::MobileMenuPhase::PortalWasExpanded);
     ui::Text* choose = uiText(root, "SelectLevelText", {0, -110}, {800, 50}, 30, TextAnchor::MiddleCenter);
     choose->rectTransform()->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     // Typed in while a portal's level row is open.
