@@ -2,8 +2,11 @@
 // planet stands, the portal sparks, the birthday greeting, the following sign,
 // the continue object) and the web build's highest-level text and
 // hold-to-erase, each on a small scene of its own.
+#include <map>
+
 #include "core/scr_camera.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_planet.h"
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
@@ -147,6 +150,59 @@ TEST_F(Props, TheSignFollowsTheCameraWithinItsLimitsAndTheContinueObjectWaitsFor
         go->addComponent<scrMenuContinueDisable>();
         EXPECT_EQ(go->activeSelf(), shown) << saved;
     }
+}
+
+TEST_F(Props, AnExtraIslandChooserOpensItsWorldOnThePortalFloorAndAnUnearnedOneStaysInert) {
+    Persistence::CompleteWorld(GCNS::indexOf("XF"), false, false);  // XF's trial is earned, XC's is not
+    platform::GameObject* portals = platform::GameObject::create("Portals");
+    std::map<std::string, scrPortal*> portal;
+    for (const char* w : {"XF", "XC"}) {
+        platform::BuildScope scope;
+        portal[w] = platform::GameObject::create(std::string("Portal ") + w, &portals->transform())->addComponent<scrPortal>();
+        portal[w]->world = w;
+    }
+    platform::GameObject* xtra = platform::GameObject::create("Xtra");
+    scrFloor* portalFloor = nullptr;
+    {
+        platform::BuildScope scope;
+        portalFloor = platform::GameObject::create("PortalFloor")->addComponent<scrFloor>();
+    }
+    struct Chooser {
+        std::string world;
+        bool trial;
+        scrSetPortalToLevel* c = nullptr;
+    };
+    Chooser choosers[] = {{"XF", false}, {"XF", true}, {"XC", true}};
+    for (Chooser& ch : choosers) {
+        platform::BuildScope scope;
+        platform::GameObject* go = platform::GameObject::create("Chooser", &xtra->transform());
+        scrFloor* f = go->addComponent<scrFloor>();
+        ch.c = go->addComponent<scrSetPortalToLevel>();
+        ch.c->floor = f;
+        ch.c->portalFloor = portalFloor;
+        ch.c->worldIndex = ch.world;
+        ch.c->speedTrial = ch.trial;
+    }
+    frame();
+    frame();
+    EXPECT_TRUE(portalFloor->dontChangeMySprite);
+    EXPECT_FALSE(choosers[2].c->enabled()) << "XC's trial is not earned: inert";
+
+    struct Landing {
+        int chooser;
+        int levelnumber;
+        std::string arguments;
+    };
+    for (const Landing& l : {Landing{0, -16, "XF"}, Landing{1, -15, "XF-X"}}) {
+        choosers[l.chooser].c->doEffect();
+        EXPECT_TRUE(portalFloor->isportal);
+        EXPECT_EQ(portalFloor->levelnumber, l.levelnumber);
+        EXPECT_EQ(portalFloor->arguments, l.arguments);
+        EXPECT_TRUE(portal["XF"]->fadetoggle) << "its world's statistics show";
+        EXPECT_FALSE(portal["XC"]->fadetoggle);
+    }
+    choosers[2].c->doEffect();
+    EXPECT_EQ(portalFloor->arguments, "XF-X") << "the inert chooser changes nothing";
 }
 
 TEST(WebSaveTools, TheHighestLevelTextReadsTheEraseState) {
