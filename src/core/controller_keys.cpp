@@ -84,7 +84,7 @@ bool scrController::TogglePauseGame() {
         // The menu closes first: it saves what its page changed, and a preset
         // picked for a new audio output is not one of those.
         hidePauseMenu();
-        if (CalibrationPresets::HasAudioOutputChanged()) CalibrationPresets::UpdateCurrentAudioOutput();
+        CheckForAudioOutputChange();
     } else {
         showPauseMenu(false);
     }

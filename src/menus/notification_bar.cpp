@@ -124,9 +124,12 @@ void Notification::slideIn(const std::string& message, float seconds) {
 
 void Notification::MoreInfo() {
     if (messageOnly_) return;
-    // Both kinds of bar lead to the settings page: the input offset is set
-    // there, and the calibration is one button away on the menu's main page.
-    scrController::showPauseMenu(true);
+    // An output whose preset is a guess wants calibrating; a trusted one only
+    // the settings page, where the input offset can be nudged.
+    if (showCalibrationOnTap)
+        GoToCalibration();
+    else
+        scrController::showPauseMenu(true);
 }
 
 Notification* addCalibrationNotification(GameObject* canvas) {

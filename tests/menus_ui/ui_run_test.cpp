@@ -171,7 +171,7 @@ fs::path assetsWithUntrustedSpeakers(const fs::path& root) {
     return dst;
 }
 
-TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensTheSettingsPage) {
+TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensTheCalibration) {
     fs::path root = freshRoot("bar");
     const std::vector<std::string> untrusted{"ZENTORRA_ASSETS=" + assetsWithUntrustedSpeakers(root).string()};
     auto barRed = [](const Shot& s) { return s.count(0, 28, 720, 104, red); };
@@ -192,12 +192,8 @@ TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensT
                                                       (root / "tap.txt").string()}),
                              untrusted);
     ASSERT_EQ(tapped.status, 0) << tapped.output();
-    EXPECT_EQ(zt::test::sceneLines(tapped.out), std::vector<std::string>{"scnMobileMenu"})
-        << "the tap is the bar's: no level starts";
-    Shot s(root / "tapped.png");
-    ASSERT_TRUE(s.tex);
-    const Color row = s.at(300, 155);
-    EXPECT_TRUE(row.r > 0.85f && row.g > 0.6f && row.b < 0.4f) << "the settings page, its first row chosen";
+    EXPECT_EQ(zt::test::sceneLines(tapped.out), (std::vector<std::string>{"scnMobileMenu", "scnCalibration"}))
+        << "an untrusted output's bar leads to the calibration";
     fs::remove_all(root);
 }
 
@@ -238,9 +234,10 @@ TEST(DebugPanel, SevenQuickTapsOnTheVersionShowThePanelAndFewerDoNot) {
     };
     Shot six = taps(6, "six.png"), seven = taps(7, "seven.png");
     ASSERT_TRUE(six.tex && seven.tex);
-    const Color none = six.at(1250, 360);
+    // Above the road, whose light floors stand in front of the map's overlay.
+    const Color none = six.at(1250, 250);
     EXPECT_FALSE(none.r > 0.8f && none.g > 0.8f && none.b > 0.8f) << "no panel";
-    const Color panel = seven.at(1250, 360);
+    const Color panel = seven.at(1250, 250);
     EXPECT_TRUE(panel.r > 0.8f && panel.g > 0.8f && panel.b > 0.8f) << "the light panel at the right edge";
     EXPECT_GT(seven.count(500, 640, 780, 680, whiteish), 50) << "the debug state line";
     fs::remove_all(root);
