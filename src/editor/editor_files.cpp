@@ -16,6 +16,7 @@
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
 #include "foundation/persistence.h"
+#include "foundation/player_notice.h"
 #include "platform/archive/zip.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -33,6 +34,21 @@ std::string notification(const std::string& name) { return KvString::Get("editor
 std::string withReason(std::string text, const std::string& reason) {
     if (size_t p = text.find("[reason]"); p != std::string::npos) text.replace(p, 8, reason);
     return text;
+}
+
+// A save that failed, as the level maker reads it: the file by its name, why
+// in words, and that the level in the editor is not lost. The log keeps the
+// system's own message with the whole path.
+bool saveLevelOrSay(scnEditor& editor, const LevelData& level, const std::string& path) {
+    std::string error;
+    platform::WriteProblem problem = platform::WriteProblem::None;
+    if (level.SaveLevel(path, &error, &problem)) return true;
+    Log::warning("The level could not be saved: " + error);
+    const std::string why = fs::path(path).filename().string() + ": " + PlayerNotice::ReasonFor(problem);
+    editor.ShowNotification(withReason(KvString::Get("editor.notification.saveFailed"), why) + "\n" +
+                                KvString::Get("editor.notification.saveKept"),
+                            true);
+    return false;
 }
 
 void refreshPresence() {
@@ -132,9 +148,7 @@ void scnEditor::SaveLevel() {
         SaveLevelAs();
         return;
     }
-    std::string error;
-    if (levelData().SaveLevel(levelPath(), &error)) ShowNotification(notification("levelSaved"));
-    else ShowNotification(withReason(notification("saveFailed"), error));
+    if (saveLevelOrSay(*this, levelData(), levelPath())) ShowNotification(notification("levelSaved"));
 }
 
 void scnEditor::SaveLevelAs() {
@@ -157,9 +171,7 @@ void scnEditor::SaveLevelAt(const std::string& chosen) {
     Persistence::UpdateLastUsedFolder(chosen);
     Persistence::UpdateLastOpenedLevel(chosen);
     refreshPresence();
-    std::string error;
-    if (levelData().SaveLevel(chosen, &error)) ShowNotification(notification("levelSaved"));
-    else ShowNotification(withReason(notification("saveFailed"), error));
+    if (saveLevelOrSay(*this, levelData(), chosen)) ShowNotification(notification("levelSaved"));
 }
 
 void scnEditor::moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath) {
@@ -202,8 +214,7 @@ void scnEditor::NewLevelAt(const std::string& chosen) {
     ResetLevel();
     undoStates.clear();
     redoStates.clear();
-    std::string error;
-    if (!levelData().SaveLevel(chosen, &error)) ShowNotification(withReason(notification("saveFailed"), error));
+    saveLevelOrSay(*this, levelData(), chosen);
 }
 
 void scnEditor::ResetLevel() {
@@ -258,7 +269,7 @@ void scnEditor::writeBackup() {
     const std::string path = (fs::path(levelPath()).parent_path() / "backup.qorvan").string();
     std::string error;
     if (levelData().SaveLevel(path, &error)) ShowNotification(notification("backupSaved"));
-    else Log::error("The backup could not be written: " + error);
+    else Log::warning("The backup could not be written: " + error);
 }
 
 // Export.

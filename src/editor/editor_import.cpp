@@ -11,6 +11,7 @@
 #include "editor/scn_editor.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
+#include "foundation/player_notice.h"
 #include "platform/archive/zip.h"
 #include "platform/core/log.h"
 #include "platform/net/http.h"
@@ -161,7 +162,7 @@ Routine scnEditor::OpenLevelFromURL() {
         out.write(req->body().data(), std::streamsize(req->body().size()));
         if (!out) {
             ShowNotification(say("editor.notification.downloadFailed"));
-            Log::error("Editor: Cannot write the download to " + file.string());
+            Log::warning("Editor: Cannot write the download to " + file.string());
             removeQuietly(file);
             downloadingLevel = false;
             co_return;
@@ -172,8 +173,10 @@ Routine scnEditor::OpenLevelFromURL() {
     fs::create_directories(folder, ec);
     const archive::Outcome u = archive::unpack(file.string(), folder.string());
     if (!u) {
-        ShowNotification(say("editor.notification.unzipFailed"));
-        Log::error("Unzip failed: " + u.error);
+        // What the address gave is no level package: the level maker's
+        // address, not a fault of the game, so it is said in words.
+        ShowNotification(say("editor.notification.unzipFailed") + "\n" + PlayerNotice::PackageReason(u, url));
+        Log::warning("Unzip failed: " + u.error);
         removeQuietly(folder);
         removeQuietly(file);
         downloadingLevel = false;

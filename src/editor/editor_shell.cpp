@@ -139,9 +139,9 @@ void scnEditor::ShowPopup(bool show, PopupType type, bool skipAnim) {
     ShowShortcutsPanel(false);
 }
 
-void scnEditor::ShowNotification(const std::string& s) {
+void scnEditor::ShowNotification(const std::string& s, bool urgent) {
     Log::info("Editor: " + s);
-    if (showingNotification) return;
+    if (showingNotification && !urgent) return;
     Text* t = notificationText.get();
     if (!t) return;
     notificationSeq_.kill();
@@ -152,7 +152,7 @@ void scnEditor::ShowNotification(const std::string& s) {
     Handle<scnEditor> self(this);
     notificationSeq_ = tween::sequence();
     notificationSeq_.append(moveAnchored(r, true, kNotifyShown, 0.75f, Ease::OutBack))
-        .appendInterval(0.75f)
+        .appendInterval(urgent ? 4.0f : 0.75f)  // a failure stays long enough to be read
         .append(moveAnchored(r, true, kNotifyHidden, 0.75f, Ease::InQuad));
     notificationSeq_.setUpdate(true)
         .onComplete([self] {

@@ -162,7 +162,9 @@ public:
 
     // The shell.
     void ShowPopup(bool show, PopupType type, bool skipAnim = false);
-    void ShowNotification(const std::string& text);
+    // A notification while another is showing is dropped, unless it is
+    // `urgent` (a save that failed must not go unseen): that one takes its place.
+    void ShowNotification(const std::string& text, bool urgent = false);
     void ShowFileActionsPanel(bool show);
     void ShowShortcutsPanel(bool show);
     void ToggleFileActionsPanel() { ShowFileActionsPanel(!showingFileActions); }

@@ -10,6 +10,7 @@
 
 #include "levels/level_event.h"
 #include "platform/core/math.h"
+#include "platform/core/paths.h"
 #include "platform/tween/ease.h"
 
 namespace zt::platform::json { class Value; }
@@ -56,7 +57,8 @@ public:
     std::string Encode() const;
     // Writes the file (UTF-8 with a byte-order mark) through a temporary file
     // and a rename; false with *error when that failed.
-    bool SaveLevel(const std::string& path, std::string* error = nullptr) const;
+    bool SaveLevel(const std::string& path, std::string* error = nullptr,
+                   platform::WriteProblem* problem = nullptr) const;
     // What keeps this level from being played: empty when nothing does.
     std::string CheckPlayable() const;
 

@@ -250,12 +250,12 @@ std::string LevelData::Encode() const {
     return buffer;
 }
 
-bool LevelData::SaveLevel(const std::string& path, std::string* error) const {
+bool LevelData::SaveLevel(const std::string& path, std::string* error, platform::WriteProblem* problem) const {
     // A save cut short by a kill leaves its temporary beside the level: the
     // next save there clears those of processes that are gone.
     const std::string folder = std::filesystem::path(path).parent_path().string();
     if (!folder.empty()) platform::removeStaleTemporaries(folder);
-    return KvFile::WriteAllText(path, Encode(), TextEncoding::Utf8Bom, error);
+    return KvFile::WriteAllText(path, Encode(), TextEncoding::Utf8Bom, error, problem);
 }
 
 std::optional<std::string> LevelData::ResolveLevelFile(const std::string& levelPath, const std::string& fileName,

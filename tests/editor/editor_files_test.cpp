@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "editor_fixture.h"
+#include "support/small_disk.h"
 
 using namespace zt::test;
 
@@ -91,6 +92,34 @@ TEST(EditorFiles, OpeningALevelSweepsTheTemporariesOfDeadSaves) {
     ASSERT_EQ(r.status, 0) << r.output();
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live)) << "another running copy may still be writing it";
+}
+
+// A save onto a full or read-only disk says so in words, naming the file, and
+// keeps both the level in the editor and the file on disk.
+TEST(EditorFiles, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheFile) {
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        const fs::path dir = scratchDir(full ? "disk-full" : "disk-ro");
+        zt::test::SmallDisk disk(dir / "disk");
+        if (!disk.mounted) GTEST_SKIP() << "mounting a small disk needs root";
+        fs::create_directories(dir / "disk" / "level");
+        const fs::path file = dir / "disk" / "level" / "main.qorvan";
+        fs::copy_file(kExampleLevels / "01-first-light" / "main.qorvan", file);
+        const std::string before = slurp(file);
+        if (full) disk.fill();
+        else ASSERT_TRUE(disk.makeReadOnly());
+        Script s;
+        s.line(kAccept).ctrl("S").wait(0.5);
+        const GameRun r = runEditor(dir, s, {"--headless", "--edit", file.string()});
+        ASSERT_EQ(r.status, 0) << r.output();
+        EXPECT_NE(r.log.find(std::string("Editor: Could not save: main.qorvan: ") +
+                             (full ? "the disk is full" : "the folder is read-only")),
+                  std::string::npos)
+            << r.log;
+        EXPECT_NE(r.log.find("the file on disk is as it was"), std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << r.log;
+        EXPECT_EQ(slurp(file), before);
+    }
 }
 
 TEST(EditorFiles, ALevelWhoseSongIsMissingOpensWithANotification) {

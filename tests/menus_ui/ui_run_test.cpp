@@ -14,6 +14,7 @@
 #include "platform/core/paths.h"
 #include "platform/render/texture.h"
 #include "support/game_run.h"
+#include "support/small_disk.h"
 #include "zt_build_paths.h"
 
 namespace fs = std::filesystem;
@@ -105,19 +106,6 @@ TEST(ShippedNotices, ABrokenLevelFileIsANoticeNamingItAndWhyNotTheErrorReport) {
 // A data folder the game cannot write to: the save keeps failing, and the
 // player is told why in words and that nothing is lost, never the error report.
 // Needs root for the mounts (the suite runs as root here and in CI).
-struct SmallDisk {
-    fs::path dir;
-    bool mounted = false;
-    explicit SmallDisk(const fs::path& d) : dir(d) {
-        fs::create_directories(dir);
-        mounted = ::getuid() == 0 && std::system(("mount -t tmpfs -o size=256k tmpfs '" + dir.string() + "'").c_str()) == 0;
-    }
-    bool remountReadOnly() { return std::system(("mount -o remount,ro '" + dir.string() + "'").c_str()) == 0; }
-    ~SmallDisk() {
-        if (mounted) std::system(("umount '" + dir.string() + "'").c_str());
-    }
-};
-
 TEST(ShippedNotices, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheLastSave) {
     const std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70,\n\"currentLevel\":\"3-1\"\n}";
     const struct {
@@ -127,16 +115,11 @@ TEST(ShippedNotices, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheLastSave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::path root = freshRoot(std::string("disk-") + c.what);
-        SmallDisk disk(root / "data");
+        zt::test::SmallDisk disk(root / "data");
         if (!disk.mounted) GTEST_SKIP() << "mounting a small disk needs root";
         writeText(root / "data" / "data.sav", save);
-        if (std::string(c.what) == "full") {
-            std::ofstream fill(root / "data" / "filler", std::ios::binary);
-            const std::string block(4096, 'x');
-            while (fill.write(block.data(), block.size())) {}
-        } else {
-            ASSERT_TRUE(disk.remountReadOnly());
-        }
+        if (std::string(c.what) == "full") disk.fill();
+        else ASSERT_TRUE(disk.makeReadOnly());
         GameRun r = runGame(root / "data", headless((root / "shot.png").string(), {"--frames", "200"}));
         EXPECT_EQ(r.status, 0) << r.log;
         EXPECT_NE(r.log.find(std::string("Notice: Your progress could not be saved: ") + c.reason), std::string::npos)
