@@ -41,18 +41,6 @@ struct Props : UiTest {
         parts.ctl->chosenplanet->transform().setPosition({float(cell.x), float(cell.y), 0});
         frame();
     }
-    template <class T> std::pair<T*, Text*> onText(const std::function<void(T&)>& fill = {}) {
-        platform::GameObject* go = platform::GameObject::create("Label", &canvas->transform());
-        Text* t = go->addComponent<Text>();
-        T* c = nullptr;
-        {
-            platform::BuildScope scope;
-            c = go->addComponent<T>();
-            if (fill) fill(*c);
-        }
-        frame();
-        return {c, t};
-    }
 };
 
 TEST_F(Props, TheDescriptionFollowsThePortalThePlanetStandsOn) {
@@ -81,7 +69,7 @@ TEST_F(Props, TheBestMultiplierBesideATrialPortalShowsTheAimWhileThePlanetIsOnIt
         SCOPED_TRACE(c.world + (c.onPortal ? " on its portal" : ""));
         ASSERT_TRUE(GCNS::world("11").hasCheckpoints && !GCNS::world("1").hasCheckpoints);
         standOn(c.onPortal ? GCNS::world(c.world).trialPortalPosition : IntPair{-100, -100});
-        auto [best, text] = onText<scrBestMultiplierText>([&](scrBestMultiplierText& b) { b.world = c.world; });
+        auto [best, text] = onText<scrBestMultiplierText>({}, [&](scrBestMultiplierText& b) { b.world = c.world; });
         frame();
         EXPECT_NE(text->text().find(c.contains), std::string::npos) << text->text();
         if (!c.lacks.empty()) EXPECT_EQ(text->text().find(c.lacks), std::string::npos) << text->text();
@@ -115,7 +103,7 @@ TEST_F(Props, ABirthdayGreetsTheChatUserOnce) {
     DiscordController::currentUsername = "Ada";
     platform::GameObject* particles = platform::GameObject::create("Confetti");
     particles->setActive(false);
-    auto [check, text] = onText<scrBirthdayCheck>([&](scrBirthdayCheck& b) { b.birthdayParticles = particles; });
+    auto [check, text] = onText<scrBirthdayCheck>({}, [&](scrBirthdayCheck& b) { b.birthdayParticles = particles; });
     EXPECT_EQ(text->text(), "") << "not a birthday";
     DiscordController::isBirthday = true;
     frame();

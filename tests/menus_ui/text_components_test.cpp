@@ -17,20 +17,6 @@ struct Texts : UiTest {
         KvString::Reset();
         UiTest::TearDown();
     }
-    // A text on the canvas with component T filled by `fill`, started.
-    template <class T> std::pair<T*, Text*> onText(const std::string& initial, const std::function<void(T&)>& fill) {
-        platform::GameObject* go = platform::GameObject::create("Label", &canvas->transform());
-        Text* t = go->addComponent<Text>();
-        t->setText(initial);
-        T* c = nullptr;
-        {
-            platform::BuildScope scope;
-            c = go->addComponent<T>();
-            if (fill) fill(*c);
-        }
-        frame();
-        return {c, t};
-    }
     static void table(const std::string& rows) {
         KvString::LoadTable("key\tEnglish\n" + rows);
     }

@@ -7,6 +7,7 @@
 #include "platform/core/gameobject.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/text.h"
 #include "rhythm_flow/flow_fixture.h"
 
 namespace zt::test {
@@ -38,6 +39,22 @@ struct UiTest : FlowTest {
         }
         frame();
         return c;
+    }
+    // A text on the test canvas reading `initial`, with component T filled by
+    // `fill`, woken and started.
+    template <class T>
+    std::pair<T*, platform::ui::Text*> onText(const std::string& initial = {}, const std::function<void(T&)>& fill = {}) {
+        platform::GameObject* go = platform::GameObject::create("Label", &canvas->transform());
+        auto* t = go->addComponent<platform::ui::Text>();
+        t->setText(initial);
+        T* c = nullptr;
+        {
+            platform::BuildScope scope;
+            c = go->addComponent<T>();
+            if (fill) fill(*c);
+        }
+        frame();
+        return {c, t};
     }
 };
 
