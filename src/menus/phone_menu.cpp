@@ -156,7 +156,7 @@ void scnMobileMenu::start() {
         c->setEnabled(false);
     }
     selectedPortalIndex = -1;
-    auto bind = [this](Handle<ui::Button>& b, auto f) {
+    auto bind = [](Handle<ui::Button>& b, auto f) {
         if (ui::Button* x = b.get()) x->onClick.addListener(f);
     };
     bind(buttonLeft, [this] {
