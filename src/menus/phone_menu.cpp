@@ -450,6 +450,13 @@ void scnMobileMenu::update() {
                 c.a = 0.6f * (1 - t);
                 o->setColor(c);
             }
+            // The captions go with the overlay, so none is left over the home
+            // screen's title as it slides in.
+            if (GameObject* o = tutorialInstructions.get()) {
+                auto* group = o->getComponent<ui::CanvasGroup>();
+                if (!group) group = o->addComponent<ui::CanvasGroup>();
+                group->setAlpha(1 - t);
+            }
             if (scrConductor* c = scrConductor::instance())
                 if (AudioSource* s = c->song.get()) s->setVolume(0.15f + 0.85f * t);
             if (x > -0.5f && mobileMenuPhase == MobileMenuPhase::Road) endRoad();

@@ -10,10 +10,14 @@
 
 namespace zt::test {
 
-// "butt w2.5" -> "butt_w2_5"; an empty text gives "empty".
+// "vertical, padded (w2.5)" -> "vertical_padded_w2_5"; an empty text gives "empty".
 inline std::string caseName(std::string_view words) {
     std::string s;
-    for (char c : words) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    for (char c : words) {
+        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
+        else if (!s.empty() && s.back() != '_') s += '_';
+    }
+    if (!s.empty() && s.back() == '_') s.pop_back();
     return s.empty() ? "empty" : s;
 }
 
