@@ -88,7 +88,8 @@ PauseMenu* PauseMenu::Ensure() {
     RectTransform* pr = pauseButton->rectTransform();
     pr->setAnchors({1, 1}, {1, 1});
     pr->setAnchoredPosition({-30, -30});
-    if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({1, 1, 1, 0.18f});
+    // Nearly opaque: the path and the scenery passing under it stay out of the button.
+    if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({0.08f, 0.09f, 0.14f, 0.9f});
     if (Text* t = pauseButton->gameObject()->getComponentInChildren<Text>()) {
         t->setColor(Color::white());
         t->setFontSize(18);
