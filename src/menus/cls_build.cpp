@@ -354,7 +354,8 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
     if (!box) return;
     for (Transform* child : box->transform().children()) GameObject::destroy(child->gameObject());
     // Up to a dozen at full size; more get smaller so they all stay in the row.
-    const float row = 620, step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
+    const float row = ui::RectTransform::of(box)->sizeDelta().x;
+    const float step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
     const float size = step * 40 / 52;
     float x = -row / 2 + size / 2;
     for (const ClsTexts::MediaLink& l : links) {

@@ -157,7 +157,7 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
 // The intro names the Worlds folder; a long one wraps between its folders,
 // never inside a folder's name.
 TEST_F(ClsSceneTest, TheWorldsFolderWrapsBetweenItsFolders) {
-    platform::Paths::setDocumentsDir((dir / "home" / "a_home_folder_whose_name_is_long_enough_to_wrap" / "Documents").string());
+    platform::Paths::setDocumentsDir((dir / "home" / "someone_with_a_long_name" / "and_a_long_folder" / "Documents").string());
     Persistence::SetDisplayedCLSIntro(false);
     scnCLS* c = open();
     ASSERT_TRUE(c && c->introPanel);
@@ -170,8 +170,9 @@ TEST_F(ClsSceneTest, TheWorldsFolderWrapsBetweenItsFolders) {
     ASSERT_GT(l.lines.size(), 2u);
     for (size_t k = 0; k + 1 < l.lines.size(); ++k) {
         const char32_t last = cps[size_t(l.lines[k].endChar - 1)].cp;
-        EXPECT_TRUE(last == ' ' || last == '\n' || last == 0x200B || last == '-')
-            << "line " << k << " ends inside a word: " << uint32_t(last);
+        std::string line;
+        for (int i = l.lines[k].firstChar; i < l.lines[k].endChar; ++i) platform::appendUtf8(line, cps[size_t(i)].cp);
+        EXPECT_TRUE(last == ' ' || last == '\n' || last == 0x200B || last == '-') << "line " << k << " ends inside a word: " << line;
     }
 }
 
