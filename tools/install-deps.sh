@@ -40,7 +40,9 @@ fi
 
 log=${ZT_INSTALL_LOG:-build/logs/install-deps.log}
 mkdir -p "$(dirname "$log")"
-echo "Installing ${#missing[@]} packages (log: $log)"
+what="${#missing[@]} packages"
+[ ${#missing[@]} -eq 1 ] && what="1 package"
+echo "Installing $what (log: $log)"
 if ! { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
   echo "Installing the packages failed; the end of $log:" >&2
   tail -n 20 "$log" >&2
