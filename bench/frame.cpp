@@ -38,8 +38,9 @@ void BM_FrameWithObjectsAndTweens(benchmark::State& state) {
     Engine::reset();
     Tweens::reset();
     installTweenUpdates();
-    const int n = 10000, tweens = int(state.range(0));
-    SceneManager::registerScene("bench", [n](Scene&) {
+    constexpr int n = 10000;
+    const int tweens = int(state.range(0));
+    SceneManager::registerScene("bench", [](Scene&) {
         for (int i = 0; i < n; ++i) GameObject::create("o")->addComponent<Spinner>();
     });
     SceneManager::loadSceneNow("bench");

@@ -16,6 +16,6 @@ fi
 # readable stacks.
 env "${env[@]}" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DZT_SANITIZE=ON -DZT_FUZZ=$fuzz -DZT_BUILD_BENCH=OFF >/dev/null
+  -DZT_SANITIZE=ON -DZT_FUZZ=$fuzz -DZT_BUILD_BENCH=OFF ${ZT_WERROR:+-DZT_WERROR=$ZT_WERROR} >/dev/null
 cmake --build "$dir" -j "$jobs" "$@" >&2
 echo "$dir"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when missing.
 # As root it runs apt-get; otherwise it prints the exact command to run.
+# apt-get's own output goes to build/logs/install-deps.log (ZT_INSTALL_LOG names
+# another file); the terminal gets one line, or the log's tail when it fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -32,12 +35,19 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
+if [ "$(id -u)" -ne 0 ]; then
   echo "Some packages are missing. Run as root:" >&2
   echo "  sudo sh -c '$cmd'" >&2
+  exit 1
+fi
+
+log=${ZT_INSTALL_LOG:-build/logs/install-deps.log}
+mkdir -p "$(dirname "$log")"
+what="${#missing[@]} packages"
+[ ${#missing[@]} -eq 1 ] && what="1 package"
+echo "Installing $what (log: $log)"
+if ! { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  echo "Installing the packages failed; the end of $log:" >&2
+  tail -n 20 "$log" >&2
   exit 1
 fi

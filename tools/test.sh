@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+# Warnings are errors here (and so in CI), so the build stays free of them.
+export ZT_WERROR=ON
 bash tools/build.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
 jobs=${ZT_JOBS:-$(nproc 2>/dev/null || echo 4)}

@@ -207,8 +207,20 @@ void scnEditor::ShowPropertyHelp(bool show, Transform* location, const std::stri
         });
 }
 
+namespace {
+constexpr float kLowestEditorScale = 0.6f;
+}
+
 void scnEditor::UpdateCanvasScalerResolution(float height) {
     const float sw = float(std::max(1, Screen::width())), sh = float(std::max(1, Screen::height()));
+    // A window too low for the editor's 720 units (640x360) would draw the
+    // panels' text a few pixels high: there the interface stays at 60 % of its
+    // size, and the saved scale is kept for larger windows.
+    if (const float lowest = sh / kLowestEditorScale; lowest < 720) {
+        for (CanvasScaler* s : {canvasScaler.get(), autoCanvasScaler.get()})
+            if (s) s->setReferenceResolution({lowest * sw / sh, lowest});
+        return;
+    }
     height = std::clamp(height, 720.0f, std::max(720.0f, 2 * sh));
     for (CanvasScaler* s : {canvasScaler.get(), autoCanvasScaler.get()})
         if (s) s->setReferenceResolution({height * sw / sh, height});

@@ -187,7 +187,9 @@ public:
     // they were last written, at most once per `interval` seconds of real time:
     // a crash then loses at most that much of what the player set.
     static void SaveChanges(double interval = 1.0);
-    static void MigrateToJSON();
+    // Copies an older release's save from the preference store; returns how
+    // many values it found.
+    static int MigrateToJSON();
     static void ClearData();
     static void ClearDataAll();
     static int GetOverallProgressStage();

@@ -32,8 +32,12 @@ void Persistence::Load() {
     if (int n = removeStaleTemporaries(Paths::dataDir()))
         Log::info("Removed " + std::to_string(n) + " unfinished save file(s) of an earlier run.");
     if (!PrefsJson::SavefileExists()) {
-        MigrateToJSON();
-        Log::info("Migrated save data to JSON.");
+        // A first start has nothing to migrate, and says so rather than
+        // claiming a migration.
+        if (MigrateToJSON() > 0)
+            Log::info("Migrated save data to JSON.");
+        else
+            Log::info("No save data yet: a new save file is started.");
     }
     bool read = PrefsJson::Load();
     int release = read ? PrefsJson::GetInt(keyReleaseVersion, 0) : 0;
@@ -114,7 +118,7 @@ void Persistence::SaveChanges(double interval) {
     }
 }
 
-void Persistence::MigrateToJSON() {
+int Persistence::MigrateToJSON() {
     std::vector<std::pair<std::string, char>> keys;
     const std::pair<const char*, char> perWorld[] = {
         {keyPercentCompletion, 'f'}, {keyBestPercentAccuracy, 'f'},         {keyBestSpeedMultiplier, 'f'},
@@ -128,11 +132,13 @@ void Persistence::MigrateToJSON() {
         {keyVisualOffset, 'f'}};
     for (auto& [k, t] : single) keys.emplace_back(k, t);
 
+    int found = 0;
     for (auto& [key, type] : keys) {
         if (!Prefs::hasKey(key)) {
             printes("key " + key + " doesn't exist.");
             continue;
         }
+        ++found;
         switch (type) {
             case 'b': PrefsJson::SetBool(key, Prefs::getInt(key, 0) == trueValue); break;
             case 'f': PrefsJson::SetFloat(key, Prefs::getFloat(key, 0)); break;
@@ -142,6 +148,7 @@ void Persistence::MigrateToJSON() {
         }
     }
     Save();
+    return found;
 }
 
 void Persistence::ResetEveryWorld() {

@@ -4,6 +4,7 @@
 #include "menus/cls_build.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/interface_builder.h"
@@ -58,6 +59,39 @@ ui::Text* text(Transform* parent, const std::string& name, int size, Vec2 box, V
 // Texts a level maker writes can be any length: they shrink to fit their box
 // down to `minSize`, and lines that still do not fit are cut rather than
 // drawn over the texts below.
+// A folder path that wraps between its folders, never inside a name: a
+// zero-width space after each slash.
+std::string breakablePath(const std::string& path) {
+    std::string s;
+    for (char c : path) {
+        s += c;
+        if (c == '/') s += "\u200B";
+    }
+    return s;
+}
+
+// What the portal shows for a level without a preview image: the two planets
+// on the portal's night blue, rather than an empty box.
+std::shared_ptr<Texture2D> noPreviewPicture() {
+    constexpr int w = 300, h = 110;
+    const Color night{0.12f, 0.14f, 0.25f, 1}, red{0.95f, 0.3f, 0.3f, 1}, blue{0.3f, 0.55f, 1, 1};
+    const struct { float x, y, r; Color c; } discs[] = {{138, 55, 13, red}, {168, 55, 9, blue}};
+    auto tex = std::make_shared<Texture2D>(w, h, night);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c = night;
+            for (const auto& d : discs) {
+                const float dist = std::hypot(x + 0.5f - d.x, y + 0.5f - d.y);
+                // A one-pixel soft edge; dimmed, so they read as a picture, not as buttons.
+                const float a = 0.6f * std::clamp(d.r - dist + 0.5f, 0.0f, 1.0f);
+                c = Color{c.r + (d.c.r - c.r) * a, c.g + (d.c.g - c.g) * a, c.b + (d.c.b - c.b) * a, 1};
+            }
+            tex->setPixel(x, y, c);
+        }
+    tex->apply();
+    return tex;
+}
+
 ui::Text* fitted(ui::Text* t, int minSize) {
     t->setHorizontalOverflow(HorizontalWrapMode::Wrap);
     t->setVerticalOverflow(VerticalWrapMode::Truncate);
@@ -102,6 +136,7 @@ GameObject* dialog(Transform* parent, const std::string& name, Vec2 size, const 
         ->setText(title);
     *panel = &p->transform();
     *body = fitted(text(&p->transform(), "Body", 24, {size.x - 80, size.y - 170}, {0, 0}, TextAnchor::MiddleCenter, kDim), 14);
+    (*body)->setLineSpacing(1.2f);  // the font's own spacing lets the lines touch
     shade->gameObject()->setActive(false);
     return shade->gameObject();
 }
@@ -140,7 +175,7 @@ void build(Scene&) {
     cls->orbiter = handle(blue->rectTransform());
 
     // The entrance: pressing (or clicking it) goes in.
-    ui::Image* door = image(root, "Entrance", "white_circle", {64, 64}, {-55, 0}, {1, 1, 1, 0.18f});
+    ui::Image* door = image(root, "Entrance", "white_circle", {64, 64}, {-64, 0}, {1, 1, 1, 0.18f});
     cls->entranceTile = handle(door->gameObject());
     door->gameObject()->addComponent<EntranceTile>();
     ui::Text* arrow = text(&door->transform(), "Icon", 34, {64, 64}, {4, 0}, TextAnchor::MiddleCenter);
@@ -152,46 +187,48 @@ void build(Scene&) {
         if (scnCLS* c = scnCLS::instance()) c->EnterLevel();
     });
 
-    // The portal.
-    ui::Image* portal = image(root, "Portal", "ui_panel", {680, 640}, {265, 8}, kPortal, true);
+    // The portal, right of the entrance with a gap, so neither covers the other,
+    // and clear of the message line at the bottom.
+    ui::Image* portal = image(root, "Portal", "ui_panel", {640, 600}, {310, 28}, kPortal, true);
     portal->setRaycastTarget(false);
     cls->portalContainer = handle(portal->gameObject());
     Transform* pt = &portal->transform();
-    cls->txtWorldName = handle(text(pt, "WorldName", 24, {400, 60}, {-110, 285}, TextAnchor::MiddleLeft, kDim));
+    cls->txtWorldName = handle(text(pt, "WorldName", 24, {400, 60}, {-90, 266}, TextAnchor::MiddleLeft, kDim));
     for (int i = 0; i < 3; ++i) {
-        ui::Image* l = image(pt, "Lantern", "white_circle", {18, 18}, {220 + 30.0f * i, 285}, {1, 1, 1, 0.2f});
+        ui::Image* l = image(pt, "Lantern", "white_circle", {18, 18}, {220 + 30.0f * i, 266}, {1, 1, 1, 0.2f});
         cls->lanternImages.push_back(handle(l));
     }
-    ui::RawImage* quad = ui::controls::element(pt, "PreviewImage", {600, 220})->gameObject()->addComponent<ui::RawImage>();
-    quad->rectTransform()->setAnchoredPosition({0, 150});
+    ui::RawImage* quad = ui::controls::element(pt, "PreviewImage", {580, 204})->gameObject()->addComponent<ui::RawImage>();
+    quad->rectTransform()->setAnchoredPosition({0, 144});
     quad->setRaycastTarget(false);
     auto* pq = quad->gameObject()->addComponent<PortalQuad>();
     pq->quadRenderer = handle(quad);
     cls->portalQuad = handle(pq);
-    cls->emptyTexture = std::make_shared<Texture2D>(2, 2, Color{0.12f, 0.14f, 0.25f, 1});
+    cls->emptyTexture = noPreviewPicture();
     quad->setTexture(cls->emptyTexture);
-    ui::Image* warn = image(pt, "SeizureWarning", "ui_panel", {250, 46}, {180, 225}, {0.95f, 0.55f, 0.1f, 1}, true);
+    ui::Image* warn = image(pt, "SeizureWarning", "ui_panel", {250, 46}, {180, 215}, {0.95f, 0.55f, 0.1f, 1}, true);
     text(&warn->transform(), "Text", 22, {240, 40}, {0, 0}, TextAnchor::MiddleCenter, Color::black())
         ->setText(KvString::Get("cls.seizureWarning"));
     warn->gameObject()->setActive(false);
     cls->seizureWarning = handle(warn->gameObject());
 
     ui::RectTransform* info = ui::controls::element(pt, "Info", {640, 360});
-    info->setAnchoredPosition({0, -158});
+    info->setAnchoredPosition({0, -138});
     cls->infoCanvas = handle(info->gameObject());
     Transform* it = &info->transform();
-    ui::Text* name = fitted(text(it, "Name", 36, {620, 48}, {0, 150}), 18);
+    ui::Text* name = fitted(text(it, "Name", 36, {580, 48}, {0, 150}), 18);
     name->setFontStyle(FontStyle::Bold);
     cls->txtName = handle(name);
-    cls->txtArtist = handle(fitted(text(it, "Artist", 26, {620, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim), 14));
-    cls->txtAuthor = handle(fitted(text(it, "Author", 22, {620, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim), 14));
-    cls->txtDifficulty = handle(text(it, "DifficultyCaption", 22, {200, 32}, {-210, 52}, TextAnchor::MiddleLeft, kDim));
-    cls->difficultyIndicator = handle(stars(it, {-10, 52}, 24));
-    ui::Text* desc = fitted(text(it, "Description", 22, {620, 56}, {0, 10}, TextAnchor::UpperLeft, kDim), 12);
+    cls->txtArtist = handle(fitted(text(it, "Artist", 26, {580, 36}, {0, 112}, TextAnchor::MiddleLeft, kDim), 14));
+    cls->txtAuthor = handle(fitted(text(it, "Author", 22, {580, 32}, {0, 82}, TextAnchor::MiddleLeft, kDim), 14));
+    cls->txtDifficulty = handle(text(it, "DifficultyCaption", 22, {200, 32}, {-190, 52}, TextAnchor::MiddleLeft, kDim));
+    cls->difficultyIndicator = handle(stars(it, {10, 52}, 24));
+    ui::Text* desc = fitted(text(it, "Description", 22, {580, 56}, {0, 10}, TextAnchor::UpperLeft, kDim), 12);
     desc->setFontStyle(FontStyle::Italic);
+    desc->setLineSpacing(1.15f);
     cls->txtDescription = handle(desc);
-    cls->txtStats = handle(text(it, "Stats", 22, {620, 80}, {0, -65}, TextAnchor::UpperLeft, kDim));
-    ui::RectTransform* media = ui::controls::element(it, "Media", {620, 44});
+    cls->txtStats = handle(text(it, "Stats", 22, {580, 80}, {0, -65}, TextAnchor::UpperLeft, kDim));
+    ui::RectTransform* media = ui::controls::element(it, "Media", {580, 44});
     media->setAnchoredPosition({0, -135});
     cls->mediaContainer = handle(media->gameObject());
 
@@ -213,13 +250,13 @@ void build(Scene&) {
     ui::Text* body = nullptr;
     Transform* panel = nullptr;
     GameObject* intro = dialog(root, "Intro", {820, 440}, KvString::Get("cls.introTitle"), &body, &panel);
-    body->setText(KvString::Get("cls.introBody") + "\n\n" + ClsWorlds::levelsDir());
+    body->setText(KvString::Get("cls.introBody") + "\n\n" + breakablePath(ClsWorlds::levelsDir()));
     button(panel, "OK", KvString::Get("cls.ok"), {180, 56}, {0, -160})->onClick.addListener([] {
         if (scnCLS* c = scnCLS::instance()) c->CloseIntro();
     });
     cls->introPanel = handle(intro);
     GameObject* none = dialog(root, "NoLevels", {820, 360}, KvString::Get("cls.noLevelsTitle"), &body, &panel);
-    body->setText(KvString::Get("cls.noLevelsBody") + "\n\n" + ClsWorlds::levelsDir());
+    body->setText(KvString::Get("cls.noLevelsBody") + "\n\n" + breakablePath(ClsWorlds::levelsDir()));
     cls->noLevelsPanel = handle(none);
     GameObject* confirm = dialog(root, "ConfirmDelete", {760, 320}, KvString::Get("cls.deleteTitle"), &body, &panel);
     cls->txtConfirm = handle(body);
@@ -319,7 +356,8 @@ void mediaButtons(scnCLS& cls, const std::vector<ClsTexts::MediaLink>& links) {
     if (!box) return;
     for (Transform* child : box->transform().children()) GameObject::destroy(child->gameObject());
     // Up to a dozen at full size; more get smaller so they all stay in the row.
-    const float row = 620, step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
+    const float row = ui::RectTransform::of(box)->sizeDelta().x;
+    const float step = std::min(52.0f, row / float(std::max<size_t>(1, links.size())));
     const float size = step * 40 / 52;
     float x = -row / 2 + size / 2;
     for (const ClsTexts::MediaLink& l : links) {

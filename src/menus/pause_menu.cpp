@@ -39,6 +39,8 @@ constexpr int kMenuOrder = 2000;  // over the HUD, under the scene wipe
 constexpr float kButton = 52, kStep = 58;
 const Color kFill{0.12f, 0.12f, 0.16f, 0.92f}, kFillFocus{0.95f, 0.78f, 0.25f, 1};
 const Color kLabel{0.85f, 0.85f, 0.9f, 1}, kLabelFocus{1, 1, 1, 1};
+// What stands on the focused yellow fill: dark, since white on yellow is hard to read.
+const Color kInkOnFocus{0.12f, 0.1f, 0.16f, 1};
 
 struct MainButton {
     const char* name;
@@ -100,7 +102,8 @@ PauseMenu* PauseMenu::Ensure() {
     RectTransform* pr = pauseButton->rectTransform();
     pr->setAnchors({1, 1}, {1, 1});
     pr->setAnchoredPosition({-30, -30});
-    if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({1, 1, 1, 0.18f});
+    // Nearly opaque: the path and the scenery passing under it stay out of the button.
+    if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({0.08f, 0.09f, 0.14f, 0.9f});
     buttonIcon(pauseButton, "pause_pause", {24, 24});
     pauseButton->onClick.addListener([] {
         if (scrController* ctl = scrController::instance(); ctl && !ctl->paused) ctl->TogglePauseGame();
@@ -368,8 +371,15 @@ bool PauseMenu::pauseButtonWanted() {
 void PauseMenu::focus(GeneralPauseButton* b, bool on) {
     if (!b) return;
     if (Image* f = b->fill.get()) f->setColor(on ? kFillFocus : kFill);
-    if (Text* l = b->label.get()) l->setColor(on ? kLabelFocus : kLabel);
-    if (Text* v = b->value.get()) v->setColor(on ? kLabelFocus : kLabel);
+    if (Text* v = b->value.get()) {
+        // A settings row: its label and value stand on the fill.
+        v->setColor(on ? kInkOnFocus : kLabel);
+        if (Text* l = b->label.get()) l->setColor(on ? kInkOnFocus : kLabel);
+    } else {
+        // A main button: the icon is on the fill, the label below it.
+        if (Text* l = b->label.get()) l->setColor(on ? kLabelFocus : kLabel);
+        if (Image* icon = b->icon.get()) icon->setColor(on ? kInkOnFocus : Color::white());
+    }
     if (GameObject* a = b->leftArrow.get()) a->setActive(on);
     if (GameObject* a = b->rightArrow.get()) a->setActive(on);
 }

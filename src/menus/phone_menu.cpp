@@ -162,7 +162,7 @@ void scnMobileMenu::start() {
         c->setEnabled(false);
     }
     selectedPortalIndex = -1;
-    auto bind = [this](Handle<ui::Button>& b, auto f) {
+    auto bind = [](Handle<ui::Button>& b, auto f) {
         if (ui::Button* x = b.get()) x->onClick.addListener(f);
     };
     bind(buttonLeft, [this] {
@@ -455,6 +455,13 @@ void scnMobileMenu::update() {
                 Color c = o->color();
                 c.a = 1 - t;
                 o->setColor(c);
+            }
+            // The captions go with the overlay, so none is left over the home
+            // screen's title as it slides in.
+            if (GameObject* o = tutorialInstructions.get()) {
+                auto* group = o->getComponent<ui::CanvasGroup>();
+                if (!group) group = o->addComponent<ui::CanvasGroup>();
+                group->setAlpha(1 - t);
             }
             if (scrConductor* c = scrConductor::instance())
                 if (AudioSource* s = c->song.get()) s->setVolume(t);

@@ -143,7 +143,9 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
     const Color tint = crown ? Color{1, 0.86f, 0.45f, 1} : KvUtils::IsXtra(world) ? Color{0.75f, 0.6f, 1, 1}
                                                                                     : Color{1, 1, 1, 1};
     SpriteRenderer* glow = sprite(&go->transform(), "Glow", "planet_glow", {0, 0, 0}, 2.4f, {tint.r, tint.g, tint.b, 0.25f}, 4);
-    SpriteRenderer* spr = sprite(&go->transform(), "Portal", "portal_world", {0, 0, 0}, 1.0f, tint, 5);
+    // Each world has a portal look of its own; the plain one stands in for a key without one.
+    const std::string look = Resources::load<Sprite>("portal_world_" + world) ? "portal_world_" + world : "portal_world";
+    SpriteRenderer* spr = sprite(&go->transform(), "Portal", look, {0, 0, 0}, 1.0f, tint, 5);
     {
         // Sparks drifting off the selected portal's rim.
         GameObject* sparks = GameObject::create("BorderParticles", &spr->transform());

@@ -124,8 +124,9 @@ void spectrumBars(const SetPiecePlace& at, Color c) {
 void floatingScenery(const SetPiecePlace& at, Color c, bool rotate) {
     int k = 0;
     for (const Spot& p : spotsAlongPath(at, 5)) {
-        const float size = 1.2f + 0.3f * float(k % 3);
-        GameObject* g = makeSpriteObject(rotate ? "TurningSquare" : "FloatingDisc", rotate ? "white_square" : "white_circle",
+        // Discs are soft-edged glows, so none reads as a button of the interface.
+        const float size = (1.2f + 0.3f * float(k % 3)) * (rotate ? 1.0f : 1.8f);
+        GameObject* g = makeSpriteObject(rotate ? "TurningSquare" : "FloatingDisc", rotate ? "white_square" : "particle_soft",
                                          c, p.at, {size, size, 1}, -30);
         at.hub->keepNear(p.floor, g);
         auto* f = g->addComponent<scrGfxFloat>();
@@ -196,7 +197,7 @@ void beatSparkles(const SetPiecePlace& at, bool dots) {
 void registerSceneryPieces() {
     registerScenery("spectrumBarsBlue", [](const SetPiecePlace& at) { spectrumBars(at, Color::fromBytes(90, 200, 255, 120)); });
     registerScenery("spectrumBarsGold", [](const SetPiecePlace& at) { spectrumBars(at, Color::fromBytes(255, 200, 80, 120)); });
-    registerScenery("floatingDiscs", [](const SetPiecePlace& at) { floatingScenery(at, Color::fromBytes(255, 255, 255, 50), false); });
+    registerScenery("floatingDiscs", [](const SetPiecePlace& at) { floatingScenery(at, Color::fromBytes(170, 200, 255, 70), false); });
     registerScenery("turningSquares", [](const SetPiecePlace& at) { floatingScenery(at, Color::fromBytes(200, 160, 255, 45), true); });
     registerScenery("lanterns", [](const SetPiecePlace& at) { lanterns(at); });
     registerScenery("twinklingStars", [](const SetPiecePlace& at) { beatSparkles(at, false); });

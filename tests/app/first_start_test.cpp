@@ -26,6 +26,7 @@ TEST(FirstStart, WritesTheFreshSaveFileAndASecondStartReadsItBack) {
     GameRun first = runGame(data, args);
     ASSERT_EQ(first.status, 0) << first.log;
     EXPECT_NE(first.log.find("Version r70, ("), std::string::npos) << first.log;
+    EXPECT_EQ(first.log.find("Migrated"), std::string::npos) << "an empty data folder has nothing to migrate";
     std::string saved, golden;
     ASSERT_TRUE(zt::platform::readFile((data / "data.sav").string(), saved));
     ASSERT_TRUE(zt::platform::readFile(std::string(ZT_SOURCE_DIR) + "/tests/app/golden/fresh_data.sav", golden));

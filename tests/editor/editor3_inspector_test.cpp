@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kAddEventList = "click 1126 698";
 constexpr const char* kAddMoveCamera = "click 1033 390";
 constexpr const char* kTrackSettingsTab = "click 330 183";
-constexpr const char* kLeftRow0 = "click 213 96";   // a settings page's first field
 constexpr const char* kLeftBpm = "click 193 130";
 constexpr const char* kTrackColour = "click 188 130";
 constexpr const char* kTrackColourSwatch = "click 272 130";

@@ -127,7 +127,7 @@ TEST(EditorFilePicker, SavesAsStartsANewLevelAndExports) {
         ASSERT_EQ(r.status, 0) << r.output();
         ASSERT_TRUE(fs::exists(c.made)) << r.log;
         // An export saves the level first; the others leave it as it was.
-        if (!c.pathData.empty()) EXPECT_EQ(slurp(level), original) << "the level left behind is untouched";
+        if (!c.pathData.empty()) { EXPECT_EQ(slurp(level), original) << "the level left behind is untouched"; }
         if (c.pathData.empty()) {
             EXPECT_NE(r.log.find("Editor: Package exported"), std::string::npos) << r.log;
             EXPECT_EQ(packageEntries(c.made), (std::vector<std::string>{"first_light.ogg", "main.qorvan", "preview.png"}));

@@ -91,6 +91,16 @@ TEST_F(EditorShellTest, TheInterfaceScaleStaysWithinItsBounds) {
     EXPECT_FLOAT_EQ(Persistence::GetEditorScale(), 720);
     ed->UpdateCanvasScalerResolution(high + 500);
     EXPECT_FLOAT_EQ(ed->canvasScaler->referenceResolution().y, std::max(720.0f, high));
+
+    // The smallest window keeps the panels at 60 % (not half size, text a few
+    // pixels high) and leaves the saved scale for larger windows.
+    const int w = Screen::width(), h = Screen::height();
+    Screen::setResolution(640, 360, false);
+    const float saved = Persistence::GetEditorScale();
+    ed->UpdateCanvasScalerResolution(800);
+    EXPECT_FLOAT_EQ(ed->canvasScaler->referenceResolution().y, 600);
+    EXPECT_FLOAT_EQ(Persistence::GetEditorScale(), saved);
+    Screen::setResolution(w, h, false);
 }
 
 TEST_F(EditorShellTest, PanelsShutEachOther) {

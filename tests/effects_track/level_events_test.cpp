@@ -39,7 +39,7 @@ TEST_F(TrackEventsTest, AnimateTrackGivesEveryLaterFloorItsTileAnimations) {
         auto* ct = on<ffxChangeTrack>(k);
         ASSERT_TRUE(ct) << "every floor carries its track settings";
         EXPECT_EQ(ct->animationType, k >= 4 ? TrackAnimationType::Grow : TrackAnimationType::None);
-        if (k >= 4) EXPECT_FLOAT_EQ(ct->tilesAhead, 2);
+        if (k >= 4) { EXPECT_FLOAT_EQ(ct->tilesAhead, 2); }
     }
     player->PrepVfx(true);
     // Floors 4..9 appear; 4..8 leave (the last floor's disappear is spent at once).

@@ -35,6 +35,7 @@ TEST_F(Saved, PreferenceStoreSaveOfAnEarlyReleaseIsMigrated) {
 
     Persistence::Load();
 
+    EXPECT_TRUE(loggedContaining("Migrated save data to JSON."));
     EXPECT_EQ(Persistence::GetSavedCurrentLevel(), "1-1");
     EXPECT_TRUE(Persistence::IsWorldComplete(0));
     EXPECT_EQ(Persistence::GetBestSpeedMultiplier(3), 1.25f);

@@ -204,7 +204,8 @@ TEST_F(SaveFile, AnEmptyMapWritesNothing) {
 TEST_F(SaveFile, ANewInstallationWritesPresetsAndVersionOnly) {
     Persistence::Load();
     EXPECT_EQ(test::readBytes(savePath()), "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70\n}");
-    EXPECT_TRUE(loggedContaining("Migrated save data to JSON."));
+    EXPECT_TRUE(loggedContaining("No save data yet: a new save file is started."));
+    EXPECT_FALSE(loggedContaining("Migrated")) << "nothing was there to migrate";
     // A second start reads it back and leaves it as it was.
     PrefsJson::ResetDict();
     Persistence::Load();

@@ -102,9 +102,10 @@ TEST_F(Startup, LogHookShowsErrorsAssertsAndExceptionsOnly) {
         Log::write(c.type, c.text, "at Somewhere()");
         ErrorCanvas* panel = QorStartup::errorCanvas();
         EXPECT_EQ(panel != nullptr, c.opensPanel);
-        if (panel)
+        if (panel) {
             EXPECT_EQ(panel->reportText(),
                       std::string(Log::typeName(c.type)) + ":\n" + c.text + "\nat Somewhere()");
+        }
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(Startup, ResolutionIsRaisedToAtLeast640By360) {
         QorStartup::FixResolution();
         EXPECT_EQ(Screen::width(), c.wantW);
         EXPECT_EQ(Screen::height(), c.wantH);
-        if (c.wantW != c.w || c.wantH != c.h) EXPECT_FALSE(Screen::fullScreen()) << "the small window is windowed";
+        if (c.wantW != c.w || c.wantH != c.h) { EXPECT_FALSE(Screen::fullScreen()) << "the small window is windowed"; }
     }
 }
 

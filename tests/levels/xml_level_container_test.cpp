@@ -68,8 +68,8 @@ TEST(XMLLevelContainer, ReadsWhatOtherWritersWriteAndRefusesOtherRecords) {
         "<XMLLevelContainer><Worlds></XMLLevelContainer>",
         "<XMLLevelContainer>",
         "<XMLLevelContainer/><XMLLevelContainer/>",
-        "<XMLLevelContainer><Worlds><XMLWorld><Levels><XMLLevel><bpm>fast</bpm></XMLLevel></Levels></XMLWorld>"
-        "</Worlds></XMLLevelContainer>",
+        // A whole container, refused for its tempo alone.
+        "<XMLLevelContainer><Worlds><XMLWorld><Levels><XMLLevel><bpm>fast</bpm></XMLLevel></Levels></XMLWorld></Worlds></XMLLevelContainer>",
         "<XMLLevelContainer>&bogus;</XMLLevelContainer>",
     };
     for (const char* text : refused) EXPECT_EQ(XMLLevelContainer::LoadFromText(text), std::nullopt) << text;

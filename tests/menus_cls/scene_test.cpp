@@ -4,6 +4,8 @@
 #include "foundation/audio_manager.h"
 #include "foundation/persistence.h"
 #include "menus/cls_scene.h"
+#include "platform/core/utf8.h"
+#include "platform/ui/text.h"
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
 #include "platform/render/device.h"
@@ -152,6 +154,28 @@ TEST_F(ClsSceneTest, TheSelectionPlaysItsSongPreviewAndMp3GetsNone) {
     EXPECT_EQ(c->lastSongsLoaded.size(), 1u);
     tap(Key::DownArrow);
     EXPECT_FALSE(c->previewSongPlayer->looping) << "a new selection stops the preview";
+}
+
+// The intro names the Worlds folder; a long one wraps between its folders,
+// never inside a folder's name.
+TEST_F(ClsSceneTest, TheWorldsFolderWrapsBetweenItsFolders) {
+    platform::Paths::setDocumentsDir((dir / "home" / "someone_with_a_long_name" / "and_a_long_folder" / "Documents").string());
+    Persistence::SetDisplayedCLSIntro(false);
+    scnCLS* c = open();
+    ASSERT_TRUE(c && c->introPanel);
+    platform::Transform* body = c->introPanel->transform().findDeep("Body");
+    ASSERT_TRUE(body);
+    auto* text = body->gameObject()->getComponent<platform::ui::Text>();
+    ASSERT_TRUE(text);
+    const platform::TextLayout& l = text->layout();
+    const auto cps = platform::decodeUtf8(text->text());
+    ASSERT_GT(l.lines.size(), 2u);
+    for (size_t k = 0; k + 1 < l.lines.size(); ++k) {
+        const char32_t last = cps[size_t(l.lines[k].endChar - 1)].cp;
+        std::string line;
+        for (int i = l.lines[k].firstChar; i < l.lines[k].endChar; ++i) platform::appendUtf8(line, cps[size_t(i)].cp);
+        EXPECT_TRUE(last == ' ' || last == '\n' || last == 0x200B || last == '-') << "line " << k << " ends inside a word: " << line;
+    }
 }
 
 // A level maker's texts can be any length; each stays inside its own box on

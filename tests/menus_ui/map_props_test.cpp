@@ -72,7 +72,7 @@ TEST_F(Props, TheBestMultiplierBesideATrialPortalShowsTheAimWhileThePlanetIsOnIt
         auto [best, text] = onText<scrBestMultiplierText>({}, [&](scrBestMultiplierText& b) { b.world = c.world; });
         frame();
         EXPECT_NE(text->text().find(c.contains), std::string::npos) << text->text();
-        if (!c.lacks.empty()) EXPECT_EQ(text->text().find(c.lacks), std::string::npos) << text->text();
+        if (!c.lacks.empty()) { EXPECT_EQ(text->text().find(c.lacks), std::string::npos) << text->text(); }
     }
 }
 

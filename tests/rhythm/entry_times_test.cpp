@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "rhythm_fixture.h"
+#include "support/case_name.h"
 
 using namespace zt;
 using namespace zt::test;
@@ -49,7 +50,9 @@ TEST_P(EntryTimes, MatchHandComputedTimesAtThisPitch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitches, EntryTimes, ::testing::Values(1.0f, 1.5f));
+INSTANTIATE_TEST_SUITE_P(Pitches, EntryTimes, ::testing::Values(1.0f, 1.5f), [](const auto& info) {
+    return caseName("pitch " + std::to_string(info.param).substr(0, 3));
+});
 
 TEST_F(RhythmTest, AngleLengthsOfFloorZeroIncludeTheCountdown) {
     path = "RU/UL!L";

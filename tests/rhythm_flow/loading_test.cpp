@@ -50,8 +50,9 @@ TEST_F(LoadingTest, AMissingSceneNameFallsBackToTheLevelSelect) {
         ASSERT_TRUE(runUntil([] { return activeName() == GCNS::sceneLevelSelect; }, 1.0));
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("level select"), std::string::npos) << warnings[0];
-        if (!requested.empty() && requested != GCNS::sceneLoading)
+        if (!requested.empty() && requested != GCNS::sceneLoading) {
             EXPECT_NE(warnings[0].find(requested), std::string::npos) << warnings[0];
+        }
     }
 }
 

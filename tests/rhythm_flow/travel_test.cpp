@@ -219,7 +219,7 @@ TEST_F(TravelTest, EndOfLevelGoesWhereTheLevelKindSays) {
             EXPECT_TRUE(GCS::standaloneLevelMode);
             EXPECT_EQ(GCS::customLevelIndex, GCS::speedTrialMode ? index : index + 1);
         }
-        if (row.scene == "scnCLS" || row.scene == "scnMobileMenu") EXPECT_FALSE(GCS::standaloneLevelMode) << wasStandalone;
+        if (row.scene == "scnCLS" || row.scene == "scnMobileMenu") { EXPECT_FALSE(GCS::standaloneLevelMode) << wasStandalone; }
         EXPECT_EQ(GCS::worldEntrance.empty(), ctl->levelName == "6-X");
         if (!row.wipes) {
             EXPECT_FALSE(GCS::practiceMode);

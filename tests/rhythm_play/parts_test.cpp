@@ -403,7 +403,7 @@ TEST_F(PlayTest, AColourFloorPaintsTheLandingPlanetAndSavesIt) {
     auto* paint = f->gameObject()->addComponent<scrColorPlanet>();
     paint->planetColor = PlanetColor::Gold;
     EXPECT_TRUE(f->dontChangeMySprite);
-    if (f->topglow) EXPECT_FLOAT_EQ(f->topglow->color().a, 0.0f);
+    if (f->topglow) { EXPECT_FLOAT_EQ(f->topglow->color().a, 0.0f); }
     rig.red->angle = rig.red->targetExitAngle;
     ctl->Hit();  // the blue planet lands on floor 1
     EXPECT_TRUE(rig.blue->goldLook);
@@ -487,7 +487,7 @@ TEST_F(PlayTest, PressIntakeCountsReservedKeysAndMultipress) {
         for (Key k : c.keys) platform::Input::keyEvent(k, true);
         platform::Input::beginFrame();
         EXPECT_EQ(ctl->ValidInputWasTriggered(), c.valid) << int(c.keys[0]);
-        if (c.valid) EXPECT_EQ(ctl->CountValidKeysPressed(), c.count);
+        if (c.valid) { EXPECT_EQ(ctl->CountValidKeysPressed(), c.count); }
         for (Key k : c.keys) platform::Input::keyEvent(k, false);
         platform::Input::beginFrame();
     }

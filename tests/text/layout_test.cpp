@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstdio>
 
 #include "platform/text/glyph_atlas.h"
 #include "text/text_fixture.h"
+#include "support/case_name.h"
 
 namespace zt::platform::testing {
 namespace {
@@ -74,7 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"well-known", 6.0f, {"well-", "known"}},
         WrapCase{"x (yy)", 4.0f, {"x ", "(yy)"}},
         WrapCase{"a\n", 10.0f, {"a\n", ""}},
-        WrapCase{"aaa bbb", 0.0f, {"aaa bbb"}}));  // zero width: no wrapping
+        WrapCase{"aaa bbb", 0.0f, {"aaa bbb"}}),  // zero width: no wrapping
+    [](const auto& info) {
+        char width[16];
+        std::snprintf(width, sizeof width, "%g", info.param.widthInChars);
+        return zt::test::caseName(std::string(info.param.text) + " in " + width);
+    });
 
 TEST_F(MonoText, OverflowModeNeverWraps) {
     settings.rect = {0, 0, 3 * adv, 0};

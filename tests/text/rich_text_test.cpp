@@ -123,7 +123,7 @@ TEST(RichText, EscapedTextReadsAsWrittenInsideTheSurroundingStyle) {
             EXPECT_FALSE(c.bold || c.italic);
             const bool inName = c.byteOffset < shown.size() - std::string("</color> after").size();
             EXPECT_EQ(c.hasColor, inName) << "at byte " << c.byteOffset;
-            if (c.hasColor) EXPECT_EQ(c.color, Color::white());
+            if (c.hasColor) { EXPECT_EQ(c.color, Color::white()); }
         }
     }
     EXPECT_EQ(stripRichTags("<noparse><b>kept</b></noparse><b>x</b>"), "<b>kept</b>x");

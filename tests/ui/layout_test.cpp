@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui_fixture.h"
+#include "support/case_name.h"
 
 namespace zt::platform::ui::testing {
 
@@ -149,7 +150,7 @@ TEST_P(LayoutGroupCases, PlacesChildren) {
     for (int i = 0; i < 3; ++i) expectBox(boxIn(parent, kids[i]), c.want[i], std::string(c.name) + " child " + std::to_string(i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LayoutGroupCases, ::testing::ValuesIn(kGroupCases));
+INSTANTIATE_TEST_SUITE_P(Table, LayoutGroupCases, ::testing::ValuesIn(kGroupCases), zt::test::ByCaseName{});
 
 TEST_F(UiFixture, FlexibleSizesShareTheSurplus) {
     RectTransform* parent = controls::element(root(), "Row", {200, 50});

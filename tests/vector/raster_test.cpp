@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/vector/canvas.h"
+#include "support/case_name.h"
 
 using namespace zt::platform;
 using namespace zt::platform::vec;
@@ -51,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Rects, RectCoverage,
                                            RectCase{10.25f, 20.5f, 30.5f, 10.0f},
                                            RectCase{0.1f, 0.9f, 3.3f, 0.2f},   // thinner than a pixel
                                            RectCase{-10, -5, 30, 20},          // clipped at the top left
-                                           RectCase{50.5f, 40.25f, 40, 40}));  // clipped at the bottom right
+                                           RectCase{50.5f, 40.25f, 40, 40}),  // clipped at the bottom right
+                         [](const auto& info) {
+                             const RectCase& r = info.param;
+                             char name[64];
+                             std::snprintf(name, sizeof name, "%g %g %gx%g", r.x, r.y, r.w, r.h);
+                             return zt::test::caseName(name);
+                         });
 
 TEST(Raster, CircleAreaMatchesPiRSquared) {
     for (float r : {3.0f, 10.5f, 30.0f})
@@ -122,11 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeCase{"bevel corner", {{10, 10}, {50, 10}, {50, 50}}, {8, LineCap::Butt, LineJoin::Bevel}, 632},
         StrokeCase{"round corner", {{10, 10}, {50, 10}, {50, 50}}, {8, LineCap::Butt, LineJoin::Round},
                    624 + kPi * 4}),
-    [](const auto& i) {
-        std::string s = i.param.name;
-        for (char& ch : s) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return s;
-    });
+    zt::test::ByCaseName{});
 
 TEST(Raster, StrokeWidthAcrossALine) {
     for (float w : {1.0f, 3.0f, 7.5f}) {

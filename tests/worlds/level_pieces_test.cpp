@@ -167,7 +167,7 @@ TEST(LevelPieces, SetPiecesWaitOnTheirFloors) {
                 if (mark(*lm->floorAt(k)->gameObject())) got.insert(k);
             // Two pieces of one kind (a bridge and its fading end) share a mark.
             for (int f : want) EXPECT_TRUE(got.count(f)) << level << ": no " << piece << " on floor " << f;
-            if (piece != "lightBridge" && piece != "bridgeFades") EXPECT_EQ(got, want) << level << " " << piece;
+            if (piece != "lightBridge" && piece != "bridgeFades") { EXPECT_EQ(got, want) << level << " " << piece; }
         }
         // A timed piece starts at its own floor's time, on the timeline.
         for (const zt::scenes::BuiltinLevelPiece& p : info.setPieces) {

@@ -83,8 +83,10 @@ void RenderPipeline::renderCamera(Camera& cam) {
 
     RenderTexture* target = cam.targetTexture().get();
     std::vector<Component*> passes;
-    for (auto& c : cam.gameObject()->components())
-        if (c->isActiveAndEnabled() && !g_notImagePasses.count(std::type_index(typeid(*c)))) passes.push_back(c.get());
+    for (auto& c : cam.gameObject()->components()) {
+        const Component& component = *c;
+        if (c->isActiveAndEnabled() && !g_notImagePasses.count(std::type_index(typeid(component)))) passes.push_back(c.get());
+    }
 
     if (passes.empty()) {
         if (cam.clearFlags() == CameraClearFlags::SolidColor) Graphics::clearRect(target, pr, cam.backgroundColor());
