@@ -14,7 +14,18 @@
 //   zt_songs --times LEVEL_FILE
 //
 // prints when each floor is reached, for laying out a path against the beat.
+//
+//   zt_songs --render SONG_JSON OUT_OGG [--cache DIR | --no-cache] [--soundfont SF]
+//
+// renders a built-in level's notes (render.h); the build runs it for every
+// assets/levels/worlds/<level>/song.json.
+//
+//   zt_songs --analyze SONG_FILE [LEVEL_FILE]
+//
+// prints the song's loudness, true peak and spectrum edges and, given its
+// level, the share of floors with an onset in the song within 25 ms.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +33,12 @@
 #include <set>
 #include <string>
 
+#include "analysis.h"
 #include "composer.h"
 #include "level_plan.h"
+#include "loudness.h"
+#include "render.h"
+#include "platform/audio/decoders.h"
 #include "platform/audio/ogg_encoder.h"
 #include "platform/core/paths.h"
 
@@ -106,9 +121,83 @@ bool isWorldLevel(const std::string& key) {
 
 bool isLevelFile(const fs::path& p) { return p.extension() == ".qorvan" && p.filename() != "backup.qorvan"; }
 
+int renderMode(int argc, char** argv) {
+    std::string in, out, cache = defaultSongCache(), soundFont = defaultSoundFont();
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--cache" && i + 1 < argc) cache = argv[++i];
+        else if (a == "--no-cache") cache.clear();
+        else if (a == "--soundfont" && i + 1 < argc) soundFont = argv[++i];
+        else if (in.empty()) in = a;
+        else if (out.empty()) out = a;
+        else {
+            std::fprintf(stderr, "unexpected argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (in.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: zt_songs --render SONG_JSON OUT_OGG [--cache DIR | --no-cache] [--soundfont SF]\n");
+        return 2;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    bool hit = false;
+    MasterReport report;
+    std::string error;
+    if (!renderSongFile(in, out, soundFont, cache, &hit, &report, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (hit)
+        std::printf("%s: from the cache (%.2f s)\n", out.c_str(), s);
+    else
+        std::printf("%s: rendered in %.2f s, gain %+.1f dB, %.2f LUFS, %.2f dBTP, %d pass%s\n", out.c_str(), s,
+                    report.gainDb, report.lufs, report.truePeakDb, report.passes, report.passes == 1 ? "" : "es");
+    return 0;
+}
+
+int analyzeMode(int argc, char** argv) {
+    zt::platform::AudioLoadStatus status;
+    std::string message;
+    auto dec = zt::platform::openPcmDecoder(argv[2], zt::platform::AudioType::Auto, status, message);
+    if (!dec) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], message.c_str());
+        return 1;
+    }
+    const int ch = dec->channels(), rate = dec->rate();
+    std::vector<float> pcm, buf(size_t(4096) * size_t(ch));
+    while (int64_t n = dec->read(buf.data(), 4096)) pcm.insert(pcm.end(), buf.begin(), buf.begin() + n * ch);
+    const int64_t frames = int64_t(pcm.size()) / ch;
+    const SpectrumEdges edges = spectrumEdges(pcm.data(), frames, ch, rate);
+    std::printf("file           %s\n", argv[2]);
+    std::printf("format         %d Hz, %d channel%s, %.2f s\n", rate, ch, ch == 1 ? "" : "s", double(frames) / rate);
+    std::printf("loudness       %.2f LUFS integrated\n", integratedLoudness(pcm.data(), frames, ch, rate));
+    std::printf("true peak      %.2f dBTP\n", toDb(truePeak(pcm.data(), frames, ch)));
+    std::printf("99%% of energy  below %.0f Hz\n", edges.edge99Hz);
+    std::printf("above 8 kHz    %.1f dB of the energy\n", edges.above8kDb);
+    if (argc > 3) {
+        LevelPlan plan;
+        std::string error;
+        if (!readLevelPlan(argv[3], plan, &error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
+            return 1;
+        }
+        const std::vector<double> onsets = detectOnsets(pcm.data(), frames, ch, rate);
+        std::vector<double> presses;
+        for (size_t k = 1; k < plan.entryTimes.size(); ++k)
+            if (!plan.midspin[k]) presses.push_back(plan.fileTime(plan.entryTimes[k]));
+        std::printf("onsets         %zu (spectral flux)\n", onsets.size());
+        std::printf("floors         %.1f %% of %zu presses have an onset within 25 ms\n",
+                    100.0 * shareWithOnset(presses, onsets, 0.025), presses.size());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--render") return renderMode(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--analyze") return analyzeMode(argc, argv);
     // "--times LEVEL": print when each floor is reached (for designing paths).
     if (argc > 2 && std::string(argv[1]) == "--times") {
         LevelPlan plan;
