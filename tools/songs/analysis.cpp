@@ -86,8 +86,11 @@ SpectrumEdges spectrumEdges(const float* x, int64_t frames, int channels, int ra
 }
 
 std::vector<double> detectOnsets(const float* x, int64_t frames, int channels, int rate) {
-    const size_t n = 2048;
-    const int64_t hop = rate / 100;
+    // About 23 ms frames every 5 ms: short enough that a note is placed by
+    // its attack, not by the frame that first overlaps it.
+    size_t n = 256;
+    while (double(n) < 0.023 * rate) n *= 2;
+    const int64_t hop = std::max(1, rate / 200);
     const std::vector<double> window = hann(n);
     std::vector<std::complex<double>> work(n);
     std::vector<double> mag, prev(n / 2 + 1, 0.0), flux;
@@ -111,7 +114,7 @@ std::vector<double> detectOnsets(const float* x, int64_t frames, int channels, i
     const double sd = std::sqrt(var / double(flux.size()));
     if (!(sd > 0)) return {};
     for (double& f : flux) f = (f - mean) / sd;
-    const int w = 3, m = 3;
+    const int w = 6, m = 3;
     const double delta = 0.1, alpha = 0.9;
     std::vector<double> onsets;
     double g = flux[0];

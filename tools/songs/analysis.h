@@ -14,10 +14,11 @@ struct SpectrumEdges {
 // Welch average of 4096-point Hann-windowed power spectra of the channel mix.
 SpectrumEdges spectrumEdges(const float* interleaved, int64_t frames, int channels, int rate);
 
-// Onset times (seconds) by spectral flux: 2048-point Hann frames every 441
-// frames (10 ms at 44.1 kHz), log-compressed magnitudes, the half-wave
-// rectified rise summed over the bins, then picked as local maxima above a
-// moving mean plus a threshold (Dixon, "Onset detection revisited", 2006).
+// Onset times (seconds) by spectral flux: Hann frames of about 23 ms (1024
+// points at 44.1 kHz) every 5 ms, timed by their centre, log-compressed
+// magnitudes, the half-wave rectified rise summed over the bins, then picked
+// as local maxima within 30 ms above a moving mean plus a threshold and above
+// a decaying threshold (Dixon, "Onset detection revisited", 2006).
 std::vector<double> detectOnsets(const float* interleaved, int64_t frames, int channels, int rate);
 
 // The share of `times` with an onset within `tolerance` seconds.
