@@ -70,6 +70,26 @@ INSTANTIATE_TEST_SUITE_P(Worlds, RenderedSong, ::testing::ValuesIn(levelsWithNot
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RenderedSong);
 
+// The example levels' songs, whose first is also the menu's music, are
+// mastered like the built-in ones, so the game is one loudness throughout.
+TEST(ExampleSongs, AreAsLoudAsTheBuiltInSongs) {
+    int songs = 0;
+    for (const auto& dir : fs::directory_iterator(fs::path(ZT_ASSET_DIR) / "levels")) {
+        if (dir.path().filename() == "worlds" || !dir.is_directory()) continue;
+        for (const auto& f : fs::directory_iterator(dir.path())) {
+            if (f.path().extension() != ".ogg") continue;
+            const zt::test::Pcm pcm = zt::test::decodeSong(f.path().string());
+            ASSERT_GT(pcm.frames(), 0) << f.path();
+            EXPECT_EQ(pcm.channels, 2) << f.path() << ": a mono song plays 3 dB louder than it measures";
+            EXPECT_NEAR(integratedLoudness(pcm.samples.data(), pcm.frames(), pcm.channels, pcm.rate), kTargetLufs, 1.5)
+                << f.path();
+            EXPECT_LE(toDb(truePeak(pcm.samples.data(), pcm.frames(), pcm.channels)), kMaxTruePeakDb) << f.path();
+            ++songs;
+        }
+    }
+    EXPECT_GE(songs, 1);
+}
+
 // The player's view: a built-in level, run through a copy of the assets (the
 // way tests and installs point the game at them), plays the song rendered for
 // it; without one it says so, in the log and on screen.

@@ -1,15 +1,15 @@
-// Composes the song of every level file found one folder deep under a
+// Composes the song of every example level found one folder deep under a
 // levels folder and writes it, as Ogg Vorbis, where the level names it:
 //
 //   build-NAME/tools/songs/zt_songs assets/levels
 //
-// (no argument: the source tree's assets/levels). The built-in worlds are
-// composed with `zt_songs assets/levels/worlds`: one folder per level, named
-// by the level ("1-1", "XO-X"), each world with its own key, chords, drive and
-// lead, at a lower rate since there are 112 of them. Run it after changing an
+// (no argument: the source tree's assets/levels). Run it after changing an
 // example level: each song is composed to that level's floors and tempo
 // changes, so a path edited without a new song no longer fits its music
-// (tests/content checks that). The same level always gives the same bytes.
+// (tests/content checks that). The notes are rendered like the built-in
+// songs (render.h), at 22 kHz to keep the committed files small; the same
+// level always gives the same bytes. The built-in worlds' songs are not made
+// here: the build renders them from their song.json.
 //
 //   zt_songs --times LEVEL_FILE
 //
@@ -47,12 +47,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 22050;          // mono at 22 kHz keeps a minute of song near 300 KB
-constexpr float kQuality = 0.3f;
+constexpr int kRate = 22050;  // stereo: a minute of song near 400 KB
+constexpr float kQuality = 0.1f;
 constexpr double kMinSeconds = 40, kMaxSeconds = 90;
-constexpr int kWorldRate = 8000;
-constexpr float kWorldQuality = -0.1f;
-constexpr double kWorldMinSeconds = 25, kWorldMaxSeconds = 150;
 
 // FNV-1a: the same on every standard library, unlike std::hash.
 uint64_t nameHash(const std::string& s) {
@@ -75,49 +72,11 @@ SongStyle styleFor(const std::string& key) {
     if (auto it = styles.find(key); it != styles.end()) return it->second;
     SongStyle s;
     s.seed = nameHash(key) | 1;
-    // A built-in level ("W-N/main"): the world sets key, mode, chords and lead;
-    // the level number raises the drive.
-    const size_t dash = key.find('-');
-    if (dash != std::string::npos && key.size() > 5 && key.compare(key.size() - 5, 5, "/main") == 0) {
-        const std::string world = key.substr(0, dash);
-        const std::string level = key.substr(dash + 1, key.size() - 5 - dash - 1);
-        const uint64_t w = nameHash("world " + world);
-        static const std::vector<std::vector<int>> progressions = {
-            {0, 4, 5, 3}, {0, 5, 2, 6}, {0, 6, 5, 4}, {0, 3, 4, 3}, {0, 3, 6, 4}, {0, 5, 6, 4}, {0, 2, 3, 4}, {0, 5, 3, 4}};
-        s.root = 52 + int(w % 12);
-        s.minor = (w >> 8) % 2 == 1;
-        s.progression = progressions[(w >> 16) % progressions.size()];
-        s.timbre = int((w >> 24) % 4);
-        const int n = level == "X" ? 9 : std::atoi(level.c_str());
-        s.energy = level == "X" ? 3 : (n <= 2 ? 1 : n <= 4 ? 2 : 3);
-    }
     return s;
 }
 
-// The built-in songs share one loudness: each is scaled to the same RMS level,
-// and the few peaks that would then pass the ceiling are bent under it by a
-// soft knee. The ceiling leaves room for the encoder, whose low-rate output
-// overshoots sharp peaks by up to a sixth, so no decoded sample clips.
-constexpr float kWorldRms = 0.12f, kKnee = 0.65f, kCeiling = 0.82f;
-
-void master(std::vector<float>& samples) {
-    double sum = 0;
-    for (float v : samples) sum += double(v) * v;
-    const double rms = samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
-    if (!(rms > 1e-6)) return;
-    const float gain = float(kWorldRms / rms);
-    for (float& v : samples) {
-        float x = v * gain;
-        const float a = std::fabs(x);
-        if (a > kKnee) x = std::copysign(kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee)), x);
-        v = x;
-    }
-}
-
-bool isWorldLevel(const std::string& key) {
-    const size_t dash = key.find('-');
-    return dash != std::string::npos && dash > 0 && key.find('/') > dash;
-}
+// A level of the built-in worlds: a folder of assets/levels/worlds.
+bool isWorldLevel(const fs::path& file) { return file.parent_path().parent_path().filename() == "worlds"; }
 
 bool isLevelFile(const fs::path& p) { return p.extension() == ".qorvan" && p.filename() != "backup.qorvan"; }
 
@@ -258,37 +217,39 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const bool world = isWorldLevel(key);
-        const int rate = world ? kWorldRate : kRate;
-        Song song = compose(plan, styleFor(key), rate);
-        if (world) master(song.samples);
+        if (isWorldLevel(fs::absolute(file))) {
+            std::fprintf(stderr, "%s: a built-in world level; the build renders its song from song.json\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        const Song song = compose(plan, styleFor(key));
         for (const std::string& w : song.warnings) std::fprintf(stderr, "%s: %s\n", key.c_str(), w.c_str());
         const double lastFloor = plan.fileTime(plan.lastEntryTime());
-        if (song.samples.empty() || song.seconds() <= lastFloor) {
+        if (song.score.tracks.empty() || song.seconds() <= lastFloor) {
             std::fprintf(stderr, "%s: the song does not reach the last floor\n", key.c_str());
             ++failures;
             continue;
         }
-        const double minS = world ? kWorldMinSeconds : kMinSeconds, maxS = world ? kWorldMaxSeconds : kMaxSeconds;
-        if (song.seconds() < minS || song.seconds() > maxS)
+        if (song.seconds() < kMinSeconds || song.seconds() > kMaxSeconds)
             std::fprintf(stderr, "%s: %.1f s is outside %.0f..%.0f s; lengthen or shorten the path\n", key.c_str(),
-                         song.seconds(), minS, maxS);
+                         song.seconds(), kMinSeconds, kMaxSeconds);
 
-        // A serial fixed by the name keeps the file identical run after run.
-        const int64_t serial = int64_t(nameHash(key) & 0x7fffffff);
-        const zt::platform::OggVorbisEncoder::Tags tags = {
-            {"TITLE", plan.song}, {"ARTIST", plan.artist}, {"COMMENT", "composed by zt_songs for " + key}};
-        const std::string ogg = zt::platform::encodeOggVorbis(song.samples.data(), int64_t(song.samples.size()), 1,
-                                                              rate, world ? kWorldQuality : kQuality, tags, &error,
-                                                              serial);
-        if (ogg.empty() || !zt::platform::writeFileAtomic(out, ogg, &error)) {
+        Score score = song.score;
+        score.title = plan.song;
+        score.artist = plan.artist;
+        std::vector<float> stereo;
+        MasterReport report;
+        if (!renderScore(score, defaultSoundFont(), stereo, &error, kRate) ||
+            !masterAndWrite(std::move(stereo), score, out, report, &error, kRate, kQuality)) {
             std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
             ++failures;
             continue;
         }
-        std::printf("%-24s %4zu floors, last at %6.2f s, song %6.2f s, %3d bars, %7zu bytes -> %s\n", key.c_str(),
-                    plan.entryTimes.size(), lastFloor, song.seconds(), song.bars, ogg.size(),
-                    plan.songFilename.c_str());
+        std::error_code sizeError;
+        const auto bytes = fs::file_size(out, sizeError);
+        std::printf("%-24s %4zu floors, last at %6.2f s, song %6.2f s, %3d bars, %.2f LUFS, %.2f dBTP, %7ju bytes -> %s\n",
+                    key.c_str(), plan.entryTimes.size(), lastFloor, song.seconds(), song.bars, report.lufs,
+                    report.truePeakDb, uintmax_t(bytes), plan.songFilename.c_str());
     }
     if (levels.empty()) std::fprintf(stderr, "no level files under %s\n", root.string().c_str());
     return failures || levels.empty() ? 1 : 0;

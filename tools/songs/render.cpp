@@ -133,14 +133,15 @@ std::string defaultSongCache() {
     return std::string(home && *home ? home : "/tmp") + "/.cache/zentorra/songs";
 }
 
-bool renderScore(const Score& score, const std::string& soundFont, std::vector<float>& stereo, std::string* error) {
+bool renderScore(const Score& score, const std::string& soundFont, std::vector<float>& stereo, std::string* error,
+                 int rate) {
     // FluidSynth's informational chatter is no use in a build log; its errors are.
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
                                                                             delete_fluid_settings);
     if (!settings) return fail(error, "FluidSynth cannot start");
-    fluid_settings_setnum(settings.get(), "synth.sample-rate", kSongRate);
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
     fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);
     fluid_settings_setint(settings.get(), "synth.polyphony", 512);
     fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
@@ -157,7 +158,7 @@ bool renderScore(const Score& score, const std::string& soundFont, std::vector<f
         int order;  // note-offs before note-ons at the same frame
         int channel, key, velocity;
     };
-    const int64_t total = int64_t(std::llround(score.seconds * kSongRate));
+    const int64_t total = int64_t(std::llround(score.seconds * rate));
     auto blockOf = [](int64_t frame) { return (frame + kBlock / 2) / kBlock * kBlock; };
     std::vector<Event> events;
     for (const ScoreTrack& t : score.tracks) {
@@ -170,9 +171,9 @@ bool renderScore(const Score& score, const std::string& soundFont, std::vector<f
         fluid_synth_cc(synth.get(), ch, 91, t.reverb);
         fluid_synth_cc(synth.get(), ch, 93, t.chorus);
         for (const ScoreNote& n : t.notes) {
-            const int64_t on = int64_t(std::llround(n.start * kSongRate));
+            const int64_t on = int64_t(std::llround(n.start * rate));
             if (on >= total) continue;
-            const int64_t off = int64_t(std::llround((n.start + n.length) * kSongRate));
+            const int64_t off = int64_t(std::llround((n.start + n.length) * rate));
             events.push_back({blockOf(on), 1, ch, n.key, n.velocity});
             if (off < total) events.push_back({std::max(blockOf(off), blockOf(on)), 0, ch, n.key, 0});
         }
@@ -203,7 +204,7 @@ bool renderScore(const Score& score, const std::string& soundFont, std::vector<f
     if (!renderTo(total)) return fail(error, "FluidSynth failed while rendering");
 
     // Whatever still sounds fades out with the file.
-    const int64_t fade = std::min<int64_t>(total, int64_t(kFadeSeconds * kSongRate));
+    const int64_t fade = std::min<int64_t>(total, int64_t(kFadeSeconds * rate));
     for (int64_t i = 0; i < fade; ++i) {
         const float g = float(double(fade - i) / double(fade));
         float* f = stereo.data() + (total - fade + i) * 2;
@@ -218,7 +219,7 @@ namespace {
 // is held over a look-ahead window on both sides, released slowly, and
 // smoothed by a moving average half that wide, so it never rises above what
 // any peak within reach needs and never steps.
-void limit(std::vector<float>& x, double ceiling) {
+void limit(std::vector<float>& x, double ceiling, int rate) {
     const int64_t frames = int64_t(x.size() / 2);
     const std::vector<float> env = truePeakEnvelope(x.data(), frames, 2);
     constexpr int64_t kAhead = 64;
@@ -243,7 +244,7 @@ void limit(std::vector<float>& x, double ceiling) {
         while (q[head] < c - kAhead) ++head;
         held[size_t(c)] = need[size_t(q[head])];
     }
-    const double release = 1.0 - std::exp(-1.0 / (0.08 * kSongRate));
+    const double release = 1.0 - std::exp(-1.0 / (0.08 * rate));
     double g = 1.0;
     for (int64_t i = 0; i < frames; ++i) {
         g = std::min(double(held[size_t(i)]), g + (1.0 - g) * release);
@@ -279,9 +280,9 @@ bool decodeOgg(const std::string& path, std::vector<float>& out, std::string* er
 }  // namespace
 
 bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::string& outPath, MasterReport& report,
-                    std::string* error) {
+                    std::string* error, int rate, float quality) {
     const int64_t frames = int64_t(stereo.size() / 2);
-    const double measured = integratedLoudness(stereo.data(), frames, 2, kSongRate);
+    const double measured = integratedLoudness(stereo.data(), frames, 2, rate);
     if (!std::isfinite(measured)) return fail(error, "the song is silent");
     report.gainDb = kTargetLufs - measured;
     double ceilingDb = kLimiterCeilingDb;
@@ -297,19 +298,19 @@ bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::st
             y = stereo;
             const float g = float(fromDb(gainDb));
             for (float& v : y) v *= g;
-            limit(y, fromDb(ceilingDb));
-            const double l = integratedLoudness(y.data(), frames, 2, kSongRate);
+            limit(y, fromDb(ceilingDb), rate);
+            const double l = integratedLoudness(y.data(), frames, 2, rate);
             if (std::fabs(l - kTargetLufs) < 0.1) break;
             gainDb += kTargetLufs - l;
         }
         std::string e;
-        const std::string ogg = platform::encodeOggVorbis(y.data(), frames, 2, kSongRate, kSongQuality, tags, &e, serial);
+        const std::string ogg = platform::encodeOggVorbis(y.data(), frames, 2, rate, quality, tags, &e, serial);
         if (ogg.empty()) return fail(error, "cannot encode: " + e);
         if (!platform::writeFileAtomic(outPath, ogg, &e)) return fail(error, e);
         std::vector<float> decoded;
         if (!decodeOgg(outPath, decoded, error)) return false;
         const int64_t n = int64_t(decoded.size() / 2);
-        report.lufs = integratedLoudness(decoded.data(), n, 2, kSongRate);
+        report.lufs = integratedLoudness(decoded.data(), n, 2, rate);
         report.truePeakDb = toDb(truePeak(decoded.data(), n, 2));
         if (report.truePeakDb <= kMaxTruePeakDb - 0.05) return true;
         // The encoder overshot the limiter: lower the ceiling by as much and again.

@@ -67,8 +67,9 @@ constexpr double kMaxTruePeakDb = -1.0;
 // The SoundFont the songs are rendered with: ZT_SOUNDFONT, else Debian's.
 std::string defaultSoundFont();
 
-// Renders the notes as interleaved stereo at kSongRate, the last 0.5 s faded.
-bool renderScore(const Score& score, const std::string& soundFont, std::vector<float>& stereo, std::string* error);
+// Renders the notes as interleaved stereo, the last 0.5 s faded.
+bool renderScore(const Score& score, const std::string& soundFont, std::vector<float>& stereo, std::string* error,
+                 int rate = kSongRate);
 
 struct MasterReport {
     double gainDb = 0;       // before the limiter
@@ -79,7 +80,7 @@ struct MasterReport {
 
 // Masters, encodes and writes `stereo` to `outPath` (atomically).
 bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::string& outPath, MasterReport& report,
-                    std::string* error);
+                    std::string* error, int rate = kSongRate, float quality = kSongQuality);
 
 // The whole way from a song.json to an Ogg file, through a cache folder of
 // finished files keyed by the notes, the renderer's recipe and the SoundFont
