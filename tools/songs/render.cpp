@@ -316,7 +316,11 @@ bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::st
         // The encoder overshot the limiter: lower the ceiling by as much and again.
         ceilingDb -= report.truePeakDb - (kMaxTruePeakDb - 0.1);
     }
-    return fail(error, "the true peak stays above " + std::to_string(kMaxTruePeakDb) + " dBTP");
+    // No file rather than one that breaks the limit (the build then renders again).
+    std::remove(outPath.c_str());
+    char what[96];
+    std::snprintf(what, sizeof what, "the true peak stays at %.2f dBTP, above %.1f", report.truePeakDb, kMaxTruePeakDb);
+    return fail(error, what);
 }
 
 bool renderSongFile(const std::string& jsonPath, const std::string& outPath, const std::string& soundFont,
