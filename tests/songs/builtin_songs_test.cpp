@@ -20,6 +20,14 @@
 namespace fs = std::filesystem;
 using namespace zt::songs;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZT_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZT_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 const fs::path kWorlds = fs::path(ZT_ASSET_DIR) / "levels" / "worlds";
@@ -38,6 +46,12 @@ class RenderedSong : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RenderedSong, IsLoudEnoughBrightAndHeardOnThePresses) {
     const std::string level = GetParam();
+#ifdef ZT_SANITIZED
+    // Measuring a song is arithmetic over its decoded samples, some 15 s a song
+    // under the sanitizers: the checked build measures the boss levels only.
+    if (level.size() < 2 || level.compare(level.size() - 2, 2, "-X") != 0)
+        GTEST_SKIP() << "measured in the plain build";
+#endif
     const fs::path song = fs::path(ZT_RENDERED_DIR) / "levels" / "worlds" / level / "song.ogg";
     const zt::test::Pcm pcm = zt::test::decodeSong(song.string());
     ASSERT_GT(pcm.frames(), 0) << song << " was not rendered or does not decode";
