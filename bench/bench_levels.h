@@ -4,10 +4,13 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/press_script.h"
 #include "core/scr_controller.h"
@@ -106,22 +109,33 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 // The headless game: null display, null audio following the frame loop,
 // scripted input with auto-play, and the play-and-edit scene on a level file.
+// The engine as the shipped headless game sets it up, with the game's services.
+inline void startHeadlessEngine() {
+    platform::keepFreedMemoryForReuse();  // as the app does
+    platform::Log::setQuiet(true);
+    scratchDir();
+    platform::Engine::reset();
+    platform::Tweens::reset();
+    GCS::setCheckpointNum(0);
+    platform::Display::open(platform::DisplayKind::Null);
+    // As the shipped game without --audio-out: the mix is not kept.
+    platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 256, false});
+    platform::AudioEngine::followFrameLoop(true);
+    platform::Input::install();
+    platform::installTweenUpdates();
+    installGame();
+}
+
+inline void stopHeadlessEngine() {
+    platform::Engine::reset();
+    platform::AudioEngine::shutdown();
+    platform::Display::close();
+}
+
 class HeadlessGame {
 public:
     explicit HeadlessGame(const std::string& levelPath) {
-        platform::keepFreedMemoryForReuse();  // as the app does
-        platform::Log::setQuiet(true);
-        scratchDir();
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        GCS::setCheckpointNum(0);
-        platform::Display::open(platform::DisplayKind::Null);
-        // As the shipped game without --audio-out: the mix is not kept.
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 256, false});
-        platform::AudioEngine::followFrameLoop(true);
-        platform::Input::install();
-        platform::installTweenUpdates();
-        installGame();
+        startHeadlessEngine();
         std::string why;
         if (!scenes::openLevelFile(levelPath, why)) {
             platform::Log::setQuiet(false);
@@ -133,9 +147,7 @@ public:
     }
     ~HeadlessGame() {
         script_.reset();
-        platform::Engine::reset();
-        platform::AudioEngine::shutdown();
-        platform::Display::close();
+        stopHeadlessEngine();
     }
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
@@ -157,5 +169,45 @@ public:
 private:
     std::unique_ptr<PressScript> script_;
 };
+
+// The editor opened on a level file, as `zentorra --edit FILE` opens it.
+class HeadlessEditor {
+public:
+    explicit HeadlessEditor(const std::string& levelPath) {
+        startHeadlessEngine();
+        scenes::openInEditor(levelPath);
+        platform::SceneManager::loadScene(GCNS::sceneEditor);
+    }
+    ~HeadlessEditor() { stopHeadlessEngine(); }
+    HeadlessEditor(const HeadlessEditor&) = delete;
+    HeadlessEditor& operator=(const HeadlessEditor&) = delete;
+
+    // Steps until the editor has opened the level and takes edits.
+    static scnEditor* open(int maxFrames = 50) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (scnEditor* e = scnEditor::instance(); e && e->initialized) return e;
+            HeadlessGame::step();
+        }
+        return nullptr;
+    }
+};
+
+// The player's load of a level file (the median of `runs`), each into a fresh
+// play-and-edit scene, as a level chosen from the level select loads.
+inline double playLoadSeconds(const std::string& path, int runs) {
+    HeadlessGame game(path);
+    GCS::customLevelPaths.clear();
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        platform::SceneManager::loadSceneNow(GCNS::sceneEditor);
+        HeadlessGame::step();
+        CustomLevel* player = CustomLevel::instance();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!player || !player->LoadAndPlayLevel(path)) return -1;
+        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
 
 }  // namespace zt::bench

@@ -5,13 +5,19 @@
 //
 // Goals, printed as "x_goal" (at most 1 meets it): 10,000 floors with 5,000
 // timed effects within 0.1 s; 50,000 floors with 5,000 Flash events within 0.5 s.
+// "of_json_read" is the load's time over our JSON reader's on the same text,
+// read in the same run (goal at most 10; "x_goal_json" is that share over 10).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "bench_levels.h"
 #include "core/ffx_base.h"
 #include "core/scr_level_maker.h"
+#include "platform/core/paths.h"
+#include "platform/json/json.h"
 
 using namespace zt;
 using namespace zt::bench;
@@ -26,6 +32,12 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
     // The scene loads the file by itself three frames in; the timed loads below
     // go into fresh scenes that wait for a file.
     GCS::customLevelPaths.clear();
+    std::string text;
+    if (!platform::readFile(path, text)) {
+        state.SkipWithError("the level file cannot be read back");
+        return;
+    }
+    std::vector<double> reads;
     double total = 0;
     int64_t runs = 0;
     size_t effects = 0;
@@ -45,11 +57,22 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
         }
         state.PauseTiming();
         if (scrVfxPlus* v = scrVfxPlus::instance()) effects = v->effects.size();
+        const auto r0 = std::chrono::steady_clock::now();
+        {
+            platform::json::ReadResult doc = platform::json::read(text);
+            benchmark::DoNotOptimize(doc);
+        }
+        reads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
         state.ResumeTiming();
     }
     state.counters["floors"] = Floors;
     state.counters["timeline"] = double(effects);
     state.counters["x_goal"] = total / double(runs) / goalSeconds;
+    std::sort(reads.begin(), reads.end());
+    const double read = reads[reads.size() / 2];
+    state.counters["json_read_ms"] = read * 1e3;
+    state.counters["of_json_read"] = total / double(runs) / read;
+    state.counters["x_goal_json"] = total / double(runs) / read / 10;
 }
 
 void BM_Load10000With5000Effects(benchmark::State& s) { BM_Load<10000, 5000, EffectMix::Mixed>(s, 0.1); }

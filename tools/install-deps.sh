@@ -16,7 +16,10 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   clang-16 libclang-rt-16-dev libjpeg-turbo-progs
+  zenity
 )
+# zenity gives the editor the desktop's file dialogs; without it (or kdialog)
+# the game shows its own file picker.
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -14,10 +15,17 @@
 #include "core/scr_misc.h"
 #include "core/timing_tools.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "foundation/player_notice.h"
+#include "foundation/prefs_json.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
+#include "platform/core/instance_lock.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "platform/core/memory.h"
+#include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/desktop/file_dialog.h"
@@ -116,6 +124,25 @@ int run(const std::vector<std::string>& args) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    // One game per data folder: a second one says so and exits before it has
+    // read or written anything it could overwrite.
+    InstanceLock dataLock;
+    std::string lockError;
+    switch (dataLock.acquire(Paths::dataDir(), &lockError)) {
+    case InstanceLock::Outcome::Held:
+        break;
+    case InstanceLock::Outcome::TakenByAnother: {
+        if (PrefsJson::SavefileExists()) PrefsJson::Load();  // for the player's language only
+        const std::string text = KvString::Get("status.alreadyRunning");
+        std::fprintf(stderr, "zentorra: %s (%s)\n", text.c_str(), Paths::dataDir().c_str());
+        if (!o.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zentorra", text.c_str(), nullptr);
+        return 1;
+    }
+    case InstanceLock::Outcome::Unavailable:
+        Log::warning("The data folder cannot be locked against a second copy of the game (" + lockError + ").");
+        break;
+    }
+
     std::unique_ptr<InputScriptPlayer> input;
     if (!o.input.empty()) {
         std::vector<ScriptedInput> events;
@@ -195,9 +222,16 @@ int run(const std::vector<std::string>& args) {
         if (scenes::openLevelFile(o.levelFile, why)) {
             first = GCNS::sceneEditor;
         } else {
-            // The log puts the reason on the error dialog. A headless run with
-            // nothing to look at (no frame limit, no input script) stops here.
-            Log::error("Cannot play the level file: " + why);
+            // The player's file, not a fault of the game: a notice on the level
+            // select names it and says why. A headless run with nothing to look
+            // at (no frame limit, no input script) stops here.
+            Log::warning("Cannot play the level file: " + why);
+            const std::string name = std::filesystem::path(o.levelFile).filename().string();
+            std::string reason = why;
+            if (const size_t colon = reason.find(": "); colon != std::string::npos && reason.find(name) < colon)
+                reason = reason.substr(colon + 2);  // the message starts with the file's full path
+            PlayerNotice::Post(KvUtils::ReplaceAll(
+                KvUtils::ReplaceAll(KvString::Get("notice.levelRefused"), "[file]", name), "[reason]", reason));
             levelFileFailed = true;
             if (o.headless && o.frames < 0 && o.input.empty()) {
                 Engine::reset();
@@ -232,6 +266,7 @@ int run(const std::vector<std::string>& args) {
     double elapsed = 0;  // game seconds from the start, the input script's clock
     bool shotTaken = false;
     bool levelEnded = false;
+    std::vector<float> frameMs;
     while (!Engine::quitRequested()) {
         auto frameStart = Clock::now();
         bool lastFrame = o.frames >= 0 && frame + 1 >= o.frames;
@@ -246,6 +281,8 @@ int run(const std::vector<std::string>& args) {
         if (input)
             input->applyDue(elapsed, Screen::width(), Screen::height(), handleWindowEvent, desktop::queueAnswer);
         Engine::step(dt);
+        if (!o.frameTimes.empty())
+            frameMs.push_back(std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count());
         ++frame;
         // With an input script the run goes on past a level's end until the
         // script has played out (a press after a win travels on).
@@ -264,11 +301,19 @@ int run(const std::vector<std::string>& args) {
         });
         Display::renderNow();
     }
+    if (!o.frameTimes.empty()) {
+        std::string text;
+        for (float ms : frameMs) text += std::to_string(ms) + "\n";
+        if (!writeFileAtomic(o.frameTimes, text))
+            std::fprintf(stderr, "zentorra: the frame times could not be written to %s\n", o.frameTimes.c_str());
+    }
     // The sounds of the level's end ring out instead of being cut off.
     if (levelEnded && !o.audioOut.empty()) AudioEngine::ringOut();
 
     int status = 0;
-    if (script) {
+    // A refused level file was never played: what a result line would report
+    // is the scene behind the error, so there is none.
+    if (script && !levelFileFailed) {
         const PlayResult r = PlayResult::current();
         std::printf("%s\n", r.line().c_str());
         std::fflush(stdout);

@@ -44,6 +44,7 @@ std::string usage() {
            "  --speed-trial X       play the level as a speed trial at multiplier X (0.5 to 3)\n"
            "  --screenshot FILE     write the last frame as a PNG\n"
            "  --audio-out FILE      write everything the null audio device mixed as a WAV\n"
+           "  --frame-times FILE    write how long each frame took (milliseconds, one frame a line)\n"
            "  --autoplay            let the game press for you\n"
            "  --metronome           click on every beat of a level's song\n"
            "  --benchmark           play the level by itself and search for the largest resolution that\n"
@@ -123,6 +124,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!value(o.audioOut)) return std::nullopt;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return std::nullopt;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             size_t x = v.find('x');

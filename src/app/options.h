@@ -14,6 +14,7 @@ struct Options {
     double speedTrial = 0;        // play the scene's level as a speed trial at this multiplier; 0 = not
     std::string screenshot;       // write the last frame here (PNG)
     std::string audioOut;         // write what the null audio device mixed here (WAV)
+    std::string frameTimes;       // write each frame's wall time here, in milliseconds, one a line
     std::string levelFile;
     bool edit = false;                    // open the level editor
     std::optional<std::string> editFile;  // on this file (a new level when it does not exist yet)

@@ -14,6 +14,7 @@
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_constants.h"
+#include "foundation/kv_editor_keys.h"
 #include "foundation/kv_input.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
@@ -40,7 +41,6 @@ std::vector<Key> typed(std::string_view letters) {
 }
 
 bool shiftHeld() { return Input::getKey(Key::LeftShift) || Input::getKey(Key::RightShift); }
-bool controlHeld() { return Input::getKey(Key::LeftControl) || Input::getKey(Key::RightControl); }
 
 void whiteFlash() { scrFlash::Flash(Color::white()); }
 
@@ -84,7 +84,7 @@ bool scrController::TogglePauseGame() {
         // The menu closes first: it saves what its page changed, and a preset
         // picked for a new audio output is not one of those.
         hidePauseMenu();
-        if (CalibrationPresets::HasAudioOutputChanged()) CalibrationPresets::UpdateCurrentAudioOutput();
+        CheckForAudioOutputChange();
     } else {
         showPauseMenu(false);
     }
@@ -246,14 +246,14 @@ void scrController::CheckKeys() {
         }
     }
 
-    if (!gameworld && controlHeld() && shiftHeld()) {
-        if (Input::getKeyDown(Key::C))
+    if (!gameworld) {
+        if (KvEditorKeys::CheckForKeyCombo(true, true, Key::C))
             PortalTravelAction(CustomLevelsScene);
-        else if (Input::getKeyDown(Key::E))
+        else if (KvEditorKeys::CheckForKeyCombo(true, true, Key::E))
             PortalTravelAction(EditorScene);
     }
 
-    if (controlHeld() && shiftHeld() && Input::getKeyDown(Key::D)) {
+    if (KvEditorKeys::CheckForKeyCombo(true, true, Key::D)) {
         ++numTimesSfxToggled;
         if (numTimesSfxToggled == 25) {
             GCS::playDeathSound = GCS::playWilhelm = true;

@@ -102,6 +102,7 @@ public:
     platform::Handle<scrPlanet> chosenplanet, redPlanet, bluePlanet;
     double speed = 1.0;
     int menuPhase = 0;  // the step of a menu scene's flow, set by its landing effects
+    int clearwarning = 0;  // the web build's hold-to-erase: 0 none, 1 holding, 2 about to erase
     // The planet rides a moving floor of a menu scene this frame.
     bool moving = false;
     bool isCW = true;

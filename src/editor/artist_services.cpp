@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/json/reader.h"
+#include "platform/prefs/prefs.h"
 
 namespace zt {
 
@@ -85,8 +86,14 @@ std::optional<std::vector<std::shared_ptr<ArtistData>>> ParseArtistList(const st
     return out;
 }
 
-std::string EditorWebServices::fileServer() { return withoutSlash(KvConstants::data().artistFileServerUrl); }
-std::string EditorWebServices::webSite() { return withoutSlash(KvConstants::data().artistWebsiteUrl); }
+// The addresses are preferences (prefs.txt), so a maker's own server or a
+// local test server can stand in; the constants asset gives the defaults.
+std::string EditorWebServices::fileServer() {
+    return withoutSlash(Prefs::getString(FileServerPref, KvConstants::data().artistFileServerUrl));
+}
+std::string EditorWebServices::webSite() {
+    return withoutSlash(Prefs::getString(WebsitePref, KvConstants::data().artistWebsiteUrl));
+}
 std::string EditorWebServices::webService() { return withoutSlash(KvConstants::data().artistWebServiceUrl); }
 
 std::string EditorWebServices::verifiedArtistsPath() {

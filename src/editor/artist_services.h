@@ -47,6 +47,9 @@ class EditorWebServices : public QorBase {
 public:
     static constexpr const char* AllArtists = " ";
     static constexpr const char* ListPath = "/qorvan_dump/qorvan_artists.json";
+    // Preferences holding the file server's and the web site's addresses.
+    static constexpr const char* FileServerPref = "artistFileServerUrl";
+    static constexpr const char* WebsitePref = "artistWebsiteUrl";
     static constexpr int64_t MaxListBytes = int64_t(4) << 20;
     static constexpr double ListTimeout = 20, ConnectTimeout = 5;
     // The list: absent until a download succeeds (and while one runs).

@@ -154,11 +154,22 @@ void PropertyControl_File::BrowseFile() {
                       false);
         return;
     }
-    std::optional<std::string> picked;
-    if (name == "songFilename") picked = U::ShowFileSelectorForAudio("Import Song", -1);
-    else if (image) picked = U::ShowFileSelectorForImage("Import Image", -1);
-    else if (name == "bgVideo") picked = U::ShowFileSelectorForVideo("Import Video", -1);
-    else return;
+    // The answer may come on a later frame: the control may be gone by then.
+    Handle<PropertyControl_File> self(this);
+    auto done = [self](std::optional<std::string> picked) {
+        if (PropertyControl_File* c = self.get()) c->UsePickedFile(picked);
+    };
+    if (name == "songFilename") U::ShowFileSelectorForAudio("Import Song", -1, done);
+    else if (image) U::ShowFileSelectorForImage("Import Image", -1, done);
+    else if (name == "bgVideo") U::ShowFileSelectorForVideo("Import Video", -1, done);
+}
+
+void PropertyControl_File::UsePickedFile(const std::optional<std::string>& picked) {
+    scnEditor* ed = scnEditor::instance();
+    LevelEvent* e = boundEvent();
+    if (!ed || !e || !propertyInfo) return;
+    const std::string name = propertyInfo->name;
+    const bool image = isImageProperty(name);
     if (!picked || picked->empty()) return;
     if (*picked == filename) {
         Log::info("Old filename and new one are the same.");
@@ -172,7 +183,8 @@ void PropertyControl_File::BrowseFile() {
             inputField->setTextWithoutNotify(filename);
             ed->UpdateSongAndLevelSettings();
         } else {
-            ed->songToConvert = filename;
+            // The picker hands back the name inside the level's folder; the conversion reads the file there.
+            ed->songToConvert = LevelData::ResolveLevelFile(ed->levelPath(), filename).value_or(filename);
             ed->ShowPopup(true, scnEditor::PopupType::OggEncode, false);
         }
     } else if (image) {

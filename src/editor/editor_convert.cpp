@@ -8,11 +8,10 @@
 
 #include "editor/editor_look.h"
 #include "editor/scn_editor.h"
-#include "foundation/audio_manager.h"
 #include "foundation/kv_string.h"
 #include "foundation/ogg_conversion.h"
-#include "foundation/song_loading.h"
 #include "platform/core/gameobject.h"
+#include "platform/audio/audio_loader.h"
 #include "platform/core/log.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
@@ -67,15 +66,13 @@ Routine scnEditor::ConvertSongToOggCo() {
         ShowPopup(false, PopupType::OggEncode, false);
         co_return;
     }
-    AudioManager* am = audioManager();
-    const std::string key = ExternalClipKey(source.string());
-    auto loaded = std::make_shared<KvAudioLoadResult>();
-    if (am) co_await am->FindOrLoadAudioClipExternal(source.string(), false, 0, loaded);
-    std::shared_ptr<AudioClip> clip;
-    if (am)
-        if (auto it = am->audioLib.find(key); it != am->audioLib.end()) clip = it->second;
-    if (!clip) {
-        Log::warning("Editor: Cannot load " + source.string() + " for the conversion");
+    // The encoder reads the whole clip: decoded at once, never streamed as
+    // the song player's clips are.
+    AudioLoadResult loaded = loadAudioClip(source.string(), AudioType::Auto, false);
+    std::shared_ptr<AudioClip> clip = loaded ? loaded.clip : nullptr;
+    if (!clip || clip->samples() == 0) {
+        Log::warning("Editor: Cannot load " + source.string() + " for the conversion" +
+                     (loaded.message.empty() ? std::string() : ": " + loaded.message));
         buttons(true);
         ShowPopup(true, PopupType::ConversionError, true);
         co_return;
@@ -84,7 +81,6 @@ Routine scnEditor::ConvertSongToOggCo() {
     auto outcome = std::make_shared<OggEncodeOutcome>();
     co_await AudioclipToOggEncoder::EncodeToOgg(clip, 0, clip->length(), result.string(),
                                                 [this](float p) { oggConCallback(p); }, outcome);
-    if ((am = audioManager())) am->audioLib.erase(key);
     buttons(true);
     if (ui::Text* t = oggConversionBarText.get()) t->setText(KvString::Get("editor.dialog.convert"));
     if (!outcome->written) {

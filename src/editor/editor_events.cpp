@@ -54,8 +54,10 @@ void scnEditor::AddEventAtSelected(LevelEventType eventType) {
         return;
     }
     if (AddEvent(k, eventType)) {
-        if (CountEventsOnFloor(k, eventType) == 1) DecideInspectorTabsAtSelected();
-        ShowFloorEventsPage(eventType);
+        // The new event is the type's last on the floor: that is the one shown.
+        const int count = CountEventsOnFloor(k, eventType);
+        if (count == 1) DecideInspectorTabsAtSelected();
+        ShowFloorEventsPage(eventType, count - 1);
         ApplyEventsToFloors();
         ShowEventIndicators(FloorAt(k));
     }

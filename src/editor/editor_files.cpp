@@ -8,6 +8,7 @@
 #include <set>
 
 #include "editor/editor_utils.h"
+#include "editor/file_picker.h"
 #include "editor/scn_editor.h"
 #include "editor/inspector.h"
 #include "foundation/discord_controller.h"
@@ -52,17 +53,17 @@ void namedAssets(const LevelData& level, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::string scnEditor::askForLevelPath() {
-    desktop::SaveFileRequest req;
+void scnEditor::askForLevelPath(std::function<void(const std::string&)> done) {
+    FilePickRequest req;
     req.title = KvString::Get("editor.dialog.saveLevel");
+    req.save = true;
     req.startFolder = Persistence::GetLastUsedFolder();
     req.defaultName = "level";
     req.extension = "qorvan";
-    req.filterName = KvString::Get("editor.dialog.levelFileFormat");
-    const desktop::DialogResult r = desktop::saveFile(req);
-    if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed)
-        Log::warning("No file dialog: " + r.message);
-    return r ? editor::KvEditorUtils::PathFromDialogEntry(r.path()) : std::string();
+    req.filters.push_back({KvString::Get("editor.dialog.levelFileFormat"), {"qorvan"}});
+    FilePicker::Ask(req, [done = std::move(done)](const std::string& path) {
+        done(path.empty() ? path : editor::KvEditorUtils::PathFromDialogEntry(path));
+    });
 }
 
 bool scnEditor::insideScratchFolder(const std::string& path) const {
@@ -73,16 +74,17 @@ bool scnEditor::insideScratchFolder(const std::string& path) const {
 }
 
 void scnEditor::OpenLevel() {
-    desktop::OpenFileRequest req;
+    FilePickRequest req;
     req.title = KvString::Get("editor.dialog.openFile");
     req.startFolder = Persistence::GetLastUsedFolder();
     req.filters.push_back({KvString::Get("editor.dialog.levelFileFormat"), {"qorvan"}});
-    const desktop::DialogResult r = desktop::openFile(req);
-    if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed)
-        Log::warning("No file dialog: " + r.message);
-    if (r && !r.path().empty()) OpenLevelAt(editor::KvEditorUtils::PathFromDialogEntry(r.path()));
     ShowFileActionsPanel(false);
     ShowShortcutsPanel(false);
+    Handle<scnEditor> self(this);
+    FilePicker::Ask(req, [self](const std::string& path) {
+        if (scnEditor* ed = self.get(); ed && !path.empty())
+            ed->OpenLevelAt(editor::KvEditorUtils::PathFromDialogEntry(path));
+    });
 }
 
 void scnEditor::OpenRecent() {
@@ -103,6 +105,8 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
         return false;
     }
     setFileName(path);
+    // Saves of an earlier run that was killed mid-write left their temporaries here.
+    platform::removeStaleTemporaries(fs::path(path).parent_path().string());
     Persistence::UpdateLastUsedFolder(path);
     Persistence::UpdateLastOpenedLevel(path);
     version = c->levelData.version;
@@ -114,7 +118,9 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
     UpdateSongAndLevelSettings();
     c->ReloadAssets();
     refreshPresence();
-    ShowNotification(notification("levelLoaded"));
+    // What the load changed says more than that it loaded.
+    if (!c->clampedOffsets.empty()) c->NoticeClampedOffsets();
+    else ShowNotification(notification("levelLoaded"));
     return true;
 }
 
@@ -132,10 +138,18 @@ void scnEditor::SaveLevel() {
 }
 
 void scnEditor::SaveLevelAs() {
+    if (!customLevel()) return;
+    ShowFileActionsPanel(false);
+    ShowShortcutsPanel(false);
+    Handle<scnEditor> self(this);
+    askForLevelPath([self](const std::string& chosen) {
+        if (scnEditor* ed = self.get(); ed && !chosen.empty()) ed->SaveLevelAt(chosen);
+    });
+}
+
+void scnEditor::SaveLevelAt(const std::string& chosen) {
     CustomLevel* c = customLevel();
     if (!c) return;
-    const std::string chosen = askForLevelPath();
-    if (chosen.empty()) return;
     const std::string previous = c->levelPath;
     if (insideScratchFolder(previous)) moveScratchAssets(previous, chosen);
     c->levelPath = chosen;
@@ -146,8 +160,6 @@ void scnEditor::SaveLevelAs() {
     std::string error;
     if (levelData().SaveLevel(chosen, &error)) ShowNotification(notification("levelSaved"));
     else ShowNotification(withReason(notification("saveFailed"), error));
-    ShowFileActionsPanel(false);
-    ShowShortcutsPanel(false);
 }
 
 void scnEditor::moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath) {
@@ -171,20 +183,27 @@ void scnEditor::NewLevel() {
     ClearSelectedObject();
     ShowFileActionsPanel(false);
     ShowShortcutsPanel(false);
+    if (!customLevel()) return;
+    Handle<scnEditor> self(this);
+    askForLevelPath([self](const std::string& chosen) {
+        // A cancelled choice keeps the level and its file.
+        if (scnEditor* ed = self.get(); ed && !chosen.empty()) ed->NewLevelAt(chosen);
+    });
+}
+
+void scnEditor::NewLevelAt(const std::string& chosen) {
     CustomLevel* c = customLevel();
     if (!c) return;
-    const std::string chosen = askForLevelPath();
-    // A cancelled dialog keeps the level and its file.
-    if (chosen.empty()) return;
     c->levelPath = chosen;
     setFileName(chosen);
     Persistence::UpdateLastUsedFolder(chosen);
     Persistence::UpdateLastOpenedLevel(chosen);
-    std::string error;
-    if (!levelData().SaveLevel(chosen, &error)) ShowNotification(withReason(notification("saveFailed"), error));
+    // The file gets the new, empty level, not the one being left.
     ResetLevel();
     undoStates.clear();
     redoStates.clear();
+    std::string error;
+    if (!levelData().SaveLevel(chosen, &error)) ShowNotification(withReason(notification("saveFailed"), error));
 }
 
 void scnEditor::ResetLevel() {
@@ -286,7 +305,7 @@ void scnEditor::ShowExportWindow() {
     }
     const std::string song = levelData().songFilename();
     if (SongNeedsConversion(song)) {
-        songToConvert = (fs::path(levelPath()).parent_path() / song).string();
+        songToConvert = LevelData::ResolveLevelFile(levelPath(), song).value_or(song);
         ShowPopup(true, PopupType::OggEncode, false);
         return;
     }
@@ -363,20 +382,26 @@ std::vector<std::pair<std::string, std::string>> scnEditor::GetExportLevelFiles(
 
 void scnEditor::ExportLevel(bool uploadToSteam) {
     Log::dev("Exporting the level (upload " + std::string(uploadToSteam ? "on" : "off") + ")");
-    desktop::SaveFileRequest req;
+    FilePickRequest req;
     req.title = KvString::Get("editor.dialog.exportLevel");
+    req.save = true;
     req.startFolder = Persistence::GetLastUsedFolder();
     req.defaultName = "level";
     req.extension = GCS::levelZipExtension;
-    req.filterName = KvString::Get("editor.dialog.levelPackageFormat");
-    const desktop::DialogResult r = desktop::saveFile(req);
-    if (!r || r.path().empty()) {
-        if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed)
-            Log::warning("No file dialog: " + r.message);
-        Log::info("Export cancelled!");
-        return;
-    }
-    const std::string zipPath = editor::KvEditorUtils::PathFromDialogEntry(r.path());
+    req.filters.push_back({KvString::Get("editor.dialog.levelPackageFormat"), {GCS::levelZipExtension}});
+    Handle<scnEditor> self(this);
+    FilePicker::Ask(req, [self](const std::string& path) {
+        scnEditor* ed = self.get();
+        if (!ed) return;
+        if (path.empty()) {
+            Log::info("Export cancelled!");
+            return;
+        }
+        ed->ExportLevelTo(editor::KvEditorUtils::PathFromDialogEntry(path));
+    });
+}
+
+void scnEditor::ExportLevelTo(const std::string& zipPath) {
     std::vector<archive::PackItem> items;
     std::set<std::string> names;
     for (auto& [source, name] : GetExportLevelFiles(GetExportLevelTempDirectory()))

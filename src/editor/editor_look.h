@@ -43,6 +43,17 @@ inline Button* button(Transform* parent, const std::string& name, Vec2 size, Vec
     return b;
 }
 
+// A caption that keeps to one line, smaller when a language runs longer than the button.
+inline void fitCaption(Button* b, int minSize = 10) {
+    if (!b) return;
+    if (Text* t = b->gameObject()->getComponentInChildren<Text>()) {
+        t->setHorizontalOverflow(HorizontalWrapMode::Overflow);
+        t->setResizeTextMinSize(minSize);
+        t->setResizeTextMaxSize(t->fontSize());
+        t->setResizeTextForBestFit(true);
+    }
+}
+
 inline void caption(Button* b, const std::string& s) {
     if (b)
         if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->setText(s);

@@ -5,6 +5,8 @@
 // takes them away with the floors.
 #pragma once
 #include <memory>
+#include <unordered_map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,8 +64,11 @@ struct EditorOverlays {
     platform::Handle<platform::GameObject> eventCircle, floorConnectors;
     std::vector<platform::Handle<platform::GameObject>> floorConnectorGOs, floorNumGOs, indicators;
     std::vector<platform::Handle<FloorDirectionButton>> keys;
-    // The colour each pulsing or flashing tile had before; put back when it stops.
-    std::vector<std::pair<platform::Handle<scrFloor>, platform::Color>> tileColors;
+    // The colour each pulsing tile had before, by floor; put back when it stops.
+    std::unordered_map<const scrFloor*, std::pair<platform::Handle<scrFloor>, platform::Color>> tileColors;
+    // The weight every tile that started pulsing in one frame follows, and that frame.
+    std::shared_ptr<float> pulseWeight;
+    int64_t pulseFrame = -1;
     platform::Color lineGreen{0.4f, 1, 0.4f, 1}, lineYellow{1, 1, 0.4f, 1}, linePurple{0.75f, 0.5f, 1, 1},
         lineBlue{0.4f, 0.4f, 1, 1};
 

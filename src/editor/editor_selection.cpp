@@ -10,6 +10,7 @@
 #include "editor/editor_overlays.h"
 #include "editor/scn_editor.h"
 #include "platform/core/gameobject.h"
+#include "platform/core/time.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/shortcuts.h"
 
@@ -35,11 +36,12 @@ namespace {
 // A pulse never ends by itself, so it is stopped where it is, not completed.
 void whiteTiles(EditorOverlays* o) {
     if (!o) return;
-    for (auto& [h, c] : o->tileColors)
-        if (scrFloor* f = h.get())
+    for (auto& [key, saved] : o->tileColors)
+        if (scrFloor* f = saved.first.get())
             if (SpriteRenderer* tile = f->floorsprite.get()) {
                 Tweens::kill(tile);
-                tile->setColor(c);
+                tile->clearColorBlend();
+                tile->setColor(saved.second);
             }
     o->tileColors.clear();
 }
@@ -145,21 +147,33 @@ void scnEditor::ShowSelectedColor(scrFloor* floor) {
     if (!tile) return;
     Color own = tile->color();
     if (overlays) {
-        auto it = std::find_if(overlays->tileColors.begin(), overlays->tileColors.end(),
-                               [&](const auto& p) { return p.first.get() == floor; });
-        if (it != overlays->tileColors.end()) own = it->second;
-        else overlays->tileColors.emplace_back(floor, own);
+        auto [it, added] = overlays->tileColors.try_emplace(floor, floor, own);
+        if (!added && it->second.first.get() == floor) own = it->second.second;
+        else it->second = {Handle<scrFloor>(floor), own};
     }
     Tweens::kill(tile);
     const auto [a, b] = SelectedColors(own);
     tile->setColor(a);
-    Handle<SpriteRenderer> h(tile);
-    selectedColorTween = tween::to([h, a = a] { return h.get() ? h.get()->color() : a; },
-                                   [h](Color c) { if (SpriteRenderer* t = h.get()) t->setColor(c); }, b, 1.0f)
-                             .setEase(Ease::InOutSine)
-                             .setLoops(-1, LoopType::Yoyo)
-                             .setUpdate(true)
-                             .setTarget(tile);
+    // Tiles that start pulsing in the same frame pulse in step: one animation
+    // of a shared weight drives them all, so a frame costs the same however
+    // many floors are selected.
+    std::shared_ptr<float> weight;
+    if (overlays && overlays->pulseWeight && overlays->pulseFrame == Time::frameCount() &&
+        *overlays->pulseWeight == 0 && selectedColorTween.isActive()) {
+        weight = overlays->pulseWeight;
+    } else {
+        weight = std::make_shared<float>(0.0f);
+        selectedColorTween = tween::to([weight] { return *weight; }, [weight](float w) { *weight = w; }, 1.0f, 1.0f)
+                                 .setEase(Ease::InOutSine)
+                                 .setLoops(-1, LoopType::Yoyo)
+                                 .setUpdate(true)
+                                 .setTarget(weight.get());
+        if (overlays) {
+            overlays->pulseWeight = weight;
+            overlays->pulseFrame = Time::frameCount();
+        }
+    }
+    tile->setColorBlend(a, b, weight);
 }
 
 void scnEditor::MoveCameraToFloor(scrFloor* floor) {

@@ -42,6 +42,8 @@ void scnEditor::ShowShortcutsPanel(bool show) {
     showingShortcuts = show;
     if (GameObject* p = shortcutsPanel.get()) {
         RectTransform* r = RectTransform::of(p);
+        // Over the side panels and the event picker, which are built after it.
+        if (show) p->transform().setAsLastSibling();
         Tweens::kill(static_cast<const Object*>(r));
         moveAnchored(r, false, show ? shortcutsPanelOpenHeight : shortcutsPanelCloseHeight, UIPanelEaseDur,
                      UIPanelEaseMode);

@@ -28,6 +28,7 @@ using namespace zt::editor_look;
 std::string scrShortcutText::Text() const {
     const std::string what = KvString::Get("editor.shortcuts." + key);
     if (isHeader) return what;
+    if (!keys.empty()) return keys + ": " + what;
     std::string s = editor::KvEditorUtils::KeyComboToString(usingCtrl, usingShift, keyCode);
     if (otherKeyCode != Key::None) s += " or " + editor::KvEditorUtils::KeyName(otherKeyCode);
     return s + ": " + what;
@@ -64,8 +65,10 @@ void scnEditor::buildInterface() {
     corner(filenameText.get(), {0, 0.5f});
     buttonHelp = button(top, "HelpButton", {200, 36}, {-112, 0}, [this] { ShowShortcutsPanel(true); });
     corner(buttonHelp.get(), {1, 0.5f});
+    fitCaption(buttonHelp.get());
     buttonSettings = button(top, "SettingsButton", {140, 36}, {-292, 0}, [] { scrController::showPauseMenu(true); });
     corner(buttonSettings.get(), {1, 0.5f});
+    fitCaption(buttonSettings.get());
     caption(buttonSettings.get(), KvString::Get("editor.settings"));
 
     // File actions, sliding down from above the top bar.
@@ -101,6 +104,7 @@ void scnEditor::buildInterface() {
             t->setAlignment(TextAnchor::MiddleLeft);
             t->rectTransform()->setOffsetMin({12, 0});
         }
+        fitCaption(b);
         *r.slot = b;
         y -= 42;
     }
@@ -109,37 +113,87 @@ void scnEditor::buildInterface() {
     fr->setAnchoredPosition({8, filePanelCloseWidth});
     filePanelOpenWidth = -52;
 
-    // Shortcuts, rising from below.
-    Image* sc = controls::panel(root, "Shortcuts", {980, 540}, kPanel);
+    // Shortcuts, rising from below: every key and gesture of the editor, in two columns.
+    Image* sc = controls::panel(root, "Shortcuts", {1400, 730}, kPanel);
     RectTransform* sr = sc->rectTransform();
     sr->setAnchors({0.5f, 0}, {0.5f, 0});
     sr->setPivot({0.5f, 0});
     shortcutsPanelOpenHeight = 8;
-    shortcutsPanelCloseHeight = -560;
+    shortcutsPanelCloseHeight = -750;
     sr->setAnchoredPosition({0, shortcutsPanelCloseHeight});
     shortcutsPanel = sc->gameObject();
     using K = Key;
-    shortcutLines = {
-        {true, K::None, K::None, false, false, "files"},
-        {false, K::N, K::None, false, true, "newLevel"},
-        {false, K::O, K::None, false, true, "open"},
-        {false, K::O, K::None, true, true, "openRecent"},
-        {false, K::S, K::None, false, true, "save"},
-        {false, K::S, K::None, true, true, "saveAs"},
-        {true, K::None, K::None, false, false, "editing"},
-        {false, K::Home, K::None, false, false, "firstFloor"},
-        {false, K::D, K::W, false, false, "addFloor"},
-        {false, K::Z, K::None, false, true, "undo"},
-        {false, K::Y, K::None, false, true, "redo"},
-        {false, K::H, K::None, false, true, "help"},
-        {false, K::F1, K::None, false, false, "agreement"},
-        {false, K::Escape, K::None, false, false, "fileMenu"},
+    auto combo = [](bool ctrl, bool shift, K k) { return editor::KvEditorUtils::KeyComboToString(ctrl, shift, k); };
+    auto both = [](const std::string& a, const std::string& b) { return a + ", " + b; };
+    auto header = [](const char* key) { return scrShortcutText{true, K::None, K::None, false, false, key, ""}; };
+    auto line = [](K k, bool shift, bool ctrl, const char* key) {
+        return scrShortcutText{false, k, K::None, shift, ctrl, key, ""};
     };
-    std::string lines;
-    for (const auto& l : shortcutLines) lines += (l.isHeader ? "\n<b>" + l.Text() + "</b>" : l.Text()) + "\n";
-    text(&sc->transform(), "Title", KvString::Get("editor.shortcuts.title"), 24, {940, 40}, {0, 240});
-    Text* body = text(&sc->transform(), "Lines", lines, 17, {900, 440}, {0, -20}, TextAnchor::UpperLeft);
-    body->setSupportRichText(true);
+    auto keys = [](const std::string& written, const char* key) {
+        return scrShortcutText{false, K::None, K::None, false, false, key, written};
+    };
+    shortcutLines = {
+        header("files"),
+        line(K::N, false, true, "newLevel"),
+        line(K::O, false, true, "open"),
+        line(K::O, true, true, "openRecent"),
+        line(K::S, false, true, "save"),
+        line(K::S, true, true, "saveAs"),
+        line(K::U, false, true, "openAddress"),
+        line(K::Escape, false, false, "fileMenu"),
+        header("editing"),
+        {false, K::D, K::W, false, false, "addFloor", ""},
+        keys("y t v b j h n m", "moreLetters"),
+        keys(both(combo(false, false, K::Space), combo(false, false, K::Tab)), "turnBack"),
+        keys(both(combo(false, false, K::F5), combo(false, false, K::F7)), "polygon"),
+        keys(both(combo(false, false, K::Backspace), combo(false, false, K::Delete)), "deleteFloor"),
+        keys(both(combo(true, false, K::Backspace), combo(true, false, K::Delete)), "deleteRest"),
+        keys(both(combo(true, false, K::C), combo(true, false, K::X)), "copyCut"),
+        line(K::V, false, true, "paste"),
+        line(K::V, true, true, "pasteAdd"),
+        keys(both(combo(true, false, K::L), combo(true, true, K::L)), "flip"),
+        keys(both(combo(true, false, K::Comma), combo(true, false, K::Period)), "rotate"),
+        line(K::Slash, false, true, "rotateHalf"),
+        line(K::Z, false, true, "undo"),
+        line(K::Y, false, true, "redo"),
+        keys("alt-drag", "altDrag"),
+        header("selecting"),
+        keys("click", "clickSelect"),
+        keys("shift-click", "shiftClick"),
+        keys(both(combo(false, false, K::LeftArrow), combo(false, false, K::RightArrow)), "prevNextFloor"),
+        keys(both(combo(false, false, K::Home), combo(true, false, K::LeftArrow)), "firstFloor"),
+        keys(both(combo(false, false, K::End), combo(true, false, K::RightArrow)), "lastFloor"),
+        keys(both(combo(false, true, K::LeftArrow), combo(false, true, K::RightArrow)), "extendSelection"),
+        keys(both(combo(true, true, K::LeftArrow), combo(true, true, K::RightArrow)), "selectToEnd"),
+        line(K::Escape, false, false, "deselect"),
+        header("events"),
+        keys("1 - 7", "addEvent"),
+        keys(both(combo(false, false, K::LeftBracket), combo(false, false, K::RightBracket)), "eventPage"),
+        header("playing"),
+        line(K::P, false, false, "playTest"),
+        line(K::Escape, false, false, "stopTest"),
+        line(K::A, false, false, "autoPlay"),
+        header("view"),
+        keys(both(combo(false, false, K::Equals), combo(false, false, K::Minus)), "zoom"),
+        keys(both(combo(true, false, K::Equals), combo(true, false, K::Minus)), "uiSize"),
+        line(K::F, false, true, "floorNumbers"),
+        line(K::H, false, true, "help"),
+        line(K::F1, false, false, "agreement"),
+    };
+    // The second column starts with the selection's header.
+    std::string columns[2];
+    int column = 0;
+    for (const auto& l : shortcutLines) {
+        if (l.isHeader && l.key == "selecting") column = 1;
+        std::string& c = columns[column];
+        c += (l.isHeader ? std::string(c.empty() ? "" : "\n") + "<b>" + l.Text() + "</b>" : l.Text()) + "\n";
+    }
+    text(&sc->transform(), "Title", KvString::Get("editor.shortcuts.title"), 24, {1300, 40}, {0, 330});
+    for (int i = 0; i < 2; ++i) {
+        Text* body = text(&sc->transform(), i == 0 ? "Lines" : "Lines2", columns[i], 15, {660, 640},
+                          {i == 0 ? -345.0f : 345.0f, -15}, TextAnchor::UpperLeft);
+        body->setSupportRichText(true);
+    }
     Button* close = button(&sc->transform(), "Close", {36, 36}, {-26, -26}, [this] { ShowShortcutsPanel(false); });
     corner(close, {1, 1});
     caption(close, "x");
@@ -231,7 +285,12 @@ void scnEditor::buildInterface() {
     note->rectTransform()->setAnchors({0, 0}, {0, 0});
     note->rectTransform()->setAnchoredPosition({kNotifyHidden, 80});
     note->setRaycastTarget(false);
-    notificationText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
+    Text* noteText = text(&note->transform(), "Text", "", 16, {254, 52}, {0, 0});
+    // A long notice (what a load changed) shrinks to fit rather than losing its end.
+    noteText->setResizeTextForBestFit(true);
+    noteText->setResizeTextMinSize(10);
+    noteText->setResizeTextMaxSize(16);
+    notificationText = noteText;
 
     // The help bubble of an inspector row.
     RectTransform* help = controls::element(root, "PropertyHelp", {0, 0});

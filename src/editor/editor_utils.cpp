@@ -1,9 +1,12 @@
 #include "editor/editor_utils.h"
 
+#include "editor/file_picker.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
+#include "editor/file_picker.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
@@ -35,41 +38,43 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::optional<std::string> KvEditorUtils::ShowFileSelectorForAudio(const std::string& title, long maximumSize) {
-    return ShowFileSelector(title, KvString::Get("editor.dialog.audioFileFormat"), GCS::SupportedAudioFiles,
-                            maximumSize);
+void KvEditorUtils::ShowFileSelectorForAudio(const std::string& title, long maximumSize, Picked done) {
+    ShowFileSelector(title, KvString::Get("editor.dialog.audioFileFormat"), GCS::SupportedAudioFiles, maximumSize,
+                     std::move(done));
 }
 
-std::optional<std::string> KvEditorUtils::ShowFileSelectorForImage(const std::string& title, long maximumSize) {
-    return ShowFileSelector(title, KvString::Get("editor.dialog.imageFileFormat"), GCS::SupportedImageFiles,
-                            maximumSize);
+void KvEditorUtils::ShowFileSelectorForImage(const std::string& title, long maximumSize, Picked done) {
+    ShowFileSelector(title, KvString::Get("editor.dialog.imageFileFormat"), GCS::SupportedImageFiles, maximumSize,
+                     std::move(done));
 }
 
-std::optional<std::string> KvEditorUtils::ShowFileSelectorForVideo(const std::string& title, long maximumSize) {
-    return ShowFileSelector(title, KvString::Get("editor.dialog.videoFileFormat"), GCS::SupportedVideoFiles,
-                            maximumSize);
+void KvEditorUtils::ShowFileSelectorForVideo(const std::string& title, long maximumSize, Picked done) {
+    ShowFileSelector(title, KvString::Get("editor.dialog.videoFileFormat"), GCS::SupportedVideoFiles, maximumSize,
+                     std::move(done));
 }
 
-std::optional<std::string> KvEditorUtils::ShowFileSelector(const std::string& title,
-                                                           const std::string& extensionDescription,
-                                                           const std::vector<std::string>& extensions,
-                                                           long maximumSize) {
+void KvEditorUtils::ShowFileSelector(const std::string& title, const std::string& extensionDescription,
+                                     const std::vector<std::string>& extensions, long maximumSize, Picked done) {
     // A level without a file has no folder to bring the file into.
-    if (QorBase::levelPath().empty()) return std::nullopt;
-    desktop::OpenFileRequest req;
+    if (QorBase::levelPath().empty()) {
+        if (done) done(std::nullopt);
+        return;
+    }
+    FilePickRequest req;
     req.title = title;
     req.startFolder = Persistence::GetLastUsedFolder();
     req.filters.push_back({extensionDescription, extensions});
-    const desktop::DialogResult r = desktop::openFile(req);
-    if (!r || r.path().empty()) {
-        if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed)
-            Log::warning("No file could be picked: " + r.message);
-        return std::nullopt;
-    }
-    std::string error;
-    auto name = BringIntoFolder(PathFromDialogEntry(r.path()), GetCurrentLevelFolderPath(), maximumSize, &error);
-    if (!name) Log::error(error);
-    return name;
+    // The level's folder as it is now: the answer may come frames later.
+    const std::string levelFolder = GetCurrentLevelFolderPath();
+    FilePicker::Ask(req, [done = std::move(done), levelFolder, maximumSize](const std::string& path) {
+        std::optional<std::string> name;
+        if (!path.empty()) {
+            std::string error;
+            name = BringIntoFolder(PathFromDialogEntry(path), levelFolder, maximumSize, &error);
+            if (!name) Log::error(error);
+        }
+        if (done) done(name);
+    });
 }
 
 std::optional<std::string> KvEditorUtils::BringIntoFolder(const std::string& pickedPath,
@@ -141,18 +146,6 @@ bool KvEditorUtils::HasImageFileExtension(const std::string& name) {
 
 std::string KvEditorUtils::GetCurrentLevelFolderPath() {
     return fs::path(QorBase::levelPath()).parent_path().string();
-}
-
-bool KvEditorUtils::ControlIsPressed() {
-    if (QorBase::platform == Platform::Mac) return Input::command();
-    return Input::control();
-}
-
-bool KvEditorUtils::CheckForKeyCombo(bool control, bool shift, Key key) {
-    if (!control && !shift) return false;
-    if (control && !ControlIsPressed()) return false;
-    if (shift && !Input::shift()) return false;
-    return Input::getKeyDown(key);
 }
 
 std::string KvEditorUtils::KeyName(Key key) {

@@ -3,6 +3,7 @@
 // checks, and showing a path in the file browser. The level-file writer
 // pieces come from the levels layer's KvEditorUtils, which this extends.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,15 +17,16 @@ namespace zt::editor {
 
 class KvEditorUtils : public zt::KvEditorUtils {
 public:
-    // File pickers: the picked file's name inside the level's folder, or
-    // nothing (no level file yet, nothing picked, or the copy failed).
-    static std::optional<std::string> ShowFileSelectorForAudio(const std::string& title, long maximumSize = -1);
-    static std::optional<std::string> ShowFileSelectorForImage(const std::string& title, long maximumSize = -1);
-    static std::optional<std::string> ShowFileSelectorForVideo(const std::string& title, long maximumSize = -1);
-    static std::optional<std::string> ShowFileSelector(const std::string& title,
-                                                       const std::string& extensionDescription,
-                                                       const std::vector<std::string>& extensions,
-                                                       long maximumSize = -1);
+    // File pickers: `done` gets the picked file's name inside the level's
+    // folder, or nothing (no level file yet, nothing picked, or the copy
+    // failed). With a dialog program or a scripted answer `done` runs before
+    // the call returns; the game's own picker answers on a later frame.
+    using Picked = std::function<void(std::optional<std::string>)>;
+    static void ShowFileSelectorForAudio(const std::string& title, long maximumSize, Picked done);
+    static void ShowFileSelectorForImage(const std::string& title, long maximumSize, Picked done);
+    static void ShowFileSelectorForVideo(const std::string& title, long maximumSize, Picked done);
+    static void ShowFileSelector(const std::string& title, const std::string& extensionDescription,
+                                 const std::vector<std::string>& extensions, long maximumSize, Picked done);
     // The picked file brought into `levelFolder`: its name there. A file of
     // that name already in the folder is used as it is, never overwritten.
     static std::optional<std::string> BringIntoFolder(const std::string& pickedPath, const std::string& levelFolder,
@@ -37,10 +39,6 @@ public:
     static bool HasExtensionIn(const std::string& name, const std::vector<std::string>& extensions);
     static std::string GetCurrentLevelFolderPath();
 
-    static bool IsNullOrEmpty(const std::string* text) { return !text || text->empty(); }
-    static bool IsNullOrEmpty(const std::string& text) { return text.empty(); }
-    static bool ControlIsPressed();
-    static bool CheckForKeyCombo(bool control, bool shift, platform::Key key);
     static std::string KeyComboToString(bool control, bool shift, platform::Key key);
     // The key's name as captions write it, lower case ("s", "f1", "left", "[").
     static std::string KeyName(platform::Key key);

@@ -4,6 +4,7 @@
 // one edit rule, so undo, backgrounds, decorations and floors stay in step.
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ public:
     void OnRightClick() override;
     void Setup(bool addListener) override;
     void BrowseFile();
+    // What browsing chose (a name in the level's folder), put to use.
+    void UsePickedFile(const std::optional<std::string>& picked);
 
 private:
     void refreshAfterImage();

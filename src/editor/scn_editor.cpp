@@ -1,4 +1,6 @@
 #include "editor/scn_editor.h"
+
+#include "editor/file_picker.h"
 #include "menus/pause_menu.h"
 
 #include <filesystem>
@@ -144,8 +146,9 @@ void scnEditor::setFileName(const std::string& path) {
 }
 
 void scnEditor::update() {
-    // A dialog that closed this frame took the keys that closed it.
-    if (desktop::lastDialogFrame() == Time::frameCount()) return;
+    // A dialog that closed this frame took the keys that closed it; the
+    // game's own picker takes them while it is open.
+    if (desktop::lastDialogFrame() == Time::frameCount() || FilePicker::IsOpen()) return;
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
     UpdateSelectedFloor();
@@ -206,12 +209,12 @@ void scnEditor::ShowSettingsPage(LevelEventType type) {
     }
 }
 
-void scnEditor::ShowFloorEventsPage(LevelEventType type) {
+void scnEditor::ShowFloorEventsPage(LevelEventType type, int eventNum) {
     levelEventsPanelEventType = type;
     SaveState(true, false);
     if (InspectorPanel* p = levelEventsPanel.get()) {
         ++changingState;
-        p->ShowPanel(type, p->EventNumOfTab(type));
+        p->ShowPanel(type, eventNum < 0 ? p->EventNumOfTab(type) : eventNum);
         --changingState;
     }
 }

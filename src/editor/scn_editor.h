@@ -53,6 +53,9 @@ struct scrShortcutText {
     platform::Key keyCode = platform::Key::None, otherKeyCode = platform::Key::None;
     bool usingShift = false, usingCtrl = false;
     std::string key;  // suffix of "editor.shortcuts."
+    // The keys as written when one combination does not say them (several
+    // keys, a mouse gesture); empty: from the fields above.
+    std::string keys;
     std::string Text() const;
 };
 
@@ -184,12 +187,16 @@ public:
     bool OpenLevelAt(const std::string& path);
     void SaveLevel();
     void SaveLevelAs();
+    void SaveLevelAt(const std::string& path);
     void NewLevel();
+    // A new, empty level saved as `path`.
+    void NewLevelAt(const std::string& path);
     void ResetLevel();
     void SaveBackup();
     void UpdateSongAndLevelSettings();
     void ShowExportWindow();
     void ExportLevel(bool uploadToSteam = false);
+    void ExportLevelTo(const std::string& zipPath);
     std::vector<std::string> GetMissingExportParams() const { return MissingExportParams(levelData()); }
     // The localisation keys of what a level lacks for export, in the order they are listed.
     static std::vector<std::string> MissingExportParams(const LevelData& level);
@@ -317,7 +324,8 @@ public:
     std::vector<int> SelectedFloorIndices() const;
     // The inspector pages (the panels call these once they exist).
     void ShowSettingsPage(LevelEventType type);
-    void ShowFloorEventsPage(LevelEventType type);
+    // The floor-events panel on the type, at `eventNum` (-1: the number its tab shows).
+    void ShowFloorEventsPage(LevelEventType type, int eventNum = -1);
 
     // Play-testing (editor_playtest.cpp): edit mode is the controller paused.
     int selectedFloorCached = 0;
@@ -393,7 +401,8 @@ private:
     platform::Routine BackupCo();
     void writeBackup();
     // The save dialog for a level file: the chosen path, or empty.
-    std::string askForLevelPath();
+    // Asks where to save a level; `done` gets the path, "" when cancelled.
+    void askForLevelPath(std::function<void(const std::string&)> done);
     bool insideScratchFolder(const std::string& path) const;
     void afterLevelReplaced();
     // Moves the assets a level in the scratch folder names next to its new file.

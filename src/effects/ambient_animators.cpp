@@ -1,5 +1,7 @@
 #include "effects/ambient_animators.h"
 
+#include "platform/render/shader.h"
+
 #include <cmath>
 
 #include "core/scr_conductor.h"
@@ -14,6 +16,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
+#include "platform/render/shader.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/shortcuts.h"
@@ -262,6 +265,17 @@ void scrThingShake::update() {
 }
 
 // --- once ----------------------------------------------------------------------
+
+std::shared_ptr<Shader> RandomColor::TintShader() {
+    static std::shared_ptr<Shader> shader = [] {
+        auto s = Shader::create("Zentorra/MainColorTint",
+                                {ShaderPass{"uniform sampler2D _MainTex;\nuniform vec4 _MainColor;\n"
+                                            "void main() { fragColor = texture(_MainTex, v_uv) * v_color * _MainColor; }\n"}});
+        s->defaults().setColor("_MainColor", Color::white());
+        return s;
+    }();
+    return shader;
+}
 
 void RandomColor::onEnable() {
     if (done_) return;

@@ -16,6 +16,7 @@ namespace zt::platform {
 class Material;
 class ParticleSystem;
 class Renderer;
+class Shader;
 class Sprite;
 class SpriteRenderer;
 }  // namespace zt::platform
@@ -128,6 +129,9 @@ private:
 
 class RandomColor : public QorBase {
 public:
+    // What its children's meshes are drawn with: their texture tinted by the
+    // "_MainColor" this component gives each.
+    static std::shared_ptr<platform::Shader> TintShader();
     void onEnable() override;
 
 private:

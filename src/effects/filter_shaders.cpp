@@ -125,11 +125,15 @@ const std::array<const char*, 26> kBodies = {
         snow += exists * smoothstep(3.0 - float(i) * 0.6, 0.5, r);
     }
     fragColor = vec4(mix(c, vec3(1.0), clamp(snow, 0.0, 1.0) * _Fade), 1.0);)GLSL",
-    // PixelSnow: blocky flakes where a per-cell hash passes the threshold.
+    // PixelSnow: blocky flakes in the cells whose hash falls under the share
+    // the threshold gives. The threshold runs from 0.9 (no snow) up by a tenth
+    // per 100 % of intensity, and each tenth above 0.9 snows a seventh of the
+    // cells, so more intensity means more snow (half the screen at most).
     R"GLSL(float t = _Time.y;
     vec3 c = tex(v_uv);
     vec2 cell = floor((gl_FragCoord.xy + vec2(t * 20.0, t * 60.0)) / 4.0);
-    float flake = step(clamp(_Param, 0.0, 1.0), hash12(cell));
+    float share = clamp((_Param - 0.9) * 1.4, 0.0, 0.5);
+    float flake = step(hash12(cell), share) * step(0.0001, share);
     fragColor = vec4(mix(c, vec3(1.0), flake), 1.0);)GLSL",
     // Compression: 8x8 blocks smeared toward their mean, colour quantised, some blocks stale.
     R"GLSL(float amt = clamp(_Param / 3.0, 0.0, 1.0);
@@ -156,9 +160,11 @@ const std::array<const char*, 26> kBodies = {
     // Waves: rows shift sideways on a travelling sine, _Param pixels at most.
     R"GLSL(float shift = sin(v_uv.y * 18.0 + _Time.y * 4.0) * _Param * _MainTex_TexelSize.x;
     fragColor = vec4(tex(v_uv + vec2(shift, 0.0)), 1.0);)GLSL",
-    // Static: television snow mixed in by _Param.
+    // Static: television snow over the picture. Full strength mixes in a
+    // third of noise, so the track and planets still read through it; twice
+    // that strength is as far as it goes.
     R"GLSL(float n = hash12(gl_FragCoord.xy + fract(_Time.y * 7.13) * 1000.0);
-    fragColor = vec4(mix(tex(v_uv), vec3(n), clamp(_Param, 0.0, 1.0)), 1.0);)GLSL",
+    fragColor = vec4(mix(tex(v_uv), vec3(n), clamp(_Param, 0.0, 2.0) / 3.0), 1.0);)GLSL",
     // Grain: film grain of _Param levels (of 255) around the picture.
     R"GLSL(float n = hash12(gl_FragCoord.xy * 1.31 + fract(_Time.y * 3.7) * 500.0) - 0.5;
     fragColor = vec4(tex(v_uv) + vec3(n * _Param / 255.0), 1.0);)GLSL",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/kv_base_dll.h"
+#include "foundation/kv_editor_keys.h"
 #include "platform/core/log.h"
 
 namespace zt {
@@ -63,7 +64,7 @@ std::shared_ptr<Sprite> scrExtImgHolder::LoadNewSprite(const std::string& FilePa
 }
 
 std::shared_ptr<Sprite> scrExtImgHolder::AddSprite(const std::string& key, const std::string& filePath) {
-    if (key.empty()) return nullptr;
+    if (KvEditorKeys::IsNullOrEmpty(key)) return nullptr;
     const int64_t time = FileTime(filePath);
     if (auto it = customSprites.find(key); it != customSprites.end()) {
         if (it->second.fileLastModified == time) {

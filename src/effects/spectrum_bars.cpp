@@ -121,7 +121,11 @@ int scrBarMaker::BinOf(int i, int n, int minf, int maxf) {
 float scrBarMaker::GetFailMultiplier() const { return bars::FailMultiplier(controller.get()); }
 
 namespace {
-// A copy of the template bar: what a bar shows and how it moves.
+// A copy of the template bar: what a bar shows and how it moves. A template
+// with a parallax mover gives each bar one with its multipliers (the bars then
+// stand in the world, moved against the camera by them); one without gives
+// none, and the bars ride the maker, so a maker under the camera keeps them
+// in the view however it travels.
 GameObject* copyBar(GameObject& tpl, Transform* parent) {
     GameObject* go = GameObject::create(tpl.name(), parent);
     go->transform().setLocalScale(tpl.transform().localScale());
@@ -136,8 +140,8 @@ GameObject* copyBar(GameObject& tpl, Transform* parent) {
         bar->maxheight = b->maxheight;
         bar->minheight = b->minheight;
     }
-    auto* p = go->addComponent<scrParallax>();
     if (auto* tp = tpl.getComponent<scrParallax>()) {
+        auto* p = go->addComponent<scrParallax>();
         p->multiplier_x = tp->multiplier_x;
         p->multiplier_y = tp->multiplier_y;
     }
@@ -162,14 +166,20 @@ void scrBarMaker::start() {
         listObjbars.emplace_back(go);
         listBgbars.emplace_back(go->getComponent<scrBgbarnew>());
         go->setActive(true);
-        const Vec3 pos{x0 + barwidth * float(i), y, go->transform().position().z};
-        go->transform().setPosition(pos);
-        auto* par = go->getComponent<scrParallax>();
-        par->SetNewStartPosition(pos);
         Vec3 sc = go->transform().localScale();
         go->transform().setLocalScale({barwidth - barborder, sc.y, sc.z});
-        par->setEnabled(true);
-        go->transform().setParent(&transform(), true);
+        if (auto* par = go->getComponent<scrParallax>()) {
+            // Across the view of a background camera that stands at the origin.
+            const Vec3 pos{x0 + barwidth * float(i), y, go->transform().position().z};
+            go->transform().setPosition(pos);
+            par->SetNewStartPosition(pos);
+            par->setEnabled(true);
+            go->transform().setParent(&transform(), true);
+        } else {
+            // Across the view from the maker, wherever the camera is and however turned.
+            go->transform().setParent(&transform(), false);
+            go->transform().setLocalPosition({x0 + barwidth * float(i), 0, 0});
+        }
     }
     for (int i = 0; i < n; ++i)
         if (scrBgbarnew* b = listBgbars[size_t(i)].get()) {

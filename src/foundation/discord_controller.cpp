@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "foundation/gcs.h"
+#include "foundation/kv_editor_keys.h"
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
@@ -147,7 +148,7 @@ pr::RichPresence DiscordController::Compose(const Context& c) {
             state = c.editorCaption + (c.speedTrialMode ? multiplierText(c.currentSpeedRun) : std::string());
         } else {
             details = KvString::Get("discord.inLevelEditor");
-            if (!c.levelPath.empty()) {
+            if (!KvEditorKeys::IsNullOrEmpty(c.levelPath)) {
                 state = KvString::Get("discord.editedLevel");
                 state = KvUtils::ReplaceAll(state, "[level]", c.editorCaption);
             }

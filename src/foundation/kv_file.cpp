@@ -76,9 +76,10 @@ std::optional<std::string> KvFile::ReadAllText(const std::string& path) {
     return DecodeText(bytes);
 }
 
-bool KvFile::WriteAllText(const std::string& path, const std::string& utf8, TextEncoding encoding, std::string* error) {
+bool KvFile::WriteAllText(const std::string& path, const std::string& utf8, TextEncoding encoding, std::string* error,
+                          platform::WriteProblem* problem) {
     std::string bytes = encoding == TextEncoding::Utf8Bom ? "\xEF\xBB\xBF" + utf8 : utf8;
-    return platform::writeFileAtomic(path, bytes, error);
+    return platform::writeFileAtomic(path, bytes, error, problem);
 }
 
 std::optional<std::vector<uint8_t>> KvFile::ReadAllBytes(const std::string& path) {

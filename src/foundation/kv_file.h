@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/paths.h"
+
 namespace zt {
 
 enum class TextEncoding {
@@ -26,7 +28,8 @@ public:
     static std::optional<std::string> ReadAllText(const std::string& path);
     // Creates or replaces the file; false (and *error) when that failed.
     static bool WriteAllText(const std::string& path, const std::string& utf8,
-                             TextEncoding encoding = NonSwitchDefaultEncoding, std::string* error = nullptr);
+                             TextEncoding encoding = NonSwitchDefaultEncoding, std::string* error = nullptr,
+                             platform::WriteProblem* problem = nullptr);
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
     static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
     static bool Delete(const std::string& path);

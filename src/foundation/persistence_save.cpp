@@ -5,7 +5,9 @@
 
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
+#include "foundation/player_notice.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "foundation/prefs_json.h"
@@ -101,7 +103,15 @@ void Persistence::SaveChanges(double interval) {
     if (Clock::now() - last < std::chrono::duration<double>(interval)) return;
     last = Clock::now();
     if (PrefsJson::Changed() && !PrefsJson::dict().empty()) Save();
-    if (Prefs::changed()) Prefs::save();
+    if (Prefs::changed()) {
+        // The save file's own failure is told by its writer; the preference
+        // store is below the game's words, so it is told here, once a streak.
+        static bool failing = false;
+        const bool ok = Prefs::save();
+        if (!ok && !failing) PlayerNotice::Post(KvUtils::ReplaceAll(KvString::Get("notice.saveFailed"), "[reason]",
+                                                                    PlayerNotice::ReasonFor(Prefs::lastWriteProblem())));
+        failing = !ok;
+    }
 }
 
 void Persistence::MigrateToJSON() {

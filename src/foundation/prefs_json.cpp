@@ -3,6 +3,10 @@
 #include <ctime>
 #include <filesystem>
 
+#include "foundation/kv_file.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "foundation/player_notice.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/prefs/prefs.h"
@@ -129,12 +133,25 @@ bool PrefsJson::Save() {
         return false;
     }
     if (!ValidateJson(json)) return false;
-    changed_ = false;
+    // A failed write leaves the save marked as changed, so the next save (at
+    // the next change, at quit) tries again; it is said once, not every time.
     std::string err;
-    if (!KvFile::WriteAllText(GetSavefilePath(), json, DefaultLevelEncoding, &err)) {
-        Log::error("PrefsJson: the save file could not be written: " + err);
+    platform::WriteProblem problem = platform::WriteProblem::None;
+    if (!KvFile::WriteAllText(GetSavefilePath(), json, DefaultLevelEncoding, &err, &problem)) {
+        // The machine's problem, not the game's: a notice, and the progress
+        // stays in memory until a save gets through.
+        if (!failing_) {
+            Log::warning("PrefsJson: the save file could not be written: " + err);
+            PlayerNotice::Post(KvUtils::ReplaceAll(KvString::Get("notice.saveFailed"), "[reason]",
+                                                   PlayerNotice::ReasonFor(problem)));
+        }
+        failing_ = true;
+        changed_ = true;
         return false;
     }
+    if (failing_) Log::info("PrefsJson: the save file is written again.");
+    failing_ = false;
+    changed_ = false;
     return true;
 }
 

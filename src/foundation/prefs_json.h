@@ -66,6 +66,7 @@ public:
 private:
     static LoadReport lastLoad_;
     static inline bool changed_ = false;
+    static inline bool failing_ = false;
 };
 
 }  // namespace zt

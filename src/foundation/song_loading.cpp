@@ -4,9 +4,12 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 
 #include "foundation/audio_manager.h"
 #include "foundation/kv_file.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
 #include "platform/audio/audio_loader.h"
 #include "platform/core/log.h"
 
@@ -39,6 +42,11 @@ constexpr size_t kMaxReserve = size_t(10) * 60 * 48000 * 2;
 
 std::string KvAudioLoadResult::ToString() const {
     return "type: " + enumName(type) + " clip: " + (clip ? clip->name() : std::string("(null)"));
+}
+
+std::string KvAudioLoadResult::Reason() const {
+    if (reasonKey.empty()) return {};
+    return KvUtils::ReplaceAll(KvString::Get(reasonKey), "[format]", format);
 }
 
 std::string ExternalClipKey(const std::string& path) { return fileNameOf(path) + "*external"; }
@@ -191,14 +199,29 @@ KvAudioLoadResult AudioManager::LoadAudioClipExternal(const std::string& request
     std::string path;
     if (!localPathOf(requested, path)) path.clear();
     const std::string ext = extensionOf(path);
+    // A folder or a pipe under a song's name is there but is no file: opening
+    // a pipe would even wait for a writer for ever.
+    std::error_code ec;
+    const std::filesystem::file_status st = path.empty() ? std::filesystem::file_status{}
+                                                         : std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(st)) {
+        Log::warning("The song " + path + " is a folder, not a file.");
+        return {KvAudioLoadType::ErrorFileNotFound, nullptr, "song.reason.folder"};
+    }
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        Log::warning("The song " + path + " is not a regular file (a pipe, socket or device).");
+        return {KvAudioLoadType::ErrorFileNotFound, nullptr, "song.reason.notAFile"};
+    }
     if (path.empty() || !KvFile::Exists(path)) {
         Log::dev("File doesn't exist in path: " + requested);
         return {KvAudioLoadType::ErrorFileNotFound, nullptr};
     }
+    const bool empty = std::filesystem::file_size(path, ec) == 0 && !ec;
 
     std::shared_ptr<AudioClip> clip;
     if (ext == "ogg" || ext == "wav" || ext == "aif" || ext == "aiff") {
         AudioType type = ext == "ogg" ? AudioType::OggVorbis : ext == "wav" ? AudioType::Wav : AudioType::Aiff;
+        const std::string format = ext == "ogg" ? "Ogg Vorbis" : ext == "wav" ? "WAV" : "AIFF";
         AudioLoadResult r = loadAudioClip(path, type, true);
         if (r.status == AudioLoadStatus::FileNotFound || r.status == AudioLoadStatus::UnsupportedAddress) {
             if (!r.message.empty()) Log::warning(r.message);
@@ -208,7 +231,9 @@ KvAudioLoadResult AudioManager::LoadAudioClipExternal(const std::string& request
         if (!r || r.clip->samples() == 0) {
             if (!r.message.empty()) Log::warning(r.message);
             Log::warning("Audio is invalid for url: " + path + ". Make sure is a valid ogg format.");
-            return {KvAudioLoadType::ErrorLoadingOggVorbis, nullptr};
+            Log::warning("The song " + path + (empty ? " is empty." : " is not a playable " + format + " file."));
+            return {KvAudioLoadType::ErrorLoadingOggVorbis, nullptr, empty ? "song.reason.empty" : "song.reason.unreadable",
+                    format};
         }
         clip = r.clip;
     } else if (ext == "mp3") {
@@ -216,7 +241,8 @@ KvAudioLoadResult AudioManager::LoadAudioClipExternal(const std::string& request
             auto stream = std::make_shared<KvMP3Stream>(path);
             if (stream->openFailed()) {
                 Log::warning("MP3 file could not be read: " + stream->openError());
-                return {KvAudioLoadType::ErrorLoadingMP3, nullptr};
+                return {KvAudioLoadType::ErrorLoadingMP3, nullptr, empty ? "song.reason.empty" : "song.reason.unreadable",
+                        "MP3"};
             }
             clip = stream->CreateMP3Stream(length);
             audioLib[key] = clip;
@@ -226,11 +252,13 @@ KvAudioLoadResult AudioManager::LoadAudioClipExternal(const std::string& request
             clip = data.CreateAudioClip();
             if (!clip) {
                 Log::warning("MP3 file could not be read: " + data.error());
-                return {KvAudioLoadType::ErrorLoadingMP3, nullptr};
+                return {KvAudioLoadType::ErrorLoadingMP3, nullptr, empty ? "song.reason.empty" : "song.reason.unreadable",
+                        "MP3"};
             }
         }
     } else {
-        return {KvAudioLoadType::ErrorFormatNotSupported, nullptr};
+        Log::warning("The song " + path + " is not of a kind the game plays (.ogg, .mp3, .wav, .aif or .aiff).");
+        return {KvAudioLoadType::ErrorFormatNotSupported, nullptr, "song.reason.unsupported"};
     }
     clip->setName(key);
     audioLib.try_emplace(key, clip);

@@ -40,9 +40,17 @@ template <> struct EnumTraits<KvAudioLoadType> {
 struct KvAudioLoadResult {
     KvAudioLoadType type = KvAudioLoadType::ErrorFileNotFound;
     std::shared_ptr<platform::AudioClip> clip;
+    // Why a file that is there cannot play, as a translation key whose text
+    // may name "[format]" (empty for a success or a missing file).
+    std::string reasonKey;
+    std::string format;  // "Ogg Vorbis", "WAV", "AIFF" or "MP3", for the reason's text
 
     KvAudioLoadResult() = default;
-    KvAudioLoadResult(KvAudioLoadType t, std::shared_ptr<platform::AudioClip> c) : type(t), clip(std::move(c)) {}
+    KvAudioLoadResult(KvAudioLoadType t, std::shared_ptr<platform::AudioClip> c, std::string reason = {},
+                      std::string fmt = {})
+        : type(t), clip(std::move(c)), reasonKey(std::move(reason)), format(std::move(fmt)) {}
+    // The reason in the player's language ("" when there is none).
+    std::string Reason() const;
     bool succeeded() const {
         return type == KvAudioLoadType::SuccessExternalClipLoaded || type == KvAudioLoadType::SuccessInternalClipLoaded;
     }

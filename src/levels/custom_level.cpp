@@ -10,7 +10,10 @@
 #include "foundation/discord_controller.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_file.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
+#include "levels/kv_editor_utils.h"
 #include "levels/level_event_info.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -72,9 +75,15 @@ void CustomLevel::update() {
     // Loading ends once the start routine shows its press-to-start text.
     if (isLoading && GCS::standaloneLevelMode)
         if (scrController* ctl = scrController::instance(); ctl && ctl->waitingForFirstPress) isLoading = false;
-    if (GameObject* ed = levelEditor.get(); ed && !ed->activeSelf() && Input::control() && Input::shift() &&
-                                            Input::getKeyDown(Key::E))
-        ed->setActive(true);
+    // Standalone play keeps the editor out of sight; Control+Shift+E takes the
+    // level into it, as the pause menu's editor entry does.
+    if (KvEditorUtils::CheckForKeyCombo(true, true, Key::E)) {
+        if (GCS::standaloneLevelMode) {
+            if (startTried_ && !leaveForSelect_) SceneLink::editorSwitchToEditMode();
+        } else if (GameObject* ed = levelEditor.get(); ed && !ed->activeSelf()) {
+            ed->setActive(true);
+        }
+    }
 }
 
 bool CustomLevel::LoadAndPlayLevel(const std::string& path) {
@@ -82,6 +91,7 @@ bool CustomLevel::LoadAndPlayLevel(const std::string& path) {
     SetupConductorWithLevelData();
     // The song's streamed length comes from the entry times: rebuild first.
     RemakePath();
+    NoticeClampedOffsets();
     ReloadAssets();
     if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
     return Play(0);
@@ -108,6 +118,16 @@ LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
                          ") names no floor: it stays in the level and is skipped in play");
     }
     return lastLoadResult;
+}
+
+void CustomLevel::NoticeClampedOffsets() {
+    if (clampedOffsets.empty()) return;
+    std::string list;
+    for (const std::string& c : clampedOffsets) list += (list.empty() ? "" : ", ") + c;
+    if (clampedOffsetsUnlisted > 0) list += ", +" + std::to_string(clampedOffsetsUnlisted);
+    const std::string text = KvUtils::ReplaceAll(KvString::Get("editor.notification.offsetsClamped"), "[changes]", list);
+    Log::warning("Angle offsets beyond their floor's turn were brought within it: " + list);
+    SceneLink::levelNotice(text);
 }
 
 void CustomLevel::SetupConductorWithLevelData() {

@@ -55,6 +55,13 @@ public:
     platform::Handle<scrCustomBackgroundSprite> custBG;
     // What the last LoadLevel came to, so a failed start can say why.
     LevelLoadResult lastLoadResult;
+    // Angle offsets the last path rebuild brought within their floor's turn
+    // (the first few, described, and how many more), for the load notice.
+    static constexpr size_t kClampedOffsetsListed = 5;
+    std::vector<std::string> clampedOffsets;
+    size_t clampedOffsetsUnlisted = 0;
+    // Tells the player or maker which angle offsets the load changed, if any.
+    void NoticeClampedOffsets();
 
     // Loading (custom_level.cpp).
     bool LoadAndPlayLevel(const std::string& path);
@@ -131,7 +138,7 @@ public:
 private:
     platform::Routine ReloadSongCo(std::string key, std::string path, bool streaming, float length);
     // The level plays silent: the song in place goes and the player is told why.
-    void NoSong(const char* noticeKey);
+    void NoSong(const char* noticeKey, const std::string& reason = {});
     // The controller's start routine, then the last step of every start.
     platform::Routine StandaloneStartCo(int seqID);
     platform::RoutineId songRoutine_ = 0;

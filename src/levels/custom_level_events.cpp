@@ -43,6 +43,11 @@ namespace P = prop;
 
 namespace {
 
+// A zoom percent as the camera takes it. The level keeps what it was written
+// with; a zoom of 0 or below would shrink the view to nothing (or turn it
+// inside out), so the camera is given at least 1 %.
+float cameraZoom(int percent) { return float(std::max(percent, 1)) / 100.0f; }
+
 // Events of each floor, in the order of the level's list. Events off the path
 // (or of an unknown type) belong to no floor and are stepped over.
 std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, const std::vector<LevelEventPtr>& events) {
@@ -246,7 +251,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
         cam->targetX = p.x;
         cam->targetY = p.y;
         cam->targetRot = level.camRotation();
-        cam->targetZoom = float(level.camZoom()) / 100.0f;
+        cam->targetZoom = cameraZoom(level.camZoom());
         cam->movementType = level.camRelativeTo();
         if (CustomLevel* player = instance(); player && player->camParent) cam->camParent = player->camParent;
         f0->plusEffects.push_back(cam);
@@ -324,6 +329,10 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
                                       const std::vector<LevelEventPtr>& events) {
     const auto byFloor = eventsByFloor(floors, events);
     const bool paused = playPaused();
+    if (CustomLevel* c = instance()) {
+        c->clampedOffsets.clear();
+        c->clampedOffsetsUnlisted = 0;
+    }
     TrackState t{level.trackColor(), level.secondaryTrackColor(), level.trackColorType(),
                  level.trackColorAnimDuration(), level.trackColorPulse(), level.trackPulseLength(),
                  level.trackAnimation(), level.trackDisappearAnimation(), level.trackStyle(),
@@ -429,7 +438,15 @@ void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEv
     for (LevelEvent* e : floorEvents) {
         if (!e->Has("angleOffset")) continue;
         const float v = e->GetFloat("angleOffset");
-        e->Set("angleOffset", std::clamp(v, 0.0f, float(turn)));
+        const float c = std::clamp(v, 0.0f, float(turn));
+        e->Set("angleOffset", c);
+        if (c == v) continue;
+        // The change stays in the level: the maker is told of it once the level has loaded.
+        if (CustomLevel* player = instance(); player && player->clampedOffsets.size() < kClampedOffsetsListed)
+            player->clampedOffsets.push_back("#" + std::to_string(floor.seqID) + " " + e->typeName() + " " +
+                                             FormatFileFloat(v) + " \u2192 " + FormatFileFloat(c));
+        else if (player)
+            ++player->clampedOffsetsUnlisted;
     }
 }
 
@@ -564,7 +581,7 @@ ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, Floo
             fx->targetX = to.x;
             fx->targetY = to.y;
             fx->targetRot = e.GetFloat(P::MoveCamera_rotation);
-            fx->targetZoom = float(e.GetInt(P::MoveCamera_zoom)) / 100.0f;
+            fx->targetZoom = cameraZoom(e.GetInt(P::MoveCamera_zoom));
             fx->ease = e.GetEnum<Ease>(P::MoveCamera_ease);
             fx->movementType = e.GetEnum<CamMovementType>(P::MoveCamera_relativeTo);
             if (CustomLevel* player = instance(); player && player->camParent) fx->camParent = player->camParent;

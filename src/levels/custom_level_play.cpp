@@ -207,6 +207,9 @@ void CustomLevel::ResetScene() {
     // After the tweens, so no flash tween still running paints over it.
     if (GameObject* fp = GameObject::find("FlashPlus"))
         if (FlashQuad* q = fp->getComponent<FlashQuad>()) q->setColor(Color{0, 0, 0, 0});
+    // And the other overlay clear as at the level's start: the edit mode's
+    // stopped clock would hold a fall's red flash half-faded for good.
+    scrFlash::FlashKill();
     if (scrVfxPlus* vfx = scrVfxPlus::instance()) {
         vfx->Reset();
         vfx->camAngle = 0;

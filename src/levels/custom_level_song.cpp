@@ -116,20 +116,23 @@ Routine CustomLevel::ReloadSongCo(std::string key, std::string path, bool stream
     } else {
         Log::warning("The song \"" + levelData.songFilename() + "\" could not be loaded (" +
                      std::string(enumName(result->type)) + "): the level plays without music");
-        // A file that is there but is no song the player can fix otherwise than a missing one.
-        NoSong(result->type == KvAudioLoadType::ErrorFileNotFound ? "editor.notification.songNotFound"
-                                                                  : "editor.notification.songUnreadable");
+        // A file that is there but is no song the player can fix otherwise than
+        // a missing one: the notice says what the file is and why it cannot play.
+        const bool missing = result->type == KvAudioLoadType::ErrorFileNotFound && result->reasonKey.empty();
+        NoSong(missing ? "editor.notification.songNotFound" : "editor.notification.songUnreadable", result->Reason());
     }
 }
 
-void CustomLevel::NoSong(const char* noticeKey) {
+void CustomLevel::NoSong(const char* noticeKey, const std::string& reason) {
     if (!currentSongKey.empty()) {
         if (AudioManager* am = audioManager()) am->audioLib.erase(currentSongKey);
         currentSongKey.clear();
     }
     if (scrConductor* c = scrConductor::instance())
         if (AudioSource* s = c->song.get()) s->setClip(nullptr);
-    SceneLink::levelNotice(KvUtils::ReplaceAll(KvString::Get(noticeKey), "[file]", levelData.songFilename()));
+    std::string text = KvUtils::ReplaceAll(KvString::Get(noticeKey), "[file]", levelData.songFilename());
+    if (!reason.empty()) text += "\n" + reason;
+    SceneLink::levelNotice(text);
 }
 
 void CustomLevel::UpdateBackgroundSprites() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/kv_editor_keys.h"
 #include "foundation/kv_utils.h"
 #include "levels/property_value.h"
 #include "platform/core/math.h"
@@ -13,7 +14,7 @@
 
 namespace zt {
 
-class KvEditorUtils {
+class KvEditorUtils : public KvEditorKeys {
 public:
     // The line break after lines that open or close an object or a list.
     static inline std::string PlatformNewline = "\n";

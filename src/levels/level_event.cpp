@@ -76,17 +76,16 @@ std::string rangeText(const PropertyInfo& p, int32_t) { return numberText(p.int_
 std::string rangeText(const PropertyInfo& p, float) { return numberText(p.float_min) + " to " + numberText(p.float_max); }
 std::string rangeText(const PropertyInfo& p, Vec2) { return numberText(p.minVec) + " to " + numberText(p.maxVec); }
 
-// A number outside its schema range is clamped to it, as the editor's field
-// would, unless it is one of the few that decide the level's timing: those are
-// kept, and refused when the level is checked.
+// A number outside its schema range is kept as read, so the level plays as
+// its maker wrote it and a save gives it back; the editor's own fields keep to
+// the range. Those that decide the level's timing are checked when the level is.
 template <class T> T inRange(const PropertyInfo& p, T v, const std::string& what) {
     const std::string_view owner = p.levelEventInfo ? std::string_view(p.levelEventInfo->name) : std::string_view();
     if (LevelLimits::RefusedOutsideRange(owner, p.name)) return v;
-    const T c = p.Validate(v);
-    if (!(c == v))
-        platform::Log::warning(what + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) + "; " +
-                               numberText(c) + " is used");
-    return c;
+    if (!(p.Validate(v) == v))
+        platform::Log::warning(what + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) +
+                               "; it is kept as read");
+    return v;
 }
 
 PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::string& what) {

@@ -41,7 +41,6 @@ std::optional<std::string> timingProblem(const LevelEvent& e, const PropertyUse&
     const double v = integer ? double(e.GetInt(u)) : double(e.GetFloat(u));
     double lo = integer ? double(p->int_min) : double(p->float_min);
     double hi = integer ? double(p->int_max) : double(p->float_max);
-    if (u.name == prop::RepeatEvents_repetitions.name) hi = std::min(hi, double(LevelLimits::maxRepetitions));
     const bool positive = u.name == prop::SongSettings_bpm.name || u.name == prop::SongSettings_pitch.name ||
                           u.name == prop::SetSpeed_beatsPerMinute.name || u.name == prop::SetSpeed_bpmMultiplier.name;
     const std::string it = " (it is " + numberText(v, integer) + ")";
@@ -127,8 +126,12 @@ std::string LevelData::CheckPlayable() const {
             const bool byBpm = e->GetEnum<SpeedType>(prop::SetSpeed_speedType) == SpeedType::Bpm;
             problem = timingProblem(*e, byBpm ? prop::SetSpeed_beatsPerMinute : prop::SetSpeed_bpmMultiplier);
         } else if (e->eventType == LevelEventType::RepeatEvents) {
-            problem = timingProblem(*e, prop::RepeatEvents_repetitions);
-            repeatsOfFloor[size_t(e->floor)] = uint64_t(std::max(0, e->GetInt(prop::RepeatEvents_repetitions)));
+            // Below 0 hides the floor's events and 0 plays them once: only the upper bound refuses.
+            const int reps = e->GetInt(prop::RepeatEvents_repetitions);
+            if (reps > LevelLimits::maxRepetitions)
+                problem = "\"repetitions\" must be at most " + std::to_string(LevelLimits::maxRepetitions) +
+                          " (it is " + std::to_string(reps) + ")";
+            repeatsOfFloor[size_t(e->floor)] = uint64_t(std::max(0, reps));
         }
         if (problem) return which + ": " + *problem;
     }
@@ -178,7 +181,15 @@ LevelLoadResult LevelData::LoadFromText(const std::string& text) {
         if (r.problem) m += ": " + r.problem->describe();
         return {Status::NotALevel, m};
     }
-    return Decode(r.value);
+    // A number the reader could not hold (1e20 where a whole number goes,
+    // 1e999) is read as 0: say so, and name it where the level is refused for it.
+    LevelLoadResult decoded = Decode(r.value);
+    if (r.problem) {
+        const std::string note = r.problem->describe();
+        platform::Log::warning("Level file, " + note);
+        if (!decoded) decoded.message += " (" + note + ")";
+    }
+    return decoded;
 }
 
 LevelLoadResult LevelData::LoadLevel(const std::string& path) {
@@ -240,6 +251,10 @@ std::string LevelData::Encode() const {
 }
 
 bool LevelData::SaveLevel(const std::string& path, std::string* error) const {
+    // A save cut short by a kill leaves its temporary beside the level: the
+    // next save there clears those of processes that are gone.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty()) platform::removeStaleTemporaries(folder);
     return KvFile::WriteAllText(path, Encode(), TextEncoding::Utf8Bom, error);
 }
 

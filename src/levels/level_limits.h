@@ -22,19 +22,19 @@ inline constexpr size_t maxTextBytes = 65536;
 inline constexpr int maxRepetitions = 10000;
 inline constexpr uint64_t maxRepeatedEffects = 1000000;
 
-// Numbers outside their schema range are clamped to it when read, as the
-// editor's own fields would, with a warning: the level looks a little
-// different but plays. These few decide when floors are reached (tempo, pitch,
-// offset, speed changes, the countdown, repeats); clamped, the level would play
-// out of time with its song, so a value outside the range refuses the level instead.
+// Numbers outside their schema range are kept as read (with a warning in the
+// log): the level plays as its maker wrote it. These few decide when floors
+// are reached (tempo, pitch, offset, speed changes, the countdown); outside the
+// range the level would play out of time with its song or not at all, so such
+// a value refuses the level instead. Repeats are bounded by maxRepetitions
+// alone: below their range they hide or play a floor's events once.
 inline bool RefusedOutsideRange(std::string_view event, std::string_view property) {
     struct Row {
         std::string_view event, property;
     };
     static constexpr Row rows[] = {{"SongSettings", "bpm"},          {"SongSettings", "pitch"},
                                    {"SongSettings", "offset"},       {"SongSettings", "countdownTicks"},
-                                   {"SetSpeed", "beatsPerMinute"},   {"SetSpeed", "bpmMultiplier"},
-                                   {"RepeatEvents", "repetitions"}};
+                                   {"SetSpeed", "beatsPerMinute"},   {"SetSpeed", "bpmMultiplier"}};
     for (const Row& r : rows)
         if (r.event == event && r.property == property) return true;
     return false;

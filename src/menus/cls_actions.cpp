@@ -81,8 +81,9 @@ std::string scnCLS::UnpackZip(const std::string& zip) {
     const std::string stem = fs::path(zip).stem().string();
     const ClsWorlds::ImportOutcome o = ClsWorlds::ImportPackage(zip, levelsDir, deletedKeys());
     if (!o.ok) {
-        Log::error("Unzip failed: " + o.error);
-        showMessage(replaced(KvString::Get("cls.importFailed"), "[reason]", o.error));
+        // The player's package (or disk), not a fault of the game: said in words, no error report.
+        Log::warning("Unzip failed: " + o.error);
+        showMessage(replaced(KvString::Get("cls.importFailed"), "[reason]", o.reason));
         return {};
     }
     if (o.key != stem) Log::warning("Level not unpacked as \"" + stem + "\": Directory already exists! Made \"" + o.key + "\"");
@@ -142,6 +143,7 @@ void scnCLS::DisableCLS(bool disable) {
 }
 
 void scnCLS::showMessage(const std::string& text) {
+    if (!text.empty()) Log::info("Level select says: " + text);
     if (ui::Text* t = txtMessage.get()) {
         t->setText(text);
         t->gameObject()->setActive(!text.empty());

@@ -203,7 +203,9 @@ void build(Scene&) {
     trial->setText(KvString::Get("cls.speedTrialOn"));
     pill->gameObject()->setActive(false);
     cls->txtSpeedTrial = handle(trial);
-    text(root, "Hints", 20, {1240, 30}, {0, -340}, TextAnchor::MiddleCenter, kDim)->setText(KvString::Get("cls.hints"));
+    // One line along the bottom edge: a longer language shrinks it rather than wrap off the screen.
+    fitted(text(root, "Hints", 20, {1240, 30}, {0, -340}, TextAnchor::MiddleCenter, kDim), 12)
+        ->setText(KvString::Get("cls.hints"));
     ui::Text* msg = fitted(text(root, "Message", 22, {1100, 60}, {0, -300}, TextAnchor::MiddleCenter, {1, 0.85f, 0.5f, 1}), 12);
     msg->gameObject()->setActive(false);
     cls->txtMessage = handle(msg);

@@ -7,6 +7,9 @@
 #include <filesystem>
 
 #include "core/portal_travel.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "foundation/player_notice.h"
 #include "platform/archive/zip.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
@@ -140,14 +143,17 @@ ImportOutcome ImportPackage(const std::string& zipPath, const std::string& dir, 
         platform::temporarySibling((fs::path(dir).parent_path() / (".import-" + stem)).string());
     fs::remove_all(staging, ec);
     const platform::archive::Outcome u = platform::archive::unpack(zipPath, staging.string());
+    const std::string file = fs::path(zipPath).filename().string();
     if (!u) {
         fs::remove_all(staging, ec);
         r.error = u.error;
+        r.reason = PlayerNotice::PackageReason(u, file);
         return r;
     }
     if (!fs::is_regular_file(staging / "main.qorvan", ec)) {
         fs::remove_all(staging, ec);
         r.error = zipPath + ": the package holds no main.qorvan at its root";
+        r.reason = KvUtils::ReplaceAll(KvString::Get("notice.package.noLevel"), "[file]", file);
         return r;
     }
     r.key = FreeFolderName(dir, stem, taken);
@@ -155,6 +161,10 @@ ImportOutcome ImportPackage(const std::string& zipPath, const std::string& dir, 
     if (ec) {
         fs::remove_all(staging, ec);
         r.error = zipPath + ": could not move the level into " + dir + ": " + ec.message();
+        platform::archive::Outcome moved;
+        moved.problem = platform::archive::Problem::WriteFailed;
+        moved.sysError = ec.value();
+        r.reason = PlayerNotice::PackageReason(moved, file);
         return r;
     }
     r.ok = true;

@@ -50,8 +50,9 @@ std::string FreeFolderName(const std::string& dir, const std::string& stem, cons
 
 struct ImportOutcome {
     bool ok = false;
-    std::string key;    // the new entry's folder name
-    std::string error;  // why nothing was added
+    std::string key;     // the new entry's folder name
+    std::string error;   // why nothing was added, for the log
+    std::string reason;  // the same in the player's words, naming the package by its file name
 };
 // Unpacks a level package into a new entry of `dir`: first into a staging
 // folder beside it, then renamed into place once whole and holding a

@@ -83,7 +83,10 @@ int phaseStep(int activephase, bool& shown) {
 
 namespace {
 
+// A new fade replaces the one under way, so a quick change of phase never
+// leaves two fades pulling the colour apart.
 Tween fadeColor(ui::Graphic* g, Color to, float seconds) {
+    Tweens::kill(static_cast<const Object*>(g));
     return tween::to([g] { return g->color(); }, [g](Color c) { g->setColor(c); }, to, seconds)
         .setTarget(static_cast<const Object*>(g))
         .setLink(g);
@@ -134,16 +137,20 @@ void scrImageFader::start() {
     image = img;
     if (!img) return;
     oricolor = img->color();
-    // Out of phase at start the image is switched off and stays so: its
-    // fades then run unseen, as the scenes were made with.
     if (currentMenuPhase() != activephase) img->setEnabled(false);
 }
 
 void scrImageFader::update() {
     ui::Image* img = image.get();
     if (!img) return;
-    if (const int step = phaseStep(activephase, fadeToggle))
-        fadeColor(img, step > 0 ? oricolor : img->color().withAlpha(0), 0.4f);
+    const int step = phaseStep(activephase, fadeToggle);
+    // An image switched off out of its phase at start comes back with the
+    // phase, fading in from clear rather than staying hidden.
+    if (step > 0 && !img->enabled()) {
+        img->setColor(oricolor.withAlpha(0));
+        img->setEnabled(true);
+    }
+    if (step) fadeColor(img, step > 0 ? oricolor : img->color().withAlpha(0), 0.4f);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/persistence.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
+#include "menus/text_components.h"
 #include "menus/world_map_portal.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -18,6 +19,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/selectable.h"
@@ -61,6 +63,54 @@ void unlockFlash() { scrFlash::Flash(Color{1, 1, 1, 0.7f}); }
 
 }  // namespace
 
+void XRHare::awake() {
+    origPos = transform().localPosition();
+    popoutPos = origPos + Vec3{popoutOffset.x, popoutOffset.y, 0} * 100.0f;
+    gameObject()->setActive(false);
+    // Its parent waits at the screen's edge as the main camera sees it.
+    Transform* parent = transform().parent();
+    GameObject* camObj = GameObject::findWithTag("MainCamera");
+    Camera* cam = camObj ? camObj->getComponent<Camera>() : nullptr;
+    if (!parent || !cam) return;
+    const Vec3 edge = cam->screenToWorldPoint({rightSide ? float(Screen::width()) : 0.0f, 0, 0});
+    const Vec3 p = parent->position();
+    parent->setPosition({edge.x, p.y, p.z});
+}
+
+void XRHare::Show(bool show) {
+    Transform* t = &transform();
+    Tweens::kill(static_cast<const void*>(t));
+    if (show) gameObject()->setActive(true);
+    Handle<XRHare> self(this);
+    moveTo(t, show ? popoutPos : origPos, 0.5f, Ease::OutExpo, [self, show] {
+        if (XRHare* h = self.get(); h && !show) h->gameObject()->setActive(false);
+    });
+}
+
+void XRHare::UpdateUnderMouse(Vec3 pointer) {
+    isUnderMouse = gameObject()->activeInHierarchy() && near(transform(), pointer, 1.2f);
+}
+
+void SecretTree::onBeginDrag(ui::PointerEventData& e) {
+    DraggedInstance = gameObject();
+    startPosition = transform().position();
+    offsetToMouse = startPosition - Vec3{e.position.x, e.position.y, 0};
+}
+
+void SecretTree::onDrag(ui::PointerEventData& e) {
+    if (Input::touchCount() > 1) return;
+    transform().setPosition(Vec3{e.position.x, e.position.y, 0} + offsetToMouse);
+}
+
+void SecretTree::onEndDrag(ui::PointerEventData&) {
+    DraggedInstance = nullptr;
+    offsetToMouse = {};
+}
+
+void SecretTree::onDestroy() {
+    if (DraggedInstance == gameObject()) DraggedInstance = nullptr;
+}
+
 void HiddenWorlds::awake() { Registered<HiddenWorlds>::set(this); }
 void HiddenWorlds::onDestroy() { Registered<HiddenWorlds>::clearIf(this); }
 
@@ -78,8 +128,6 @@ void HiddenWorlds::Prepare(scnMobileMenu&) {
         g->gameObject()->setActive(xcActive);
         if (xcActive) g->transform().setPosition({-11, 3.12f, 0});
     }
-    for (auto& h : xrHares)
-        if (SpriteRenderer* s = h.get()) s->gameObject()->setActive(false);
     const bool roses = !Persistence::GetUnlockedXR() && complete("XH");
     for (auto& r : xrRoses)
         if (SpriteRenderer* s = r.get()) s->gameObject()->setActive(roses);
@@ -151,6 +199,8 @@ void HiddenWorlds::UnlockXF() {
 }
 
 void HiddenWorlds::UnlockXC() {
+    // Caught, the glitch flickers wildly.
+    if (GlitchText* g = xcGlitchText.get()) g->shortInterval = g->longInterval = 0.05f;
     PlayXtraSfx(3);
     scnMobileMenu* m = scnMobileMenu::instance();
     auto enableArrows = [](scnMobileMenu* k, bool on) {
@@ -283,7 +333,6 @@ void HiddenWorlds::stepGlitch(scnMobileMenu& menu) {
 
 void HiddenWorlds::stepRoses(scnMobileMenu& menu, Vec3 pointer) {
     if (xrRoses.empty()) return;
-    Camera* cam = menu.camera.get();
     const bool down = Input::getMouseButton(0);
     PlanetColours* colours = menu.colours.get();
     if (down && draggedRose < 0 && Input::getMouseButtonDown(0) && !(colours && colours->holding())) {
@@ -293,13 +342,7 @@ void HiddenWorlds::stepRoses(scnMobileMenu& menu, Vec3 pointer) {
             draggedRose = int(k);
             menu.PlayButtonSound("PlanetCatch");
             if (k < xrHares.size())
-                if (SpriteRenderer* h = xrHares[k].get()) {
-                    // The hare peeks in at the screen's edge, on the side it was drawn for.
-                    const Bounds v = cam->viewBounds();
-                    const bool right = k % 2 == 1;
-                    h->gameObject()->setActive(true);
-                    h->transform().setPosition({right ? v.max.x - 1.0f : v.min.x + 1.0f, v.min.y + 1.4f, 0});
-                }
+                if (XRHare* h = xrHares[k].get()) h->Show(true);
             break;
         }
     }
@@ -310,10 +353,12 @@ void HiddenWorlds::stepRoses(scnMobileMenu& menu, Vec3 pointer) {
         return;
     }
     menu.PlayButtonSound("PlanetRelease");
-    SpriteRenderer* hare = size_t(draggedRose) < xrHares.size() ? xrHares[size_t(draggedRose)].get() : nullptr;
-    if (rose && hare && near(hare->transform(), pointer, 1.0f)) {
-        rose->gameObject()->setActive(false);
-        hare->gameObject()->setActive(false);
+    XRHare* hare = size_t(draggedRose) < xrHares.size() ? xrHares[size_t(draggedRose)].get() : nullptr;
+    if (hare) hare->UpdateUnderMouse(pointer);
+    if (rose && hare && hare->isUnderMouse) {
+        // The hare carries the rose off.
+        rose->transform().setParent(&hare->transform(), true);
+        hare->Show(false);
         ++rosesCollected;
         const int left = int(xrRoses.size()) - rosesCollected;
         if (left == 2) PlayXtraSfx(5);
@@ -321,7 +366,7 @@ void HiddenWorlds::stepRoses(scnMobileMenu& menu, Vec3 pointer) {
         else if (left == 0) UnlockXR();
     } else {
         if (rose) moveTo(&rose->transform(), roseSlot(size_t(draggedRose)), 0.5f, Ease::OutSine);
-        if (hare) hare->gameObject()->setActive(false);
+        if (hare) hare->Show(false);
     }
     draggedRose = -1;
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/qor_base.h"
 #include "platform/core/math.h"
+#include "platform/ui/event_system.h"
 
 namespace zt::platform {
 class AudioClip;
@@ -20,6 +21,36 @@ class SpriteRenderer;
 namespace zt {
 
 class scnMobileMenu;
+class GlitchText;
+
+// A hare waiting just past the screen's edge (its parent is moved there when
+// it wakes) that pops in while its rose is dragged and leaves with the rose.
+class XRHare : public QorBase {
+public:
+    platform::Vec2 popoutOffset;  // a hundredth of the way it pops in
+    bool rightSide = false;       // waits past the right edge, else the left
+    bool isUnderMouse = false;
+    platform::Vec3 origPos, popoutPos;
+    void awake() override;
+    void onDisable() override { isUnderMouse = false; }
+    void Show(bool show);
+    // Whether the pointer's world point lies over the hare (its outline as a circle).
+    void UpdateUnderMouse(platform::Vec3 pointer);
+};
+
+// A picture on the screen canvas that can be dragged about with one finger.
+class SecretTree : public platform::Component,
+                   public platform::ui::BeginDragHandler,
+                   public platform::ui::DragHandler,
+                   public platform::ui::EndDragHandler {
+public:
+    static inline platform::GameObject* DraggedInstance = nullptr;
+    platform::Vec3 startPosition, offsetToMouse;
+    void onBeginDrag(platform::ui::PointerEventData& e) override;
+    void onDrag(platform::ui::PointerEventData& e) override;
+    void onEndDrag(platform::ui::PointerEventData& e) override;
+    void onDestroy() override;
+};
 
 class HiddenWorlds : public QorBase {
 public:
@@ -27,7 +58,9 @@ public:
 
     // Set by the scene.
     platform::Handle<platform::SpriteRenderer> xfPig, xcGlitch;
-    std::vector<platform::Handle<platform::SpriteRenderer>> xrRoses, xrHares;
+    platform::Handle<GlitchText> xcGlitchText;  // the glyphs flickering over the glitch
+    std::vector<platform::Handle<platform::SpriteRenderer>> xrRoses;
+    std::vector<platform::Handle<XRHare>> xrHares;  // one per rose, same order
     platform::Handle<platform::AudioSource> xtraSrc;
     std::vector<std::shared_ptr<platform::AudioClip>> xtraClips;
     float xfPigJumpFactor = 6, xfPigAnimDuration = 0.6f;

@@ -1,5 +1,7 @@
 #include "menus/notification_bar.h"
 
+#include <algorithm>
+
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
 #include "core/scr_ui_controller.h"
@@ -112,14 +114,22 @@ void Notification::slideIn(const std::string& message, float seconds) {
     s.append(slide(hidden, 0.3f, Ease::InExpo));
     // Real time: it also moves while play is paused.
     s.setUpdate(true).setTarget(static_cast<const Object*>(rt)).setLink(rt);
-    if (ui::Text* t = text.get()) t->setText(message);
+    if (ui::Text* t = text.get()) {
+        t->setText(message);
+        // A long message (a notice with its reason) grows the bar downward
+        // instead of being cut off; the short ones keep the bar's own height.
+        rt->setSizeDelta({rt->sizeDelta().x, std::max(kBarSize.y, t->preferredHeight() + 12)});
+    }
 }
 
 void Notification::MoreInfo() {
     if (messageOnly_) return;
-    // Both kinds of bar lead to the settings page: the input offset is set
-    // there, and the calibration is one button away on the menu's main page.
-    scrController::showPauseMenu(true);
+    // An output whose preset is a guess wants calibrating; a trusted one only
+    // the settings page, where the input offset can be nudged.
+    if (showCalibrationOnTap)
+        GoToCalibration();
+    else
+        scrController::showPauseMenu(true);
 }
 
 Notification* addCalibrationNotification(GameObject* canvas) {

@@ -15,6 +15,7 @@
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
+#include "menus/conditional_visibility.h"
 #include "menus/hidden_worlds.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -42,13 +43,26 @@ const Color kLabel{0.85f, 0.85f, 0.9f, 1}, kLabelFocus{1, 1, 1, 1};
 struct MainButton {
     const char* name;
     const char* key;
-    const char* icon;
+    const char* icon;  // the sprite drawn on the button
 };
 constexpr MainButton kMainButtons[] = {
-    {"Continue", "pauseMenu.continue", ">"},       {"Previous", "pauseMenu.previous", "|<"},
-    {"Next", "pauseMenu.next", ">|"},              {"Settings", "pauseMenu.settings", "*"},
-    {"Calibration", "pauseMenu.calibration", "~"}, {"LoadLevel", "pauseMenu.loadLevel", "+"},
-    {"LevelEditor", "pauseMenu.levelEditor", "#"}, {"Quit", "pauseMenu.quit", "X"}};
+    {"Continue", "pauseMenu.continue", "pause_continue"},
+    {"Previous", "pauseMenu.previous", "pause_previous"},
+    {"Next", "pauseMenu.next", "pause_next"},
+    {"Settings", "pauseMenu.settings", "pause_settings"},
+    {"Calibration", "pauseMenu.calibration", "pause_calibration"},
+    {"LoadLevel", "pauseMenu.loadLevel", "pause_loadLevel"},
+    {"LevelEditor", "pauseMenu.levelEditor", "pause_levelEditor"},
+    {"Quit", "pauseMenu.quit", "pause_quit"}};
+
+// A white icon laid over a button in place of its caption.
+Image* buttonIcon(Button* b, const std::string& sprite, Vec2 size) {
+    if (Text* t = b->gameObject()->getComponentInChildren<Text>()) t->gameObject()->setActive(false);
+    Image* icon = controls::panel(&b->transform(), "Icon", size, Color::white());
+    icon->setSprite(Resources::load<Sprite>(sprite));
+    icon->setRaycastTarget(false);
+    return icon;
+}
 
 bool inGameWorld() { return scrController::isGameWorld(); }
 
@@ -82,15 +96,12 @@ PauseMenu* PauseMenu::Ensure() {
     scaler->setMatchWidthOrHeight(1);
     // Phones (this build) show a pause button in the corner square that the
     // press intake leaves to the interface.
-    Button* pauseButton = controls::button(&c->transform(), "PauseButton", "||", {40, 40});
+    Button* pauseButton = controls::button(&c->transform(), "PauseButton", "", {40, 40});
     RectTransform* pr = pauseButton->rectTransform();
     pr->setAnchors({1, 1}, {1, 1});
     pr->setAnchoredPosition({-30, -30});
     if (Image* img = pauseButton->gameObject()->getComponent<Image>()) img->setColor({1, 1, 1, 0.18f});
-    if (Text* t = pauseButton->gameObject()->getComponentInChildren<Text>()) {
-        t->setColor(Color::white());
-        t->setFontSize(18);
-    }
+    buttonIcon(pauseButton, "pause_pause", {24, 24});
     pauseButton->onClick.addListener([] {
         if (scrController* ctl = scrController::instance(); ctl && !ctl->paused) ctl->TogglePauseGame();
     });
@@ -137,6 +148,8 @@ void PauseMenu::build() {
     author->setAlignment(TextAnchor::MiddleCenter);
     author->setColor(Color::white());
     author->gameObject()->addComponent<LevelAuthorText>();
+    // Only a level has an author; the menus' pause pages have no such line.
+    author->gameObject()->addComponent<scrDisableIfNotGameWorld>();
 
     RectTransform* box = controls::element(&page->transform(), "Buttons", {kButton, kButton});
     box->setAnchoredPosition({0, 10});
@@ -149,11 +162,7 @@ void PauseMenu::build() {
         g.name = m.name;
         g.object = b->gameObject();
         g.fill = b->gameObject()->getComponent<Image>();
-        if (Text* icon = b->gameObject()->getComponentInChildren<Text>()) {
-            icon->setText(m.icon);
-            icon->setFontSize(22);
-            icon->setColor(Color::white());
-        }
+        g.icon = buttonIcon(b, m.icon, {32, 32});
         Text* label = controls::label(&b->transform(), "Label", KvString::Get(m.key), 9, {70, 14});
         label->rectTransform()->setAnchoredPosition({0, -40});
         label->setAlignment(TextAnchor::MiddleCenter);
@@ -175,6 +184,8 @@ void PauseMenu::build() {
     if (GCS::speedTrialMode) {
         buttons[1].label->setText(KvString::Get("pauseMenu.slower"));
         buttons[2].label->setText(KvString::Get("pauseMenu.faster"));
+        buttons[1].icon->setSprite(Resources::load<Sprite>("pause_slower"));
+        buttons[2].icon->setSprite(Resources::load<Sprite>("pause_faster"));
     }
     Text* sub = controls::label(&page->transform(), "Subtitle", "", 16, {600, 24});
     sub->rectTransform()->setAnchoredPosition({0, -80});
@@ -188,22 +199,22 @@ void PauseMenu::build() {
     hint->setAlignment(TextAnchor::MiddleCenter);
     hint->setColor(kLabel);
 
-    // Community links, shown off levels only and only with an address set.
-    auto link = [&](const char* name, const char* key, const std::string* url) {
+    // Community links, shown off levels only and only with an address set;
+    // the Discord server to readers of every language but Chinese, the QQ
+    // group to those of Chinese. A tap closes the menu and opens the page.
+    auto link = [&](const char* name, const char* key, const std::string& url, bool english) {
         Button* b = controls::button(&page->transform(), name, KvString::Get(key), {90, 20});
         b->rectTransform()->setAnchors({1, 0}, {1, 0});
         b->rectTransform()->setAnchoredPosition({-56, 30});
-        b->onClick.addListener([url] {
-            if (url->empty()) return;
-            if (auto r = desktop::openUrl(*url); !r) Log::warning("pause menu: could not open the link: " + r.error);
-        });
+        b->gameObject()->addComponent<scrButtonURL>()->link = url;
+        auto* language = b->gameObject()->addComponent<scrEnableOnlyForLanguage>();
+        language->english = english;
+        language->chinese = !english;
+        b->gameObject()->setActive(!inGameWorld() && !url.empty());
         return b->gameObject();
     };
-    discordButton = link("Discord", "pauseMenu.discord", &discordUrl);
-    qqButton = link("QQ", "pauseMenu.qq", &qqUrl);
-    const bool chinese = enumName(KvString::language).find("Chinese") != std::string::npos;
-    discordButton->setActive(!inGameWorld() && !chinese && !discordUrl.empty());
-    qqButton->setActive(!inGameWorld() && chinese && !qqUrl.empty());
+    discordButton = link("Discord", "pauseMenu.discord", discordUrl, true);
+    qqButton = link("QQ", "pauseMenu.qq", qqUrl, false);
 
     // A small tree in the corner; its button opens a hidden world once.
     RectTransform* xh = controls::element(&page->transform(), "XHContainer", {40, 40});
@@ -226,6 +237,8 @@ void PauseMenu::build() {
                     .setDelay(t == &b->transform() ? 0.0f : 0.25f)
                     .setTarget(t);
     });
+    // The tree can be pushed about with a finger; nothing minds where it stands.
+    xh->gameObject()->addComponent<SecretTree>();
     xhContainer = xh->gameObject();
     xhContainer->setActive(false);
 

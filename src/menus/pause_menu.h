@@ -28,6 +28,7 @@ struct GeneralPauseButton {
     platform::Handle<platform::GameObject> object;
     platform::Handle<platform::ui::Image> fill;
     platform::Handle<platform::ui::Text> label, value;
+    platform::Handle<platform::ui::Image> icon;  // main-page buttons: what they do, drawn
     platform::Handle<platform::GameObject> leftArrow, rightArrow;
     int index = 0;
 };

@@ -95,13 +95,17 @@ void scnMobileMenu::awake() {
     portalLanes[0].leftmostPortal = creditsPortal();
     if (HiddenWorlds* h = hidden.get()) h->Prepare(*this);
     if (GameObject* o = tutorialInstructions.get()) o->setActive(true);
+    // Halloween week brings the menu a seasonal song.
+    if (scrController* c = scrController::instance(); c && c->halloweenMusic && IsHalloweenWeek())
+        if (scrConductor* k = scrConductor::instance()) {
+            if (AudioSource* s = k->song.get()) s->setClip(c->halloweenMusic);
+            if (AudioSource* s = k->song2.get()) s->setClip(nullptr);
+        }
     if (scrController* c = scrController::instance()) c->menuPhase = 0;
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
     if (camera.get()) setCameraX(roadStartX);
-    if (ui::Button* b = speedTrialsButton.get()) {
-        b->gameObject()->setActive(Persistence::ShouldShowSpeedTrials());
-        b->onClick.addListener([this] { ToggleSpeedTrials(); });
-    }
+    // The button itself goes while speed trials are not offered yet.
+    if (ui::Button* b = speedTrialsButton.get()) b->onClick.addListener([this] { ToggleSpeedTrials(); });
     // The mode outlives the scene: back from a level, the map shows it again.
     UpdateSpeedTrialsUI();
     if (PlanetColours* c = colours.get()) c->Build(*this);
@@ -138,8 +142,11 @@ void scnMobileMenu::start() {
         for (auto& f : floors)
             if (GameObject* g = f.get()) g->setActive(false);
         setCameraX(0);
-        if (ui::Image* o = tutorialOverlay.get()) o->gameObject()->setActive(false);
+        if (SpriteRenderer* o = tutorialOverlay.get()) o->gameObject()->setActive(false);
     }
+    // Past the road the map's music plays at the clip's own loudness.
+    if (scrConductor* c = scrConductor::instance())
+        if (AudioSource* s = c->song.get()) s->setVolume(passed ? 1.0f : 0.0f);
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
     if (GameObject* o = tutorialInstructions.get()) o->setActive(!passed);
     if (GameObject* o = logo.get()) o->setActive(true);
@@ -148,7 +155,6 @@ void scnMobileMenu::start() {
         Vec3 p = o->transform().position();
         o->transform().setPosition({colorsScreenAvailable ? -30.0f : -15.0f, p.y, p.z});
     }
-    if (GameObject* o = colorsScreenRoot.get()) o->setActive(colorsScreenAvailable);
     // The road's floors and planets are the play controller's; the menu moves
     // the camera itself.
     if (scrCamera* c = scrCamera::instance()) {
@@ -445,13 +451,13 @@ void scnMobileMenu::update() {
             const float x = px + 0.95f * (cam->transform().position().x - px);
             setCameraX(x);
             const float t = std::clamp((x - fadeInX0) / (fadeInX1 - fadeInX0), 0.0f, 1.0f);
-            if (ui::Image* o = tutorialOverlay.get()) {
+            if (SpriteRenderer* o = tutorialOverlay.get()) {
                 Color c = o->color();
-                c.a = 0.6f * (1 - t);
+                c.a = 1 - t;
                 o->setColor(c);
             }
             if (scrConductor* c = scrConductor::instance())
-                if (AudioSource* s = c->song.get()) s->setVolume(0.15f + 0.85f * t);
+                if (AudioSource* s = c->song.get()) s->setVolume(t);
             if (x > -0.5f && mobileMenuPhase == MobileMenuPhase::Road) endRoad();
         }
         return;
@@ -492,6 +498,9 @@ void scnMobileMenu::lateUpdate() {
     MobileMenuLink::btnLeftWentDown = false;
     MobileMenuLink::btnRightWentDown = false;
     MobileMenuLink::mobileMenuPhase = int(mobileMenuPhase);
+    // The phone menu has no phase floors: its own phase is the one its
+    // faders follow.
+    if (scrController* c = scrController::instance()) c->menuPhase = int(mobileMenuPhase);
 }
 
 void scnMobileMenu::endRoad() {
@@ -541,7 +550,7 @@ void scnMobileMenu::endRoad() {
                     MobileMenuLink::mobileMenuPhase = int(k->mobileMenuPhase);
                     if (GameObject* o = k->tutorialInstructions.get()) o->setActive(false);
                     if (GameObject* o = k->credits.get()) o->setActive(true);
-                    if (ui::Image* o = k->tutorialOverlay.get()) o->gameObject()->setActive(false);
+                    if (SpriteRenderer* o = k->tutorialOverlay.get()) o->gameObject()->setActive(false);
                     k->UpdateButtons();
                 });
         },

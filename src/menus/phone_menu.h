@@ -100,7 +100,9 @@ public:
     platform::Handle<platform::ui::Text> leftArrowButtonText, rightArrowButtonText, upArrowButtonText,
         downArrowButtonText, flavourText, selectLevelText;
     platform::Handle<platform::ui::Image> buttonLeftGlow, buttonRightGlow, buttonUpGlow, buttonDownGlow,
-        speedTrialsButtonImage, tutorialOverlay;
+        speedTrialsButtonImage;
+    // Covers the map (not the road) until the road nears the home screen.
+    platform::Handle<platform::SpriteRenderer> tutorialOverlay;
     platform::Handle<platform::ui::RectTransform> bottomContainer, submenuContainer;
     platform::Handle<platform::GameObject> tutorialInstructions, credits, logo, planets, colorsScreenRoot;
     platform::Handle<platform::SpriteRenderer> backgroundGradient, backgroundGradientOverlay;

@@ -167,7 +167,6 @@ void scnMobileMenu::ExpandPortal() {
                     }
             }
         }
-        if (ui::Text* t = selectLevelText.get()) t->gameObject()->setActive(opening);
         // The row's caption takes the place of the statistics while it is open.
         if (portal)
             if (TextMesh* t = portal->statsText.get()) t->gameObject()->setActive(!opening);

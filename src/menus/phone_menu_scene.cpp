@@ -21,8 +21,10 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
+#include "menus/conditional_visibility.h"
 #include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
+#include "menus/map_props.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
 #include "menus/rating_prompt.h"
@@ -37,6 +39,7 @@
 #include "platform/desktop/opener.h"
 #include "platform/json/reader.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/font.h"
@@ -53,6 +56,7 @@ namespace {
 constexpr float kOrthoSize = 4.5f;
 constexpr int kRoadFloors = 24;
 constexpr float kMenuBpm = 100, kMenuOffset = 0.2f;
+constexpr int kOverlayOrder = 80;  // over every map prop, under the road's floors
 const Color kInk{0.95f, 0.96f, 1, 1}, kSoftInk{0.78f, 0.82f, 0.95f, 1};
 
 // Where each world stands: its lane and group (groups are set apart by a gap).
@@ -96,20 +100,13 @@ TextMesh* worldText(Transform* parent, const std::string& name, Vec3 pos, float 
     return t;
 }
 
-// Fills world texts from their keys once start-up has loaded the table.
-struct WorldCaptions : Component {
-    std::vector<std::pair<Handle<TextMesh>, std::string>> texts;
-    std::vector<std::pair<Handle<ui::Text>, std::string>> labels;
-    void start() override {
-        for (auto& [h, key] : texts)
-            if (TextMesh* t = h.get()) t->setText(KvString::Get(key));
-        for (auto& [h, key] : labels)
-            if (ui::Text* t = h.get()) {
-                SetLocalizedFont(*t);
-                t->setText(KvString::Get(key));
-            }
-    }
-};
+// A text whose content is a key: its text changer puts the key's wording in
+// once start-up has loaded the table.
+template <class T> T* keyed(T* text, const std::string& key) {
+    text->setText(key);
+    text->gameObject()->template addComponent<scrTextChanger>();
+    return text;
+}
 
 ui::Text* uiText(Transform* parent, const std::string& name, Vec2 pos, Vec2 size, int fontSize, TextAnchor align,
                  Color c = kInk) {
@@ -147,6 +144,25 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
                                                                                     : Color{1, 1, 1, 1};
     SpriteRenderer* glow = sprite(&go->transform(), "Glow", "planet_glow", {0, 0, 0}, 2.4f, {tint.r, tint.g, tint.b, 0.25f}, 4);
     SpriteRenderer* spr = sprite(&go->transform(), "Portal", "portal_world", {0, 0, 0}, 1.0f, tint, 5);
+    {
+        // Sparks drifting off the selected portal's rim.
+        GameObject* sparks = GameObject::create("BorderParticles", &spr->transform());
+        auto* ps = sparks->addComponent<ParticleSystem>();
+        if (auto sp = Resources::load<Sprite>("particle_soft")) ps->texture = sp->texture();
+        ps->setSortingOrder(6);
+        ps->setSeed(uint32_t(std::hash<std::string>{}(world)));
+        ps->shapeAngle = 360;
+        ps->shapeRadius = 1.1f;
+        ps->startLifetime = {0.8f, 1.4f};
+        ps->startSpeed = {0.2f, 0.6f};
+        ps->startSize = {0.08f, 0.18f};
+        ps->startColor = Gradient::between(tint, Color{1, 1, 1, 1});
+        ps->colorOverLifetime = Gradient::between(Color{1, 1, 1, 1}, Color{1, 1, 1, 0});
+        ps->rateOverTime = 14;
+        ps->maxParticles = 40;
+        ps->playOnAwake = false;
+        sparks->addComponent<scrPortalParticles>();
+    }
     GameObject* lanterns = GameObject::create("Lanterns", &go->transform());
     lanterns->transform().setLocalPosition({0, 0.55f, 0});
     const Color lanternColours[3] = {{0.45f, 0.8f, 1, 1}, {1, 0.85f, 0.3f, 1}, {1, 0.42f, 0.35f, 1}};
@@ -185,6 +201,8 @@ BuiltScene sky(Transform* camera) {
     const Vec3 clouds[] = {{-6, 2.8f, 18}, {4.5f, 3.3f, 18}, {-2.5f, -3.4f, 18}, {6.5f, -2.6f, 18}};
     for (const Vec3& c : clouds)
         s.clouds.push_back(sprite(camera, "Cloud", "menu_cloud", c, 1.6f, {1, 1, 1, 0.08f}, -98));
+    // The clouds are decoration: gone with the visual effects at Minimum.
+    for (SpriteRenderer* c : s.clouds) c->gameObject()->addComponent<scrDisableIfMinimumVFX>();
     return s;
 }
 
@@ -200,6 +218,10 @@ void themes(scnMobileMenu& m) {
 
 }  // namespace
 
+std::string halloweenMenuMusicPath() {
+    return (std::filesystem::path(Paths::assetsDir()) / "Audio" / "halloween_menu.ogg").string();
+}
+
 void buildPhoneMenuScene() {
     FloorSprites::reload();
     ui::EventSystem* es = ui::controls::eventSystem();
@@ -211,11 +233,17 @@ void buildPhoneMenuScene() {
     cam->setBackgroundColor({0.09f, 0.11f, 0.24f, 1});
     cam->setOrthographicSize(kOrthoSize);
     BuiltScene skyParts = sky(&camObj->transform());
+    // The tutorial overlay hangs from the camera over the map's props and under
+    // the road, so the road's floors and planets stay in sight while the rest
+    // of the map waits behind it.
+    SpriteRenderer* overlay = sprite(&camObj->transform(), "TutorialOverlay", "white_square", {0, 0, 5}, 40,
+                                     {0.05f, 0.06f, 0.14f, 1}, kOverlayOrder);
 
     GameObject::create("Look")->addComponent<scrVfx>();
     GameObject* condObj = GameObject::create("Conductor");
     auto* song = condObj->addComponent<AudioSource>();
-    song->setVolume(0.15f);
+    // Silent on the road until the camera nears the map; the menu sets it.
+    song->setVolume(0);
     const std::string music = (std::filesystem::path(Paths::assetsDir()) / "levels" / "01-first-light" / "first_light.ogg").string();
     if (AudioLoadResult clip = loadAudioClip(music))
         song->setClip(clip.clip);
@@ -236,6 +264,12 @@ void buildPhoneMenuScene() {
     play.isbigtiles = false;
     play.camera = cam;
     PlayRig rig = buildPlayRig(play);
+    if (AudioLoadResult clip = loadAudioClip(halloweenMenuMusicPath()))
+        rig.controller->halloweenMusic = clip.clip;
+    else
+        Log::warning("The level select's Halloween music cannot be loaded: " + clip.message);
+    // The numbered sounds of the pause menu and the controller's keys.
+    GameObject::create("Sfx")->addComponent<scrSfx>();
     GameObject* planets = GameObject::create("Planets");
     for (scrPlanet* p : {rig.red, rig.blue}) p->transform().setParent(&planets->transform(), true);
 
@@ -247,38 +281,58 @@ void buildPhoneMenuScene() {
     std::vector<Handle<scrPortal>> portals;
     for (const std::string& w : GCNS::allWorlds()) portals.emplace_back(makePortal(&portalsRoot->transform(), w));
 
-    auto* captions = map->addComponent<WorldCaptions>();
     // Home screen.
     GameObject* logoObj = GameObject::create("Logo", &map->transform());
     auto* logo = logoObj->addComponent<scrLogoText>();
     logo->text = worldText(&logoObj->transform(), "LogoText", {0, 1.35f, 0}, 0.9f, "");
-    captions->texts.emplace_back(worldText(&logoObj->transform(), "Tagline", {0, 0.1f, 0}, 0.3f, "", kSoftInk),
-                                 "levelSelect.tagline");
-    captions->texts.emplace_back(worldText(&logoObj->transform(), "Hint", {0, -1.9f, 0}, 0.24f, "", kSoftInk),
-                                 "levelSelect.homeHint");
+    {
+        // A greeting on the chat user's birthday, with confetti about the logo.
+        GameObject* confetti = GameObject::create("BirthdayParticles", &logoObj->transform());
+        confetti->transform().setLocalPosition({0, 1.35f, 0});
+        auto* ps = confetti->addComponent<ParticleSystem>();
+        if (auto sp = Resources::load<Sprite>("particle_soft")) ps->texture = sp->texture();
+        ps->setSortingOrder(31);
+        ps->shapeAngle = 360;
+        ps->shapeRadius = 2.5f;
+        ps->startSpeed = {0.5f, 1.5f};
+        ps->startSize = {0.1f, 0.22f};
+        ps->startColor = Gradient{{{0, Color{1, 0.4f, 0.4f, 1}}, {0.5f, Color{1, 0.85f, 0.3f, 1}}, {1, Color{0.4f, 0.6f, 1, 1}}}};
+        ps->rateOverTime = 25;
+        confetti->setActive(false);
+        TextMesh* greeting = worldText(&logoObj->transform(), "Birthday", {0, -0.75f, 0}, 0.3f, "", {1, 0.85f, 0.3f, 1});
+        greeting->gameObject()->addComponent<scrBirthdayCheck>()->birthdayParticles = confetti;
+    }
+    // The subtitle is a key its text changer reads (and turns on the first of April).
+    worldText(&logoObj->transform(), "Subtitle", {0, 0.1f, 0}, 0.3f, "levelSelect.subtitle", kSoftInk)
+        ->gameObject()
+        ->addComponent<scrTextChanger>();
+    // How to move about, until the player has finished the first world.
+    keyed(worldText(&logoObj->transform(), "Hint", {0, -1.9f, 0}, 0.24f, "", kSoftInk), "levelSelect.homeHint")
+        ->gameObject()
+        ->addComponent<scrDisableIfPastProgressStage>()
+        ->requiredStage = 1;
 
     // Credits, left of the home screen (moved one screen further when the colour screen exists).
     GameObject* credits = GameObject::create("Credits", &map->transform());
     credits->transform().setPosition({-15, 0, 0});
-    captions->texts.emplace_back(worldText(&credits->transform(), "Title", {0, 2.6f, 0}, 0.55f, ""), "credits.title");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Made", {0, 1.35f, 0}, 0.3f, "", kSoftInk),
-                                 "credits.madeBy");
-    captions->texts.emplace_back(worldText(&credits->transform(), "People", {0, 0.75f, 0}, 0.36f, ""),
-                                 "credits.people");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Built", {0, -0.35f, 0}, 0.3f, "", kSoftInk),
-                                 "credits.builtWith");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Libraries", {0, -1.45f, 0}, 0.24f, ""),
-                                 "credits.libraries");
-    captions->texts.emplace_back(worldText(&credits->transform(), "Thanks", {0, -3.0f, 0}, 0.26f, "", kSoftInk),
-                                 "credits.thanks");
-
+    keyed(worldText(&credits->transform(), "Title", {0, 3.5f, 0}, 0.5f, ""), "credits.title");
+    for (int column : {1, 2}) {
+        TextMesh* t = worldText(&credits->transform(), "Column" + std::to_string(column),
+                                {column == 1 ? -3.4f : 2.9f, 2.7f, 0}, 0.135f, "");
+        // Body lines at 26 pixels: the titles' <size=34> stands out above them.
+        t->setCharacterSize(t->characterSize() * 64 / 26);
+        t->setFontSize(26);
+        t->setAnchor(TextAnchor::UpperCenter);
+        t->setLineSpacing(1.1f);
+        t->gameObject()->addComponent<scrCreditsText>()->column = column;
+    }
     // Colour screen.
     GameObject* coloursRoot = GameObject::create("ColorsScreen", &map->transform());
     coloursRoot->transform().setPosition({-15, 0, 0});
-    captions->texts.emplace_back(worldText(&coloursRoot->transform(), "Title", {0, 3.35f, 0}, 0.42f, ""),
-                                 "levelSelect.colorScreen");
-    captions->texts.emplace_back(worldText(&coloursRoot->transform(), "Hint", {0, -3.3f, 0}, 0.24f, "", kSoftInk),
-                                 "levelSelect.colorHint");
+    keyed(worldText(&coloursRoot->transform(), "Title", {0, 3.35f, 0}, 0.42f, ""), "levelSelect.colorScreen");
+    keyed(worldText(&coloursRoot->transform(), "Hint", {0, -3.3f, 0}, 0.24f, "", kSoftInk), "levelSelect.colorHint");
+    // The colour screen comes with the first world's completion.
+    coloursRoot->addComponent<scrDisableIfWorldNotComplete>()->world = 0;
     auto* colours = coloursRoot->addComponent<PlanetColours>();
     colours->colorsScreen = coloursRoot;
     colours->redPlanet = sprite(&coloursRoot->transform(), "RedPlanet", "planet", {1, 0, 0}, 1.1f, {1, 0, 0, 1}, 60);
@@ -289,15 +343,37 @@ void buildPhoneMenuScene() {
     hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition - 2.5f, -3.1f, 0}, 0.7f,
                            {1, 1, 1, 1}, 25);
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
+    {
+        // Stray glyphs over the glitch, changing at uneven intervals.
+        TextMesh* glyphs = worldText(&hidden->xcGlitch->transform(), "Glyphs", {0, 0, 0}, 0.5f, "", {0.6f, 1, 0.95f, 0.9f}, 26);
+        auto* g = glyphs->gameObject()->addComponent<GlitchText>();
+        g->textMeshes.emplace_back(glyphs);
+        g->characters = "#%&@$?!<>/\\|=+*01";
+        g->shortInterval = 0.08f;
+        g->longInterval = 0.9f;
+        hidden->xcGlitchText = g;
+    }
     for (int k = 0; k < 3; ++k) {
         hidden->xrRoses.emplace_back(sprite(&map->transform(), "Rose", "menu_rose", {0, 0, 0}, 0.5f, {1, 1, 1, 1}, 26));
-        hidden->xrHares.emplace_back(sprite(&map->transform(), "Hare", "menu_hare", {0, 0, 0}, 0.8f, {1, 1, 1, 1}, 26));
+        // Each hare waits just past a screen edge (the first and third on the
+        // left, the second on the right), its anchor riding with the camera.
+        const bool right = k % 2 == 1;
+        GameObject* anchor = GameObject::create("HareAnchor", &camObj->transform());
+        anchor->transform().setLocalPosition({0, 0, 10});
+        SpriteRenderer* h = sprite(&anchor->transform(), "Hare", "menu_hare", {right ? 1.2f : -1.2f, -2.9f, 0}, 0.8f,
+                                   {1, 1, 1, 1}, 90);
+        h->setFlipX(right);
+        auto* hare = h->gameObject()->addComponent<XRHare>();
+        hare->rightSide = right;
+        hare->popoutOffset = {right ? -0.022f : 0.022f, 0};
+        hidden->xrHares.emplace_back(hare);
     }
     auto* xtra = map->addComponent<AudioSource>();
     xtra->setIgnoreListenerPause(true);
     hidden->xtraSrc = xtra;
-    for (const char* clip : {"sndMenuTrialsOn", "sndMenuPortalSelect", "sndMenuPortalSelect", "sndMenuTrialsOn",
-                             "sndMenuTrialsOn", "sndMenuPortalSelect", "sndMenuPortalSelect", "sndMenuTrialsOn"})
+    for (const char* clip : {"sndMenuXtraPigFlight", "sndMenuXtraGlitchCatch1", "sndMenuXtraGlitchCatch2",
+                             "sndMenuXtraGlitchUnlock", "sndMenuXtraSecret", "sndMenuXtraRose1", "sndMenuXtraRose2",
+                             "sndMenuXtraRoseUnlock"})
         hidden->xtraClips.push_back(Resources::load<AudioClip>(std::string("Audio/") + clip));
 
     // The screen canvas.
@@ -310,18 +386,18 @@ void buildPhoneMenuScene() {
     Transform* root = &canvas->transform();
     Handle<ui::CanvasScaler> scalerHandle(scaler);
 
-    // The tutorial overlay covers the map until the road nears the home screen.
-    ui::Image* overlay = ui::controls::panel(root, "TutorialOverlay", {10, 10}, {0.05f, 0.06f, 0.14f, 0.6f});
-    overlay->rectTransform()->stretchToParent();
-    overlay->setRaycastTarget(false);
     ui::RectTransform* instructions = ui::controls::element(root, "TutorialInstructions", {1280, 720});
     instructions->stretchToParent();
     ui::Text* roadTitle = uiText(&instructions->transform(), "Title", {0, 215}, {1000, 140}, 38, TextAnchor::MiddleCenter);
     roadTitle->setLineSpacing(1.25f);
     ui::Text* roadHint = uiText(&instructions->transform(), "Hint", {0, -220}, {1000, 60}, 28, TextAnchor::MiddleCenter,
                                 kSoftInk);
-    captions->labels.emplace_back(roadTitle, "levelSelect.roadTitle");
-    captions->labels.emplace_back(roadHint, "levelSelect.roadHint");
+    // The road's instructions fade out as the road gives way to the map.
+    for (auto [t, key] : {std::pair{roadTitle, "levelSelect.roadTitle"}, std::pair{roadHint, "levelSelect.roadHint"}}) {
+        auto* fader = keyed(t, key)->gameObject()->addComponent<scrTextFader>();
+        fader->activephase = int(scnMobileMenu::MobileMenuPhase::Road);
+        fader->typing = false;
+    }
 
     // The version in a corner (a tap shows the build date; quick taps open the
     // debug panel), the debug state under it, and the weekly rating prompt.
@@ -337,6 +413,8 @@ void buildPhoneMenuScene() {
         vt->setFontSize(16);
         vt->setAlignment(TextAnchor::LowerRight);
         auto* versionText = vt->gameObject()->addComponent<scrVersionText>();
+        // Its taps open the debug panel, which a booth's visitors are not to find.
+        version->gameObject()->addComponent<scrDisableIfBooth>();
         version->onClick.addListener([versionText] { versionText->UpdatePage(); });
         ui::Text* debug = uiText(root, "DebugState", {0, -300}, {1000, 30}, 20, TextAnchor::MiddleCenter);
         debug->gameObject()->addComponent<scrShowIfDebug>();
@@ -382,16 +460,27 @@ void buildPhoneMenuScene() {
     bottom->setAnchors({0.5f, 0}, {0.5f, 0});
     bottom->setPivot({0.5f, 0});
     m->bottomContainer = bottom;
-    m->flavourText = uiText(&bottom->transform(), "FlavourText", {0, 60}, {1000, 80}, 28, TextAnchor::MiddleCenter);
+    m->flavourText = uiText(&bottom->transform(), "FlavourText", {0, 20}, {-280, 80}, 28, TextAnchor::MiddleCenter);
+    // Laid out along the bottom edge, as the description's own anchors have it.
+    m->flavourText->rectTransform()->setAnchors({0, 0}, {1, 0});
+    m->flavourText->rectTransform()->setPivot({0.5f, 0});
+    m->flavourText->gameObject()->addComponent<scrFlavourText>();
 
     ui::RectTransform* rows = ui::controls::element(root, "Submenus", {1280, 10});
     rows->setAnchors({0.5f, 0}, {0.5f, 0});
     rows->setPivot({0.5f, 0});
     m->submenuContainer = rows;
+    // A soft band behind the caption, faded in with it.
+    ui::Image* band = ui::controls::panel(root, "SelectLevelBand", {460, 56}, {0.02f, 0.03f, 0.1f, 0.45f});
+    band->setSprite(Resources::load<Sprite>("ui_panel"));
+    band->rectTransform()->setAnchoredPosition({0, -110});
+    band->setRaycastTarget(false);
+    band->gameObject()->addComponent<scrImageFader>()->activephase = int(scnMobileMenu::MobileMenuPhase::PortalWasExpanded);
     ui::Text* choose = uiText(root, "SelectLevelText", {0, -110}, {800, 50}, 30, TextAnchor::MiddleCenter);
     choose->rectTransform()->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    choose->gameObject()->setActive(false);
-    captions->labels.emplace_back(choose, "levelSelect.chooseLevel");
+    // Typed in while a portal's level row is open.
+    keyed(choose, "levelSelect.chooseLevel")->gameObject()->addComponent<scrTextFader>()->activephase =
+        int(scnMobileMenu::MobileMenuPhase::PortalWasExpanded);
     m->selectLevelText = choose;
 
     // Tapping the selected portal.
@@ -433,13 +522,15 @@ void buildPhoneMenuScene() {
         lx += 280;
         if (ui::Text* t = b->gameObject()->getComponentInChildren<ui::Text>()) {
             t->setFontSize(22);
-            captions->labels.emplace_back(t, label);
+            keyed(t, label);
         }
         b->onClick.addListener([url] {
             if (auto r = desktop::openUrl(url); !r) Log::warning("level select: could not open " + url + ": " + r.error);
         });
         b->gameObject()->setActive(!url.empty());
     }
+    // Links lead out of the game: not in a booth that keeps players in.
+    links->gameObject()->addComponent<scrDisableIfNotMessupPossible>();
     m->creditLinks = links->gameObject();
 
     ui::Button* trials = ui::controls::button(root, "SpeedTrialsButton", "", {76, 76});
@@ -452,7 +543,9 @@ void buildPhoneMenuScene() {
     watch->setRaycastTarget(false);
     ui::Text* trialsLabel = uiText(&trials->transform(), "Label", {0, -52}, {170, 30}, 20, TextAnchor::MiddleCenter,
                                    kSoftInk);
-    captions->labels.emplace_back(trialsLabel, "levelSelect.SpeedTrial");
+    keyed(trialsLabel, "levelSelect.SpeedTrial");
+    // Speed trials are offered from the sixth world on.
+    trials->gameObject()->addComponent<scrDisableIfOverallProgressStage>()->requiredStage = 5;
     m->speedTrialsButton = trials;
     m->speedTrialsButtonImage = watch;
 

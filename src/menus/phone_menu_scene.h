@@ -1,9 +1,13 @@
 // The level select's scene "scnMobileMenu", built in code.
 #pragma once
+#include <string>
 
 namespace zt {
 
 // Call inside a scene builder: the components wake when the build ends.
 void buildPhoneMenuScene();
+
+// The song the level select plays in Halloween week.
+std::string halloweenMenuMusicPath();
 
 }  // namespace zt

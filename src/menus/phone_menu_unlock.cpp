@@ -8,6 +8,7 @@
 #include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
+#include "menus/map_props.h"
 #include "menus/phone_menu.h"
 #include "menus/world_map_portal.h"
 #include "platform/audio/audio_source.h"
@@ -114,12 +115,14 @@ void scnMobileMenu::UpdateSpeedTrialsUI() {
 void scnMobileMenu::ShowDescription(int index, const std::string& world) {
     ui::Text* t = flavourText.get();
     if (!t) return;
-    if (index < 0 || world.empty())
-        t->setText("");
-    else if (IsWorldLocked(world) || (MobileMenuLink::speedTrialsMode && !complete(world) && index > 0))
+    scrFlavourText* flavour = t->gameObject()->getComponent<scrFlavourText>();
+    if (index >= 0 && !world.empty() &&
+        (IsWorldLocked(world) || (MobileMenuLink::speedTrialsMode && !complete(world) && index > 0)))
         t->setText(KvString::Get("levelSelect.locked"));
+    else if (flavour)
+        flavour->ShowText(index < 0 ? std::string() : world);
     else
-        t->setText(WorldMapTexts::Description(world));
+        Log::error("The world description has no flavour text component");
 }
 
 void scnMobileMenu::AddPortalDynamically(const std::string& world) {

@@ -34,6 +34,10 @@ ui::Text* textOn(Component* c, Handle<ui::Text>& h) {
     return h.get();
 }
 
+// The world maps' texts are text meshes; a component meant for an interface
+// text fills one of those when its object has no interface text.
+TextMesh* meshOn(Component* c) { return c->gameObject()->getComponent<TextMesh>(); }
+
 // One stream for the noise effects; headless runs seed the game's own.
 std::mt19937& noise() {
     static std::mt19937 g(20261226u);
@@ -161,12 +165,13 @@ void scrTextWithLink::Process() {
 
 void scrTextChanger::start() {
     ui::Text* t = textOn(this, text);
-    if (!t || !enabled()) return;
+    TextMesh* mesh = t ? nullptr : meshOn(this);
+    if ((!t && !mesh) || !enabled()) return;
     if (customOverallStage) {
         const int stage = Persistence::GetOverallProgressStage();
         if (stage < minStage || stage > maxStage) return;
     }
-    std::string key = t->text();
+    std::string key = t ? t->text() : mesh->text();
     auto use = [&](bool when, const std::string& k) {
         if (when && !k.empty()) key = k;
     };
@@ -179,13 +184,16 @@ void scrTextChanger::start() {
     bool exists = false;
     std::string s = KvString::GetWithCheck(key, exists);
     if (exists) {
-        if (!keepFont) SetLocalizedFont(*t);
+        if (!keepFont && t) SetLocalizedFont(*t);
         if (specialFormatting) s = KvUtils::ReplaceAll(KvUtils::ReplaceAll(s, "[[", "<color=red>"), "]]", "</color>");
         if (!format.empty()) s = KvUtils::ReplaceAll(format, "{s}", s);
     } else {
         s = key;
     }
-    t->setText(s);
+    if (t)
+        t->setText(s);
+    else
+        mesh->setText(s);
     // A fader on the same text fades this wording in, not the key it started with.
     if (auto* f = gameObject()->getComponent<scrTextFader>()) f->oritext = s;
 }
@@ -213,11 +221,14 @@ void scrTextChangerMultiline::start() {
 // --- credits ------------------------------------------------------------------
 
 scrCreditsText::scrCreditsText() {
-    column1 = {"programmingAndGameDesign", "person1", "artAndVisualDesign", "person2", "music", "person3",
-               "programming", "person4", "soundDesign", "person5"};
+    // Everything was made by the game's own developers; the additional
+    // programming is that of the libraries the game links.
+    column1 = {"programmingAndGameDesign", "credits.people", "artAndVisualDesign", "credits.people",
+               "music", "credits.people", "programming", "credits.people", "soundDesign", "credits.people"};
     isTitle1.assign(12, false);
     for (int i : {0, 2, 4, 6, 8}) isTitle1[size_t(i)] = true;
-    column2 = {"additionalProgramming", "person6", "person7", "person8", "person9", "localization"};
+    column2 = {"additionalProgramming", "credits.lib.window", "credits.lib.text", "credits.lib.sound",
+               "credits.lib.media", "localization"};
     for (const char* lang : {"korean", "chinese", "portugueseBR", "japanese", "polish", "russian", "romanian",
                              "vietnamese"}) {
         column2.push_back(std::string("credits.language.") + lang);
@@ -270,6 +281,8 @@ void scrCreditsText::start() {
     if (auto* t = gameObject()->getComponent<ui::Text>()) {
         t->setText(Build(KvString::fontData().fontScale));
         SetLocalizedFont(*t);
+    } else if (TextMesh* m = meshOn(this)) {
+        m->setText(Build(KvString::fontData().fontScale));
     }
 }
 

@@ -3,13 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/scr_flash.h"
+#include "core/scr_floor.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
+#include "menus/map_props.h"
 #include "menus/phone_menu.h"
 #include "platform/core/gameobject.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/text_mesh.h"
 #include "platform/tween/tween.h"
@@ -131,6 +136,96 @@ std::string WorldMapTexts::Description(const std::string& world) {
     if (world.empty()) return {};
     if (world == "B" && Persistence::GetOverallProgressStage() <= 6) return {};
     return checked("world" + world + ".description");
+}
+
+void scrSetPortalToLevel::awake() {
+    ffxBase::awake();
+    scrFloor* portal = portalFloor.get();
+    if (!portal || portal->dontChangeMySprite) return;
+    portal->dontChangeMySprite = true;
+    for (SpriteRenderer* g : {portal->topglow.get(), portal->bottomglow.get()})
+        if (g) g->setColor(g->color().withAlpha(0));
+}
+
+void scrSetPortalToLevel::start() {
+    portalsParent = GameObject::find("Portals");
+    xtraParent = GameObject::find("Xtra");
+    auto done = [](const std::string& w) {
+        const int i = GCNS::indexOf(w);
+        return i >= 0 && Persistence::IsWorldComplete(i);
+    };
+    bool earned = !(speedTrial && !done(worldIndex));
+    if (earned && !worldToRequireClearing.empty()) {
+        const int i = GCNS::indexOf(worldToRequireClearing);
+        earned = worldClearType == WorldClearType::NormalClear
+                     ? done(worldToRequireClearing)
+                     : i >= 0 && Persistence::GetBestSpeedMultiplier(i) >= speedTrialCompletionRequirement;
+    }
+    if (!earned) {
+        setEnabled(false);
+        return;
+    }
+    iconInFrames_ = 1;
+}
+
+void scrSetPortalToLevel::update() {
+    if (iconInFrames_ < 0 || iconInFrames_-- > 0) return;
+    if (scrFloor* f = floor.get())
+        if (SpriteRenderer* icon = f->iconsprite.get()) {
+            icon->setSprite(levelIcon);
+            if (speedTrial) icon->setColor(Color{1, 0, 0, 1});
+        }
+}
+
+void scrSetPortalToLevel::doEffect() {
+    if (!enabled()) return;
+    if (GameObject* x = xtraParent.get())
+        for (scrSetPortalToLevel* other : x->getComponentsInChildren<scrSetPortalToLevel>(true)) {
+            if (scrBestMultiplierText* b = other->bestText.get()) b->lastWorld.reset();
+            if (scrFloor* f = other->portalFloor.get(); f && f->isportal) {
+                f->isportal = false;
+                f->CheckPortalSprite();
+                f->arguments.clear();
+            }
+        }
+    scrFlash::Flash(Color{1, 1, 1, 0.4f});
+    if (scrFloor* f = portalFloor.get()) {
+        f->isportal = true;
+        f->CheckPortalSprite();
+        f->levelnumber = speedTrial ? -15 : -16;
+        f->arguments = worldIndex + (speedTrial ? "-X" : "");
+    }
+    if (GameObject* p = portalsParent.get())
+        for (scrPortal* portal : p->getComponentsInChildren<scrPortal>(true)) {
+            if (!portal->xtraWorld) continue;
+            const bool mine = portal->world == worldIndex;
+            portal->ShowStats(mine, true);
+            if (mine)
+                if (scrBestMultiplierText* b = bestText.get())
+                    b->lastWorld = speedTrial ? std::optional<std::string>(worldIndex) : std::nullopt;
+        }
+    if (GameObject* x = xtraParent.get())
+        for (scrSetPortalToLevel* other : x->getComponentsInChildren<scrSetPortalToLevel>(true))
+            if (scrBestMultiplierText* b = other->bestText.get()) b->UpdateText();
+}
+
+void scrPortalParticles::awake() {
+    if (Transform* parent = transform().parent()) floorSprite = parent->gameObject()->getComponent<SpriteRenderer>();
+    ps = gameObject()->getComponent<ParticleSystem>();
+}
+
+void scrPortalParticles::update() {
+    SpriteRenderer* parent = floorSprite.get();
+    ParticleSystem* p = ps.get();
+    if (!parent || !p) return;
+    const Material* m = parent->sharedMaterial().get();
+    const float alpha = m && m->hasProperty("_Alpha") ? m->getFloat("_Alpha") : parent->color().a;
+    const float size = parent->transform().localScale().x;
+    if ((alpha < 1 || size < 1) && p->isEmitting()) {
+        p->stop(true);
+    } else if (alpha == 1 && size == 1 && !p->isEmitting()) {
+        p->play();
+    }
 }
 
 void scrPortal::awake() {

@@ -6,10 +6,13 @@
 #include <array>
 #include <string>
 
+#include "core/ffx_base.h"
 #include "foundation/qor_base.h"
 #include "platform/core/math.h"
 
 namespace zt::platform {
+class Sprite;
+class ParticleSystem;
 class SpriteRenderer;
 class TextMesh;
 }  // namespace zt::platform
@@ -49,6 +52,45 @@ public:
 private:
     float statsAlpha_ = 0, portalAlpha_ = 1;
     void applyAlphas();
+};
+
+// Sparks around a portal while its sprite (the parent) is fully shown at full
+// size: the selected portal's; a dimmed or shrunk one stops them.
+class scrPortalParticles : public QorBase {
+public:
+    platform::Handle<platform::SpriteRenderer> floorSprite;
+    platform::Handle<platform::ParticleSystem> ps;
+    void awake() override;
+    void update() override;
+};
+
+class scrBestMultiplierText;
+class scrFloor;
+
+// On the desktop map's extra island: a chooser floor that, landed on, turns the
+// island's portal floor into the portal of one extra world or of its speed
+// trial. A chooser whose trial or required world is not yet earned stays
+// inert and shows no icon. The phone menu has no island and places none.
+class scrSetPortalToLevel : public ffxBase {
+public:
+    enum class WorldClearType { NormalClear = 0, SpeedTrialClear = 1 };
+    std::shared_ptr<platform::Sprite> levelIcon;
+    platform::Handle<scrFloor> portalFloor;
+    std::string worldIndex;  // the extra world's key
+    bool speedTrial = false;
+    std::string worldToRequireClearing;
+    WorldClearType worldClearType = WorldClearType::NormalClear;
+    float speedTrialCompletionRequirement = 0;
+    platform::Handle<scrBestMultiplierText> bestText;
+    platform::Handle<platform::GameObject> portalsParent, xtraParent;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void doEffect() override;
+
+private:
+    int iconInFrames_ = -1;  // the icon goes on one frame after start
 };
 
 // The texts of the world map, from the save and the translation table.

@@ -129,6 +129,11 @@ void build(Scene&) {
     Transform* root = &c->transform();
 
     cp->txtMessage = text(root, "Message", {0, 270}, {900, 120}, 28, TextAnchor::MiddleCenter);
+    // The instructions run a third longer in some languages than in English:
+    // they shrink to stay within their three lines.
+    cp->txtMessage->setResizeTextMinSize(18);
+    cp->txtMessage->setResizeTextMaxSize(28);
+    cp->txtMessage->setResizeTextForBestFit(true);
     cp->txtLastOffset = text(root, "LastOffset", {0, -250}, {600, 60}, 34, TextAnchor::MiddleCenter);
     cp->txtResults = text(root, "Results", {380, 0}, {460, 220}, 30, TextAnchor::MiddleLeft);
 

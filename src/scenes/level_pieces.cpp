@@ -12,6 +12,7 @@
 #include "core/scr_controller.h"
 #include "core/scr_level_maker.h"
 #include "effects/ambient_animators.h"
+#include "effects/background_pieces.h"
 #include "effects/beat_animators.h"
 #include "effects/set_pieces.h"
 #include "effects/spectrum_bars.h"
@@ -104,10 +105,13 @@ void spectrumBars(const SetPiecePlace& at, Color c) {
     auto* tb = tpl->addComponent<scrBgbarnew>();
     tb->minheight = 0.2f;
     tb->maxheight = 3;
+    // The row rides the camera, so it stays along the bottom edge as the view
+    // travels and turns, and grows and shrinks with the view's zoom.
+    GameObject* row = inView(at, "BarRow", {0, 0, 10});
+    row->addComponent<scrBackgroundSizeFollowCamera>()->startObjScale = 1;
     GameObject* makerObj = GameObject::create("BarMaker");
-    // Under the camera, so the row stays along the bottom edge as the view travels.
-    makerObj->transform().setParent(&at.camera->gameObject()->transform(), false);
-    makerObj->transform().setLocalPosition({0, -at.camera->orthographicSize(), 10});
+    makerObj->transform().setParent(&row->transform(), false);
+    makerObj->transform().setLocalPosition({0, -viewHeight(at), 0});
     auto* maker = makerObj->addComponent<scrBarMaker>();
     maker->objBar = tpl;
     maker->staticcam = at.camera;
@@ -259,6 +263,8 @@ void registerLevelPieces() {
     pieces::registerFloorSetPieces();
     pieces::registerOptionsPieces();
     pieces::registerLandingEffects();
+    pieces::registerMomentPieces();
+    pieces::registerDressingPieces();
 }
 
 }  // namespace zt::scenes

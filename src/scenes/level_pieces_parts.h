@@ -58,5 +58,7 @@ T* timedOnFloor(const SetPiecePlace& at) {
 void registerFloorSetPieces();  // level_pieces_floors.cpp
 void registerLandingEffects();  // level_pieces_floors.cpp
 void registerOptionsPieces();   // level_pieces_options.cpp
+void registerMomentPieces();    // level_pieces_moments.cpp
+void registerDressingPieces();  // level_pieces_dressing.cpp
 
 }  // namespace zt::scenes::pieces

@@ -156,6 +156,8 @@ void registerPathTest() {
         PlayRigOptions play;
         play.camera = cam;
         buildPlayRig(play);
+        // The numbered sounds: a planet's death, the fail sting, the pause menu.
+        GameObject::create("Sfx")->addComponent<scrSfx>();
         cond->forceHitSounds = true;
     });
 }

@@ -182,6 +182,8 @@ void registerPresentation() {
         PlayRigOptions play;
         play.camera = cam;
         buildPlayRig(play);
+        // The numbered sounds: a planet's death, the fail sting, the pause menu.
+        GameObject::create("Sfx")->addComponent<scrSfx>();
         BuildInLevelInterface();
 
         // The overlay: a panel for the level name, one for the countdown, the flash.

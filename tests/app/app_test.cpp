@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ TEST(Headless, FixedStepDrivesTheAudioClockAndAudioOutWritesIt) {
     // 48 kHz stereo 16-bit after a 44-byte header.
     double seconds = double(fs::file_size(wav) - 44) / (48000.0 * 2 * 2);
     EXPECT_NEAR(seconds, 0.5, 1.0 / 48000 * 2);
+}
+
+// Frame times are for finding slow frames: one number a frame, none missing.
+TEST(Headless, FrameTimesHaveOneLineAFrame) {
+    fs::path out = scratch("frames.txt");
+    ASSERT_EQ(app::run({"--headless", "--frames", "12", "--fixed-step", "0.0166666667", "--frame-times", out.string()}),
+              0);
+    std::ifstream in(out);
+    std::vector<double> ms;
+    for (double v; in >> v;) ms.push_back(v);
+    EXPECT_TRUE(in.eof()) << "only numbers";
+    ASSERT_EQ(ms.size(), 12u);
+    for (double v : ms) EXPECT_GT(v, 0);
 }
 
 // The check scene through the real binary path: sprites sorted by layer and

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/instance_lock.h"
 #include "platform/core/paths.h"
 #include "support/game_run.h"
 
@@ -39,6 +40,38 @@ TEST(CrashRecovery, TheNextStartDropsTheUnfinishedSaveAndKeepsTheLastWholeOne) {
     std::string saved;
     ASSERT_TRUE(zt::platform::readFile((data / "data.sav").string(), saved));
     EXPECT_NE(saved.find("\"currentLevel\":\"3-1\""), std::string::npos) << saved;
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// Two copies on one data folder would each write their whole save from
+// memory, the last erasing the other's progress: the second one refuses.
+TEST(SecondInstance, ASecondCopyOnTheSameDataFolderSaysSoAndWritesNothing) {
+    fs::path root = fs::temp_directory_path() / ("zt-second-instance-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::path data = root / "data";
+    const std::vector<std::string> args = {"--headless", "--frames", "5", "--fixed-step", "0.0166667"};
+    ASSERT_EQ(zt::test::runGame(data, args).status, 0);
+    std::string before;
+    ASSERT_TRUE(zt::platform::readFile((data / "data.sav").string(), before));
+    fs::remove(data / "prefs.txt");
+
+    {
+        zt::platform::InstanceLock running;  // this test stands for the first copy
+        ASSERT_EQ(running.acquire(data.string()), zt::platform::InstanceLock::Outcome::Held);
+        zt::test::GameRun second = zt::test::runGame(data, args);
+        EXPECT_EQ(second.status, 1);
+        EXPECT_NE(second.log.find("Zentorra is already running"), std::string::npos) << second.log;
+        EXPECT_EQ(second.out.find("scene:"), std::string::npos) << "it never started";
+        std::string after;
+        ASSERT_TRUE(zt::platform::readFile((data / "data.sav").string(), after));
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(fs::exists(data / "prefs.txt"));
+    }
+    EXPECT_EQ(zt::test::runGame(data, args).status, 0) << "once the first copy is gone, the game starts";
     fs::remove_all(root);
 }
 

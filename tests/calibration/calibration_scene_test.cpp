@@ -13,6 +13,7 @@
 #include "foundation/calibration_preset.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
+#include "foundation/persistence.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/core/engine.h"
 #include "platform/core/gameobject.h"
@@ -23,6 +24,8 @@
 #include "platform/prefs/prefs.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
+#include "platform/render/device.h"
+#include "support/text_fit.h"
 
 namespace zt::scenes { void registerCalibration(); }
 
@@ -227,6 +230,28 @@ TEST_F(CalibrationScene, MessagesNameTheOutput) {
     EXPECT_NE(cp->txtMessage->text().find("<b>Studio Buds</b>"), std::string::npos);
     cp->SetMessageNumber(3);
     EXPECT_EQ(cp->txtMessage->text(), KvString::Get("calibration.3"));
+}
+
+// Every message the scene shows, in each language the player can choose, at
+// the smallest window: all of it on screen.
+TEST_F(CalibrationScene, EveryMessageFitsInEveryLanguage) {
+    Screen::setResolution(640, 360, false);
+    for (SystemLanguage language : KvString::AvailableLanguages) {
+        SCOPED_TRACE(enumName(language));
+        Persistence::SetLanguage(language);
+        KvString::initialized = false;
+        SceneManager::loadSceneNow(GCNS::sceneCalibration);
+        frame();
+        cp = GameObject::find("Planet")->getComponent<scrCalibrationPlanet>();
+        ASSERT_NE(cp, nullptr);
+        for (int message = 0; message <= 5; ++message) {
+            cp->SetMessageNumber(message);
+            frame();
+            EXPECT_EQ(textsThatDoNotFit(cp->txtMessage->gameObject()), std::vector<std::string>{}) << message;
+        }
+    }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace zt::test

@@ -2,6 +2,7 @@
 // floor 0 holds nothing, pasting skips what a floor already has, removal picks
 // what the floor-events page shows next, and the snapshots each step takes.
 #include "core/scr_floor.h"
+#include "editor/inspector.h"
 #include "editor_scene_fixture.h"
 
 namespace zt::test {
@@ -29,6 +30,11 @@ TEST_F(Editor2Events, AddingKeepsSoloTypesAloneAndFloorZeroEmpty) {
     EXPECT_EQ(count(2, T::SetSpeed), 1);
     EXPECT_EQ(count(2, T::AddDecoration), 2);
     EXPECT_EQ(ed->levelEventsPanelEventType, T::AddDecoration);
+    // The panel shows the event just added, the second decoration, not the first.
+    InspectorPanel* panel = ed->levelEventsPanel.get();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->EventNumOfTab(T::AddDecoration), 1);
+    EXPECT_EQ(panel->selectedEventOwner, ed->events().back());
     // The refused second SetSpeed still took its snapshot, and undo goes on working.
     const size_t undo = ed->undoStates.size();
     ed->AddEventAtSelected(T::SetSpeed);

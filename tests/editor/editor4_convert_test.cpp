@@ -20,28 +20,12 @@ namespace {
 
 const fs::path kPreview = fs::path(ZT_SOURCE_DIR) / "tests/app/fixtures/images/bg2.png";
 
-// Ten seconds of a 440 Hz tone, 16-bit stereo at 44.1 kHz.
-void writeToneWav(const fs::path& p) {
-    const uint32_t rate = 44100, frames = rate * 10;
-    std::string b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff); };
-    auto u16 = [&](uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
-    b += "RIFF"; u32(36 + frames * 4); b += "WAVEfmt "; u32(16); u16(1); u16(2); u32(rate); u32(rate * 4); u16(4);
-    u16(16); b += "data"; u32(frames * 4);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const auto s = int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
-        u16(uint16_t(s));
-        u16(uint16_t(s));
-    }
-    spit(p, b);
-}
-
 }  // namespace
 
 TEST(EditorConvert, AnMp3SongBecomesOggAndThePackagePlays) {
     const fs::path dir = scratchDir("convert");
     const fs::path level = copyExample("01-first-light", dir);
-    writeToneWav(dir / "tone.wav");
+    writeToneWav(dir / "tone.wav", 10);
     const std::string lame = "lame --quiet '" + (dir / "tone.wav").string() + "' '" + (level / "song.mp3").string() + "'";
     ASSERT_EQ(std::system(lame.c_str()), 0) << "lame (tools/install-deps.sh) makes the MP3 song";
     fs::remove(level / "first_light.ogg");

@@ -50,15 +50,23 @@ TEST_F(EditorActionsTest, APickerNeedsASavedLevelAndBringsThePickedFileBesideIt)
     fs::create_directories(dir / "music");
     { std::ofstream(dir / "music" / "My Song.ogg") << "song"; }
     platform::desktop::clearAnswers();
+    // Scripted answers come back before the call returns.
+    auto pick = [](bool image) {
+        std::optional<std::string> got = "not called";
+        auto done = [&got](std::optional<std::string> name) { got = name; };
+        if (image) editor::KvEditorUtils::ShowFileSelectorForImage("Import Image", -1, done);
+        else editor::KvEditorUtils::ShowFileSelectorForAudio("Import Song", -1, done);
+        return got;
+    };
     // No level file yet: no dialog is opened, so the answer waits.
     platform::desktop::queueAnswer((dir / "music" / "My Song.ogg").string());
-    EXPECT_FALSE(editor::KvEditorUtils::ShowFileSelectorForAudio("Import Song"));
+    EXPECT_EQ(pick(false), std::nullopt);
     ed->customLevel()->levelPath = (dir / "lv" / "main.qorvan").string();
-    EXPECT_EQ(editor::KvEditorUtils::ShowFileSelectorForAudio("Import Song"), "My Song.ogg");
+    EXPECT_EQ(pick(false), "My Song.ogg");
     EXPECT_TRUE(fs::exists(dir / "lv" / "My Song.ogg"));
     // A cancelled dialog picks nothing.
     platform::desktop::queueAnswer("");
-    EXPECT_FALSE(editor::KvEditorUtils::ShowFileSelectorForImage("Import Image"));
+    EXPECT_EQ(pick(true), std::nullopt);
     platform::desktop::clearAnswers();
 }
 

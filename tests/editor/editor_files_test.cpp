@@ -2,6 +2,8 @@
 // opened, a file that cannot be read is never written over, undo keeps to the
 // level that is open, and 100 undos and redos come back to the same level.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "editor_fixture.h"
 
@@ -69,6 +71,26 @@ TEST(EditorFiles, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_FALSE(fs::exists(dir / "broken" / "backup.qorvan"));
         EXPECT_EQ(slurp(good.parent_path() / "backup.qorvan"), goodBytes);
     }
+}
+
+// A save killed mid-write leaves its temporary beside the level; opening the
+// level there clears those of processes that are gone, never a live one's.
+TEST(EditorFiles, OpeningALevelSweepsTheTemporariesOfDeadSaves) {
+    const fs::path dir = scratchDir("sweep");
+    const fs::path file = copyExample("01-first-light", dir) / "main.qorvan";
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    const fs::path stale = file.parent_path() / ("main.qorvan.tmp" + std::to_string(dead) + "-4");
+    const fs::path live = file.parent_path() / ("main.qorvan.tmp" + std::to_string(::getpid()) + "-4");
+    spit(stale, "{ \"pathData\": \"RR");
+    spit(live, "{ \"pathData\": \"RR");
+    Script s;
+    s.line(kAccept).wait(0.5);
+    const GameRun r = runEditor(dir, s, {"--headless", "--edit", file.string()});
+    ASSERT_EQ(r.status, 0) << r.output();
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(live)) << "another running copy may still be writing it";
 }
 
 TEST(EditorFiles, ALevelWhoseSongIsMissingOpensWithANotification) {

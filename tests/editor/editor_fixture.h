@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +84,22 @@ private:
     double t_ = 0.3;
     double step_ = 0.2;
 };
+
+// `seconds` of a 440 Hz tone, 16-bit stereo at 44.1 kHz.
+inline void writeToneWav(const fs::path& p, uint32_t seconds) {
+    const uint32_t rate = 44100, frames = rate * seconds;
+    std::string b;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
+    b += "RIFF"; u32(36 + frames * 4); b += "WAVEfmt "; u32(16); u16(1); u16(2); u32(rate); u32(rate * 4); u16(4);
+    u16(16); b += "data"; u32(frames * 4);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const auto s = int16_t(8000 * std::sin(2 * M_PI * 440 * i / rate));
+        u16(uint16_t(s));
+        u16(uint16_t(s));
+    }
+    spit(p, b);
+}
 
 // The entry names of a package, sorted (empty when it cannot be read).
 inline std::vector<std::string> packageEntries(const fs::path& zip) {

@@ -2,6 +2,7 @@
 // time, where its window slides to and from, the missing-fields text, one
 // notification at a time, the interface scale's bounds and which panels shut.
 #include "editor_scene_fixture.h"
+#include "foundation/kv_string.h"
 #include "platform/render/device.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/text.h"
 #include "scenes/editor_scene.h"
 #include "scenes/install_game.h"
+#include "support/text_fit.h"
 
 namespace zt::test {
 namespace {
@@ -125,6 +127,28 @@ TEST_F(EditorShellTest, TheHelpBubbleOpensOnceAndShowsItsLinkOnlyWithAnAddress) 
     frames(12);
     EXPECT_FLOAT_EQ(ed->propertyHelpImage->size().x, 420);
     EXPECT_FLOAT_EQ(ed->propertyHelpImage->size().y, 90);
+}
+
+// The top bar and the file menu at the smallest window, in each language the
+// player can choose: every caption whole.
+TEST_F(EditorShellTest, TheTopBarAndFileMenuFitInEveryLanguage) {
+    platform::Screen::setResolution(640, 360, false);
+    for (SystemLanguage language : KvString::AvailableLanguages) {
+        SCOPED_TRACE(enumName(language));
+        Persistence::SetLanguage(language);
+        KvString::initialized = false;
+        platform::SceneManager::loadScene(GCNS::sceneEditor);
+        frames(3);
+        ed = scnEditor::instance();
+        ASSERT_TRUE(ed);
+        ed->ToggleFileActionsPanel();
+        frames(30);
+        EXPECT_EQ(textsThatDoNotFit(ed->fileActionsPanel.get()), std::vector<std::string>{});
+        for (auto* b : {ed->buttonFileActionDropdown.get(), ed->buttonHelp.get(), ed->buttonSettings.get()})
+            EXPECT_EQ(textsThatDoNotFit(b->gameObject()), std::vector<std::string>{});
+    }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace

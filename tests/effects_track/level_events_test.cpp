@@ -7,6 +7,8 @@
 #include "effects/ffx_change_track.h"
 #include "effects/ffx_checkpoint.h"
 #include "effects/ffx_custom_background_plus.h"
+#include "effects/ffx_flash.h"
+#include "effects/ffx_camera_plus.h"
 #include "effects/ffx_move_floor.h"
 #include "effects/ffx_recolor.h"
 #include "levels_play/player_fixture.h"
@@ -117,6 +119,37 @@ TEST_F(TrackEventsTest, ImageBackgroundsRepeatOnTheirOwnFloorOnly) {
             EXPECT_EQ(made[i]->filePath, row.images[i].first);
             EXPECT_NEAR(made[i]->startTime, floor(row.floor).entryTime + row.images[i].second * 0.6, 1e-5);
         }
+    }
+}
+
+}  // namespace
+}  // namespace zt::test
+
+namespace zt::test {
+namespace {
+
+// A RepeatEvents below its schema range still loads: below 0 it hides the
+// floor's events, 0 plays them once, and above 0 adds that many copies.
+TEST_F(TrackEventsTest, RepeatsOfZeroOrBelowPlayOnceOrHide) {
+    for (const auto& [reps, flashes] : std::vector<std::pair<int, size_t>>{{-1, 0}, {0, 1}, {2, 3}}) {
+        SCOPED_TRACE(reps);
+        load({R"({ "floor": 3, "eventType": "RepeatEvents", "repetitions": )" + std::to_string(reps) +
+                  R"(, "interval": 1, "tag": "a" })",
+              R"({ "floor": 3, "eventType": "Flash", "eventTag": "a" })"});
+        EXPECT_EQ(floor(3).gameObject()->getComponents<ffxFlashPlus>().size(), flashes);
+    }
+}
+
+// A camera zoom of 0 stays in the level, but the camera gets 1 %: at 0 the
+// view would shrink to nothing.
+TEST_F(TrackEventsTest, ACameraZoomOfZeroGivesTheCameraOnePercent) {
+    load({R"({ "floor": 3, "eventType": "MoveCamera", "zoom": 0 })",
+          R"({ "floor": 4, "eventType": "MoveCamera", "zoom": 250 })"});
+    EXPECT_EQ(player->levelData.levelEvents[0]->GetInt("zoom"), 0);
+    for (const auto& [k, zoom] : std::vector<std::pair<int, float>>{{3, 0.01f}, {4, 2.5f}}) {
+        auto* cam = on<ffxCameraPlus>(k);
+        ASSERT_TRUE(cam) << k;
+        EXPECT_FLOAT_EQ(cam->targetZoom, zoom) << k;
     }
 }
 

@@ -212,6 +212,31 @@ TEST_F(FramePasses, ActivatedDuringStartIsStartedInTheSamePassWhenLater) {
     EXPECT_EQ(frame(), (Log{"s.start", "t.awake", "t.enable", "t.start", "s.update", "t.update", "s.late", "t.late"}));
 }
 
+// Several joining one pass out of order: those ahead of the running one run
+// in the frame order, one switched off again before its turn is skipped, and
+// one behind waits for the next frame.
+TEST_F(FramePasses, SeveralActivatedDuringStartRunInOrderOrWait) {
+    auto hidden = [](const std::string& id) {
+        GameObject* parent = GameObject::create("p" + id);
+        parent->setActive(false);
+        return std::pair{parent, probe(id, &parent->transform())};
+    };
+    auto [pa, a] = hidden("a");
+    Probe* s = probe("s");
+    auto [pb, b] = hidden("b");
+    auto [pc, c] = hidden("c");
+    auto [pd, d] = hidden("d");
+    s->onStart = [&] {
+        for (GameObject* p : {pd, pc, pb, pa}) p->setActive(true);
+    };
+    b->onStart = [&] { pc->setActive(false); };
+    EXPECT_EQ(frame(), (Log{"s.start", "d.awake", "d.enable", "c.awake", "c.enable", "b.awake", "b.enable", "a.awake",
+                            "a.enable", "b.start", "c.disable", "d.start", "s.update", "b.update", "d.update",
+                            "s.late", "b.late", "d.late"}));
+    EXPECT_EQ(frame(), (Log{"a.start", "a.update", "s.update", "b.update", "d.update", "a.late", "s.late", "b.late",
+                            "d.late"}));
+}
+
 TEST_F(FramePasses, NotUpdatingSkipsUpdateAndLateUpdateUntilSwitchedBack) {
     Probe* a = probe("a");
     Probe* b = probe("b");

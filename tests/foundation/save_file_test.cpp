@@ -284,3 +284,31 @@ TEST_F(SaveFile, ChangesReachTheDiskWithoutAnExplicitSave) {
     Persistence::SaveChanges(0);
     EXPECT_NE(test::readBytes(savePath()).find("\"globalVolume\":4"), std::string::npos);
 }
+
+namespace {
+
+// A write that fails (here: a folder stands where the file goes, which even
+// root cannot rename over) keeps the change, and the next save writes it.
+TEST_F(SaveFile, AFailedWriteIsTriedAgainAtTheNextSave) {
+    fs::create_directories(savePath());
+    PrefsJson::SetString("currentLevel", "3-1");
+    EXPECT_FALSE(PrefsJson::Save());
+    EXPECT_TRUE(PrefsJson::Changed()) << "the change is not forgotten";
+    EXPECT_FALSE(PrefsJson::Save()) << "still no room";
+    fs::remove_all(savePath());
+    Persistence::SaveChanges(0);
+    EXPECT_FALSE(PrefsJson::Changed());
+    EXPECT_NE(test::readBytes(savePath()).find("\"currentLevel\":\"3-1\""), std::string::npos);
+
+    const std::string prefs = (dir / "prefs.txt").string();
+    fs::remove(prefs);
+    fs::create_directories(prefs);
+    Prefs::setInt("audioBufferFrames", 512);
+    EXPECT_FALSE(Prefs::save());
+    EXPECT_TRUE(Prefs::changed());
+    fs::remove_all(prefs);
+    EXPECT_TRUE(Prefs::save());
+    EXPECT_FALSE(Prefs::changed());
+}
+
+}  // namespace

@@ -2,6 +2,10 @@
 // the 72-second streamed clip, and the MP3 stream's decoding on demand.
 #include "foundation/song_loading.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "audio_env.h"
 #include "foundation/audio_manager.h"
 #include "platform/core/gameobject.h"
@@ -70,6 +74,34 @@ TEST_F(Songs, OutcomeForEveryFormatAndBadFile) {
             EXPECT_EQ(r.clip->frequency(), test::kSongRate);
         }
     }
+}
+
+// A file that is there but cannot play says what it is and why, in words a
+// player can act on; a pipe must not hang the loader waiting for a writer.
+TEST_F(Songs, AFileThatIsThereButCannotPlaySaysWhy) {
+    const std::string folder = file("reasons/folder.ogg"), pipe = file("reasons/pipe.ogg");
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    test::writeBytes(file("reasons/header.wav"), "RIFF\x10\0\0\0WAVEfmt ");
+    test::writeBytes(file("reasons/empty.mp3"), "");
+    test::writeBytes(file("reasons/song.flac"), std::string(3000, 'x'));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder, "It is a folder, not a song file."},
+        {pipe, "It is not a regular file (a pipe or a device)."},
+        {file("reasons/header.wav"), "It is not a playable WAV file: it may be damaged or in another format."},
+        {file("reasons/empty.mp3"), "The file is empty."},
+        {file("reasons/song.flac"), "Songs must be .ogg, .mp3, .wav, .aif or .aiff files."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        KvAudioLoadResult r = load(c.path);
+        EXPECT_FALSE(r.succeeded());
+        EXPECT_EQ(r.Reason(), c.reason);
+    }
+    EXPECT_EQ(load(file("reasons/absent.ogg")).Reason(), "") << "a missing file is simply not found";
 }
 
 TEST_F(Songs, MissingFilesAndAddressesAreNotFound) {

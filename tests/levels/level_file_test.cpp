@@ -253,6 +253,10 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {File(ok, R"({"floor": 1, "eventType": "MoveTrack", "startTile": [1, "Middle"]})"), Status::Invalid,
          "TileRelativeTo"},
         {File(R"("version": 2, "bpm": 0)", ""), Status::Invalid, "SongSettings \"bpm\" must be above 0"},
+        // Numbers no value of the file can hold are read as 0, and the refusal says which.
+        {File(R"("version": 2, "bpm": 1e20)", ""), Status::Invalid, "number \"1e20\" is not a 32-bit integer; read as 0"},
+        {File(R"("version": 2, "bpm": 9.9e307)", ""), Status::Invalid, "number \"9.9e307\" is not a 32-bit float"},
+        {File(R"("version": 2, "pitch": 1e999)", ""), Status::Invalid, "number \"1e999\""},
         {File(R"("version": 2, "bpm": -120.5)", ""), Status::Invalid, "\"bpm\" must be above 0"},
         {File(R"("version": 2, "pitch": 0)", ""), Status::Invalid, "\"pitch\" must be above 0"},
         {File(ok, R"({"floor": 11, "eventType": "Twirl"})"), Status::Invalid, "floor 11, but the path has floors 0 to 10"},
@@ -261,7 +265,7 @@ TEST_F(LevelFileTest, BrokenAndOutOfRangeFilesAreRefusedAndTheLevelStaysAsItWas)
         {File(ok, R"({"floor": 1, "eventType": "SetSpeed", "beatsPerMinute": -1})"), Status::Invalid,
          "\"beatsPerMinute\" must be above 0"},
         {File(ok, R"({"floor": 1, "eventType": "RepeatEvents", "repetitions": 2000000000})"), Status::Invalid,
-         "action 1 (RepeatEvents) on floor 1: \"repetitions\" must be at most 1000"},
+         "action 1 (RepeatEvents) on floor 1: \"repetitions\" must be at most 10000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -342,33 +346,47 @@ TEST_F(LevelFileTest, UnknownTypesFloorlessActionsAndOtherKindsAreKeptAndWritten
     EXPECT_TRUE(moved == expected) << l.Encode();
 }
 
-// Numbers outside their schema range are clamped with a warning naming the
-// event, its floor and the property, except those that decide the timing,
-// which refuse the level; and no level may ask for more than the game can hold.
-TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreClampedOrRefusedAndLevelsAreBounded) {
+// Numbers outside their schema range are kept as read, with a warning naming
+// the event, its floor and the property, and written back as they were read;
+// repeats of 0 or below load (they play once or hide the floor's events); the
+// numbers that decide the timing refuse the level; and no level may ask for
+// more than the game can hold.
+TEST_F(LevelFileTest, NumbersOutsideTheirRangeAreKeptOrRefusedAndLevelsAreBounded) {
     std::vector<std::string> warnings;
     const int hook = platform::Log::addHook([&](const platform::LogEntry& e) {
         if (e.type == platform::LogType::Warning) warnings.push_back(e.message);
     });
     platform::Log::setQuiet(true);
     LevelData l = NewLevel();
-    LevelLoadResult r = l.LoadFromText(
+    const std::string text =
         File(R"("version": 2, "volume": -5, "zoom": 0, "vidOffset": -2147483648)",
              R"({"floor": 1, "eventType": "Flash", "startOpacity": 150, "duration": -2},)"
-             R"({"floor": 2, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"]})"));
+             R"({"floor": 2, "eventType": "MoveTrack", "startTile": [2147483647, "ThisTile"]},)"
+             R"({"floor": 3, "eventType": "MoveCamera", "angleOffset": -45},)"
+             R"({"floor": 4, "eventType": "RepeatEvents", "repetitions": 0},)"
+             R"({"floor": 5, "eventType": "RepeatEvents", "repetitions": -1})");
+    LevelLoadResult r = l.LoadFromText(text);
     ASSERT_TRUE(r) << r.message;
-    EXPECT_EQ(l.volume(), 0);
-    EXPECT_EQ(l.camZoom(), 1);
-    EXPECT_EQ(l.vidOffset(), -600000);
-    EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 100);
-    EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), 0.0f);
+    EXPECT_EQ(l.volume(), -5);
+    EXPECT_EQ(l.camZoom(), 0);
+    EXPECT_EQ(l.vidOffset(), -2147483647 - 1);
+    EXPECT_EQ(l.levelEvents[0]->GetInt("startOpacity"), 150);
+    EXPECT_EQ(l.levelEvents[0]->GetFloat("duration"), -2.0f);
     EXPECT_EQ(l.levelEvents[1]->GetTile("startTile").offset, 2147483647);
+    EXPECT_EQ(l.levelEvents[2]->GetFloat("angleOffset"), -45.0f);
+    EXPECT_EQ(l.levelEvents[3]->GetInt("repetitions"), 0);
+    EXPECT_EQ(l.levelEvents[4]->GetInt("repetitions"), -1);
+    // Saved and read again, every value is the one first read.
+    LevelData again = NewLevel();
+    ASSERT_TRUE(again.LoadFromText(l.Encode()));
+    EXPECT_EQ(again.Encode(), l.Encode());
+    EXPECT_NE(l.Encode().find("\"startOpacity\": 150"), std::string::npos);
     auto warned = [&](const std::string& what) {
         for (const auto& w : warnings)
             if (w.find(what) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(warned("Flash on floor 1 \"startOpacity\": 150 is outside the range of 0 to 100; 100 is used"))
+    EXPECT_TRUE(warned("Flash on floor 1 \"startOpacity\": 150 is outside the range of 0 to 100; it is kept as read"))
         << ::testing::PrintToString(warnings);
     EXPECT_TRUE(warned("SongSettings \"volume\": -5 is outside the range of 0 to 100"));
     EXPECT_TRUE(warned("Flash on floor 1 \"duration\": -2 is outside the range of 0 to infinity"));

@@ -10,6 +10,7 @@
 #include "menus/pause_menu.h"
 #include "menus/take_screenshot.h"
 #include "rhythm_flow/flow_fixture.h"
+#include "support/text_fit.h"
 
 namespace zt::test {
 namespace {
@@ -310,6 +311,44 @@ TEST_F(PauseTest, ClearDataNeedsThreeConfirmationsInARow) {
     frame();
     frame();
     EXPECT_EQ(Persistence::GetSavedCurrentLevel(), "1-1") << "progress reset";
+}
+
+// At the smallest window, in every language the player can choose: the main
+// page, each settings row with its info line (the input offset's with its
+// reset button), and the clear-data warnings.
+TEST_F(PauseTest, EveryLanguageFitsTheMenuAndTheSettingsPageAtTheSmallestSize) {
+    platform::Screen::setResolution(640, 360, false);
+    const auto savedDefaults = CalibrationPresets::defaultPresets;
+    CalibrationPresets::defaultPresets = {{AudioOutputType::Speaker, "*", 40, 1, true}};
+    for (SystemLanguage language : KvString::AvailableLanguages) {
+        SCOPED_TRACE(enumName(language));
+        Persistence::SetLanguage(language);
+        KvString::initialized = false;
+        openLevel("1-1");
+        startPlay();
+        PauseMenu* m = pause();
+        ASSERT_TRUE(m);
+        EXPECT_EQ(textsThatDoNotFit(m->root.get()), std::vector<std::string>{});
+        m->ShowSettingsMenu();
+        scrConductor::currentPreset().inputOffset = 120;
+        frame();
+        for (size_t row = 0; row < m->currentButtons.size(); ++row) {
+            m->Select(int(row));
+            frame();
+            EXPECT_EQ(textsThatDoNotFit(m->root.get()), std::vector<std::string>{}) << m->currentButtons[row]->name;
+        }
+        focusRow(m, "clearData");
+        for (int confirm = 0; confirm < 2; ++confirm) {
+            m->ConfirmSettingsRow();
+            frame();
+            EXPECT_EQ(textsThatDoNotFit(m->root.get()), std::vector<std::string>{}) << "confirmation " << confirm + 1;
+        }
+        m->HideSettingsMenu();
+        parts.ctl->TogglePauseGame();
+    }
+    CalibrationPresets::defaultPresets = savedDefaults;
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace

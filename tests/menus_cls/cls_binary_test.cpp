@@ -158,6 +158,13 @@ TEST_F(ClsBinaryTest, HostilePackagesAreRefusedAndWriteNothing) {
     size_t refused = 0;
     for (size_t at = 0; (at = r.log.find("Unzip failed: ", at)) != std::string::npos; ++at) ++refused;
     EXPECT_EQ(refused, packages.size()) << r.log;
+    // Told in words, naming the package by its name and the entry at fault.
+    EXPECT_TRUE(has(r, "Level select says: Not imported: parent.zip holds a file that would land outside its level "
+                       "folder (../escaped.txt), so nothing was unpacked."))
+        << r.log;
+    EXPECT_TRUE(has(r, "Not imported: link.zip holds a file that would land outside its level folder (song.ogg)"))
+        << r.log;
+    EXPECT_FALSE(has(r, "[Error]")) << "a hostile package is no fault of the game";
     EXPECT_EQ(tree(home), before) << "nothing new in the home folder, the Worlds folder included";
     EXPECT_FALSE(fs::exists(dir / "escaped.txt"));
     EXPECT_FALSE(fs::exists(dir / "abs-escaped.txt"));
@@ -172,6 +179,7 @@ TEST_F(ClsBinaryTest, AGigabyteOfZerosIsRefused) {
     const auto before = tree(home);
     GameRun r = run("0.5 key Return\n1.0 answer " + (dir / "zeros.zip").string() + "\n1.1 key I\n2.0 quit\n");
     EXPECT_TRUE(has(r, "Unzip failed: ")) << r.log;
+    EXPECT_TRUE(has(r, "Not imported: zeros.zip would unpack to more than 768 MB, more than a level may hold.")) << r.log;
     EXPECT_EQ(tree(home), before);
     std::error_code ec;
     fs::remove_all(worlds / "zeros", ec);
@@ -211,7 +219,8 @@ TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
     } cases[] = {
         {"missing", [&] { fs::remove(song); }, "Notice: Song not found: first_light.ogg"},
         {"not a song", [&] { std::ofstream(song, std::ios::trunc) << std::string(4096, 'x'); },
-         "Notice: Song could not be read: first_light.ogg"},
+         "Notice: Song could not be read: first_light.ogg\nIt is not a playable Ogg Vorbis file"},
+        {"a folder", [&] { fs::remove(song), fs::create_directory(song); }, "It is a folder, not a song file."},
         {"outside the folder", [&] { nameSong("../alpha/first_light.ogg"); },
          "Notice: Song not found: ../alpha/first_light.ogg"},
     };

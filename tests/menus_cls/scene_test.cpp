@@ -6,6 +6,8 @@
 #include "menus/cls_scene.h"
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
+#include "platform/render/device.h"
+#include "support/text_fit.h"
 
 namespace zt::test {
 namespace {
@@ -290,6 +292,25 @@ TEST_F(ClsSceneTest, ADeletedLevelStaysGreyUntilRefreshedAndReturnFallsBackToThe
     tap(Key::R);
     EXPECT_EQ(c->levelCount, 2);
     EXPECT_EQ(selected(c), "L0") << "its folder is gone: the middle tile, position floor(2 / 2)";
+}
+
+// The hint line and the intro, at the smallest window, in each language the
+// player can choose: all of it on screen.
+TEST_F(ClsSceneTest, TheHintsAndTheIntroFitInEveryLanguage) {
+    platform::Screen::setResolution(640, 360, false);
+    Persistence::SetDisplayedCLSIntro(false);
+    for (SystemLanguage language : KvString::AvailableLanguages) {
+        SCOPED_TRACE(enumName(language));
+        Persistence::SetLanguage(language);
+        KvString::initialized = false;
+        scnCLS* c = open();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(c->introPanel->activeSelf());
+        EXPECT_EQ(textsThatDoNotFit(platform::GameObject::find("Hints")), std::vector<std::string>{});
+        EXPECT_EQ(textsThatDoNotFit(c->introPanel.get()), std::vector<std::string>{});
+    }
+    Persistence::SetLanguage(SystemLanguage::English);
+    KvString::initialized = false;
 }
 
 }  // namespace

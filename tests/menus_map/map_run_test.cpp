@@ -74,10 +74,11 @@ std::array<int, 3> pixel(const fs::path& png, int x, int y) {
 
 TEST(LevelSelect, AFirstStartCrossesTheRoadPlaysWorldOneAndComesBackToTheMap) {
     Profile p("first");
-    // Road, then right to world 1, open its row, enter 1-1 (auto-played);
-    // after the win the pause menu's last button quits to the level select.
+    // Road, then right to world 1, open its row, enter 1-1 (auto-played, won
+    // about a minute after it starts); after the win the pause menu's last
+    // button quits to the level select.
     const std::string first = roadPresses(4, 20) + "21 key Right\n22 key Return\n23 key Return\n"
-                              "66 key Escape\n67 key Left\n68 key Return\n72 quit\n";
+                              "92 key Escape\n93 key Left\n94 key Return\n98 quit\n";
     zt::test::GameRun r = p.run(script("first.txt", first).string(), {"--autoplay"});
     ASSERT_EQ(r.status, 0) << r.output();
     const std::vector<std::string> want{"scnSplash", "scnLoading", "scnMobileMenu", "scnLoading",

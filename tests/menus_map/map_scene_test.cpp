@@ -2,6 +2,7 @@
 // (and locks), the texts under a portal, moving between screens, opening a
 // level row and painting the planets on the colour screen.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ TEST_F(MapTest, ThePauseMenusSecretButtonOpensTheHiddenWorldOnce) {
     EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF XC XH");
     EXPECT_EQ(m->laneWithNewLevel, 1) << "the down arrow points at the new portal";
     EXPECT_FALSE(HiddenWorlds::OfferSecretButton());
+}
+
+TEST_F(MapTest, EachHiddenWorldSoundIsOneOfItsOwn) {
+    scnMobileMenu* m = open();
+    ASSERT_TRUE(m);
+    HiddenWorlds* h = m->hidden.get();
+    ASSERT_EQ(h->xtraClips.size(), 8u);
+    std::set<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(h->xtraClips[size_t(i)]) << i;
+        const std::string name = h->xtraClips[size_t(i)]->name();
+        EXPECT_EQ(name.find("sndMenuXtra"), 0u) << name << ": not a menu click";
+        names.insert(name);
+        h->PlayXtraSfx(i);
+        EXPECT_EQ(h->xtraSrc->clip(), h->xtraClips[size_t(i)]);
+    }
+    EXPECT_EQ(names.size(), 8u) << "eight different sounds";
 }
 
 TEST_F(MapTest, APigFlungFarEnoughOpensItsWorldAShortThrowSlidesBack) {

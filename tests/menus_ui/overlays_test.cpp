@@ -61,37 +61,52 @@ TEST_F(Bar, SlidesInAndStaysThreeSecondsWhenTrustedFiveWhenNotInRealTime) {
     }
 }
 
-TEST_F(Bar, OnAnUntrustedOutputATapOpensTheSettingsPage) {
-    scrConductor::currentPreset().confident = false;
-    Notification* n = addCalibrationNotification(canvas->gameObject());
-    ASSERT_NE(n, nullptr);
-    seconds(1.1);
-    EXPECT_NEAR(x(n), 0, 0.5) << "shown without being asked";
-    n->gameObject()->getComponent<platform::ui::Button>()->onClick.invoke();
-    EXPECT_TRUE(runUntil(
-        [] { return PauseMenu::instance() && PauseMenu::instance()->shown() && PauseMenu::instance()->isOnSettingsMenu; },
-        1));
-
+TEST_F(Bar, ATapOpensTheSettingsPageForATrustedOutputAndTheCalibrationForAnUntrustedOne) {
     scrConductor::currentPreset().confident = true;
     Notification* quiet = addCalibrationNotification(canvas->gameObject());
     seconds(1.1);
-    EXPECT_FLOAT_EQ(x(quiet), -quiet->bar->size().x) << "a trusted output shows nothing";
+    EXPECT_FLOAT_EQ(x(quiet), -quiet->bar->size().x) << "a trusted output shows nothing unasked";
+    for (bool confident : {true, false}) {
+        SCOPED_TRACE(confident);
+        scrConductor::currentPreset().confident = confident;
+        Notification* n = Notification::instance();
+        ASSERT_NE(n, nullptr);
+        n->Show();
+        seconds(1.1);
+        n->gameObject()->getComponent<platform::ui::Button>()->onClick.invoke();
+        if (confident)
+            EXPECT_TRUE(runUntil([] { return PauseMenu::instance() && PauseMenu::instance()->shown() &&
+                                             PauseMenu::instance()->isOnSettingsMenu; },
+                                 1));
+        else
+            EXPECT_TRUE(platform::SceneManager::hasPendingLoads()) << "the calibration scene is on its way";
+    }
 }
 
-TEST_F(Bar, ANewAudioOutputSlidesTheBarInForItsPreset) {
-    LevelParts parts;
-    registerLevel("7-3", "RRRR", &parts);
-    platform::SceneManager::loadScene("7-3");
-    seconds(0.1);
-    CalibrationPresets::outputSource = [] { return AudioOutput{AudioOutputType::Bluetooth, "Studio Buds"}; };
-    parts.ctl->CheckForAudioOutputChange();
-    installFoundation();  // the device's own output again
-    Notification* n = Notification::instance();
-    ASSERT_NE(n, nullptr);
-    seconds(1.1);
-    EXPECT_NEAR(x(n), 0, 0.5);
-    EXPECT_NE(n->text->text().find("<b>Studio Buds</b>"), std::string::npos) << n->text->text();
-    CalibrationPresets::currentPreset = CalibrationPreset{};
+TEST_F(Bar, ANewAudioOutputSlidesTheBarInForItsPresetWhenCheckedAndOnResumingFromPause) {
+    for (bool byResuming : {false, true}) {
+        SCOPED_TRACE(byResuming);
+        LevelParts parts;
+        registerLevel("7-3", "RRRR", &parts);
+        platform::SceneManager::loadScene("7-3");
+        seconds(0.1);
+        if (byResuming) {
+            ASSERT_TRUE(parts.ctl->TogglePauseGame());
+            frame();
+        }
+        CalibrationPresets::outputSource = [] { return AudioOutput{AudioOutputType::Bluetooth, "Studio Buds"}; };
+        if (byResuming)
+            ASSERT_FALSE(parts.ctl->TogglePauseGame());
+        else
+            parts.ctl->CheckForAudioOutputChange();
+        installFoundation();  // the device's own output again
+        Notification* n = Notification::instance();
+        ASSERT_NE(n, nullptr);
+        seconds(1.1);
+        EXPECT_NEAR(x(n), 0, 0.5);
+        EXPECT_NE(n->text->text().find("<b>Studio Buds</b>"), std::string::npos) << n->text->text();
+        CalibrationPresets::currentPreset = CalibrationPreset{};
+    }
 }
 
 struct Rating : UiTest {

@@ -85,7 +85,8 @@ TEST_F(Texts, CreditsTitlesAndTheLocalisationHeadingFollowTheFontScale) {
     credits.column = 1;
     const std::string one = credits.Build(1.25f);
     EXPECT_EQ(one.rfind("<color=#ffffffaa><size=42.5>" + KvString::Get("credits.programmingAndGameDesign"), 0), 0u);
-    EXPECT_NE(one.find(KvString::Get("credits.person1") + "\n\n<color"), std::string::npos) << "a gap before a title";
+    EXPECT_NE(one.find(KvString::Get("credits.people") + "\n\n<color"), std::string::npos) << "a gap before a title";
+    for (const std::string& column : {s, one}) EXPECT_EQ(column.find("missing key"), std::string::npos) << column;
 }
 
 TEST(StatusTexts, CountdownAndVersionPages) {
@@ -287,6 +288,31 @@ TEST_F(Conditions, ATypingFaderTypesItsTextInWhenItsPhaseComesAndEmptiesItWhenIt
     ctl->menuPhase = 3;
     frame();
     EXPECT_EQ(text->text(), "");
+}
+
+TEST_F(Conditions, AnImageOutOfItsPhaseAtStartIsHiddenAndFadesInWhenThePhaseComes) {
+    LevelParts parts;
+    registerLevel("7-5", "RRRR", &parts);
+    platform::SceneManager::loadScene("7-5");
+    seconds(0.1);
+    canvas = platform::ui::controls::canvas("Phase Canvas");
+    parts.ctl->menuPhase = 0;
+    platform::ui::Image* img = platform::ui::controls::panel(&canvas->transform(), "Band", {10, 10}, {0, 0, 0, 0.5f});
+    {
+        platform::BuildScope scope;
+        img->gameObject()->addComponent<scrImageFader>()->activephase = 3;
+    }
+    frame();
+    EXPECT_FALSE(img->enabled()) << "out of its phase";
+    parts.ctl->menuPhase = 3;
+    frame();
+    EXPECT_TRUE(img->enabled());
+    EXPECT_LT(img->color().a, 0.1f) << "from clear";
+    seconds(0.45);
+    EXPECT_NEAR(img->color().a, 0.5f, 0.01) << "to its own colour";
+    parts.ctl->menuPhase = 2;
+    seconds(0.45);
+    EXPECT_NEAR(img->color().a, 0, 0.01);
 }
 
 TEST_F(Conditions, AGroupOutOfItsPhaseAtStartShowsOnItsFirstFrameAndFadesOutOverAThirdOfASecond) {

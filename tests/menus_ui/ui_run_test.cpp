@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -75,33 +76,80 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     return m;
 }
 
-TEST(ShippedErrorDialog, ABrokenLevelFileShowsItsReasonAndIgnoreClosesItLeavingTheFolderAsItWas) {
+// A level file that cannot be played is the player's file, not a fault of the
+// game: a notice names it and says why over the level select (never the error
+// report), the run ends with status 1, and the file stays as it was.
+TEST(ShippedNotices, ABrokenLevelFileIsANoticeNamingItAndWhyNotTheErrorReport) {
     fs::path root = freshRoot("broken");
     writeText(root / "level" / "main.qorvan", "{ \"angleData\": [0, 90,\n");
     const auto before = contents(root / "level");
 
     GameRun shown = runGame(root / "data", headless((root / "shown.png").string(),
-                                                    {"--frames", "60", (root / "level" / "main.qorvan").string()}));
+                                                    {"--frames", "200", "--autoplay", (root / "level" / "main.qorvan").string()}));
     EXPECT_EQ(shown.status, 1) << "the level was not played";
-    EXPECT_NE(shown.log.find("Cannot play the level file: "), std::string::npos) << shown.log;
+    EXPECT_NE(shown.log.find("Notice: The level main.qorvan cannot be played: the file is not a level"),
+              std::string::npos)
+        << shown.log;
+    EXPECT_EQ(shown.log.find("/level/main.qorvan cannot"), std::string::npos) << "named by its name, not its path";
+    EXPECT_EQ(shown.out.find("result:"), std::string::npos) << "nothing was played, so nothing is reported";
+    EXPECT_EQ(zt::test::sceneLines(shown.out).back(), "scnMobileMenu");
     Shot a(root / "shown.png");
     ASSERT_TRUE(a.tex);
-    EXPECT_TRUE(near(a.at(640, 400), 38, 40, 52)) << "the dialog's box";
-    EXPECT_TRUE(near(a.at(420, 540), 52, 110, 200)) << "the Send report button";
-    EXPECT_GT(a.count(240, 195, 1040, 245, [](Color c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; }), 200)
-        << "the message is written on it";
-
-    writeText(root / "ignore.txt", "3 click 770 550\n");
-    GameRun ignored = runGame(root / "data", headless((root / "ignored.png").string(),
-                                                      {"--frames", "300", "--input", (root / "ignore.txt").string(),
-                                                       (root / "level" / "main.qorvan").string()}));
-    EXPECT_EQ(ignored.status, 1);
-    Shot b(root / "ignored.png");
-    ASSERT_TRUE(b.tex);
-    EXPECT_FALSE(near(b.at(640, 400), 38, 40, 52)) << "the level select shows, no dialog over it";
-    EXPECT_EQ(zt::test::sceneLines(ignored.out).back(), "scnMobileMenu");
+    EXPECT_FALSE(near(a.at(640, 400), 38, 40, 52)) << "no error dialog";
+    EXPECT_FALSE(near(a.at(420, 540), 52, 110, 200)) << "no Send report button";
+    EXPECT_GT(a.count(20, 36, 700, 116, whiteish), 300) << "the notice's three lines are on the bar";
     EXPECT_EQ(contents(root / "level"), before) << "the level's folder is untouched";
     fs::remove_all(root);
+}
+
+// A data folder the game cannot write to: the save keeps failing, and the
+// player is told why in words and that nothing is lost, never the error report.
+// Needs root for the mounts (the suite runs as root here and in CI).
+struct SmallDisk {
+    fs::path dir;
+    bool mounted = false;
+    explicit SmallDisk(const fs::path& d) : dir(d) {
+        fs::create_directories(dir);
+        mounted = ::getuid() == 0 && std::system(("mount -t tmpfs -o size=256k tmpfs '" + dir.string() + "'").c_str()) == 0;
+    }
+    bool remountReadOnly() { return std::system(("mount -o remount,ro '" + dir.string() + "'").c_str()) == 0; }
+    ~SmallDisk() {
+        if (mounted) std::system(("umount '" + dir.string() + "'").c_str());
+    }
+};
+
+TEST(ShippedNotices, ASaveThatCannotBeWrittenSaysWhyAndKeepsTheLastSave) {
+    const std::string save = "\xEF\xBB\xBF{\n\"calibrationPresets\":[],\n\"version\":70,\n\"currentLevel\":\"3-1\"\n}";
+    const struct {
+        const char* what;
+        const char* reason;
+    } cases[] = {{"full", "the disk is full"}, {"read-only", "the folder is read-only"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path root = freshRoot(std::string("disk-") + c.what);
+        SmallDisk disk(root / "data");
+        if (!disk.mounted) GTEST_SKIP() << "mounting a small disk needs root";
+        writeText(root / "data" / "data.sav", save);
+        if (std::string(c.what) == "full") {
+            std::ofstream fill(root / "data" / "filler", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (fill.write(block.data(), block.size())) {}
+        } else {
+            ASSERT_TRUE(disk.remountReadOnly());
+        }
+        GameRun r = runGame(root / "data", headless((root / "shot.png").string(), {"--frames", "200"}));
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_NE(r.log.find(std::string("Notice: Your progress could not be saved: ") + c.reason), std::string::npos)
+            << r.log;
+        EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << "a problem of the machine is no error of the game";
+        std::string kept;
+        ASSERT_TRUE(zt::platform::readFile((root / "data" / "data.sav").string(), kept));
+        EXPECT_EQ(kept, save) << "the last whole save is still there";
+        Shot a(root / "shot.png");
+        ASSERT_TRUE(a.tex);
+        EXPECT_FALSE(near(a.at(640, 400), 38, 40, 52)) << "no error dialog";
+        EXPECT_GT(a.count(20, 36, 700, 116, whiteish), 300) << "the notice is on the bar";
+    }
 }
 
 // The stock presets trust this machine's speakers; a copy of the assets whose
@@ -123,7 +171,7 @@ fs::path assetsWithUntrustedSpeakers(const fs::path& root) {
     return dst;
 }
 
-TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensTheSettingsPage) {
+TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensTheCalibration) {
     fs::path root = freshRoot("bar");
     const std::vector<std::string> untrusted{"ZENTORRA_ASSETS=" + assetsWithUntrustedSpeakers(root).string()};
     auto barRed = [](const Shot& s) { return s.count(0, 28, 720, 104, red); };
@@ -144,12 +192,8 @@ TEST(CalibrationBar, ShowsOnTheLevelSelectWhenThePresetIsNotTrustedAndATapOpensT
                                                       (root / "tap.txt").string()}),
                              untrusted);
     ASSERT_EQ(tapped.status, 0) << tapped.output();
-    EXPECT_EQ(zt::test::sceneLines(tapped.out), std::vector<std::string>{"scnMobileMenu"})
-        << "the tap is the bar's: no level starts";
-    Shot s(root / "tapped.png");
-    ASSERT_TRUE(s.tex);
-    const Color row = s.at(300, 155);
-    EXPECT_TRUE(row.r > 0.85f && row.g > 0.6f && row.b < 0.4f) << "the settings page, its first row chosen";
+    EXPECT_EQ(zt::test::sceneLines(tapped.out), (std::vector<std::string>{"scnMobileMenu", "scnCalibration"}))
+        << "an untrusted output's bar leads to the calibration";
     fs::remove_all(root);
 }
 
@@ -190,9 +234,10 @@ TEST(DebugPanel, SevenQuickTapsOnTheVersionShowThePanelAndFewerDoNot) {
     };
     Shot six = taps(6, "six.png"), seven = taps(7, "seven.png");
     ASSERT_TRUE(six.tex && seven.tex);
-    const Color none = six.at(1250, 360);
+    // Above the road, whose light floors stand in front of the map's overlay.
+    const Color none = six.at(1250, 250);
     EXPECT_FALSE(none.r > 0.8f && none.g > 0.8f && none.b > 0.8f) << "no panel";
-    const Color panel = seven.at(1250, 360);
+    const Color panel = seven.at(1250, 250);
     EXPECT_TRUE(panel.r > 0.8f && panel.g > 0.8f && panel.b > 0.8f) << "the light panel at the right edge";
     EXPECT_GT(seven.count(500, 640, 780, 680, whiteish), 50) << "the debug state line";
     fs::remove_all(root);

@@ -93,6 +93,30 @@ TEST_F(Culling, SpriteSetLaterJoinsTheIndex) {
     EXPECT_EQ(RenderIndex::filedCount(), 1u);
 }
 
+// A level can scale or offset a decoration by two billion: the index must
+// file it without overflowing and still cull it by its real bounds.
+TEST_F(Culling, HugeAndFarBoundsAreFiledSafely) {
+    struct Case {
+        const char* what;
+        Vec3 position, scale;
+        bool visible;
+    } cases[] = {
+        {"scaled by 2^31 over the view", {0, 0, 0}, {2147483647.f, 2147483647.f, 1}, true},
+        {"at 2^31 units", {2147483647.f, 2147483647.f, 0}, {1, 1, 1}, false},
+        {"at -1e30 units", {-1e30f, 1e30f, 0}, {1, 1, 1}, false},
+    };
+    for (const auto& c : cases) {
+        auto* go = GameObject::create("r");
+        go->transform().setPosition(c.position);
+        go->transform().setLocalScale(c.scale);
+        auto* r = go->addComponent<SpriteRenderer>();
+        r->setSprite(solidSprite(Color::white(), 8, 8, 8));
+        Engine::step(0.016f);
+        EXPECT_EQ(r->isVisible(), c.visible) << c.what;
+        GameObject::destroyImmediate(go);
+    }
+}
+
 TEST_F(Culling, NullDisplayCullsButBuildsNoDrawList) {
     auto* r = GameObject::create("r")->addComponent<CountingSprite>();
     r->setSprite(solidSprite(Color::white(), 8, 8, 8));

@@ -334,6 +334,28 @@ TEST_F(TweenTest, KillAndCompleteByTarget) {
     EXPECT_EQ(completes, 1);
 }
 
+// Calls by target find tweens through an index: it follows a change of
+// target, leaves out tweens gone into a sequence, and keeps creation order.
+TEST_F(TweenTest, CallsByTargetFollowRetargetingAndKeepCreationOrder) {
+    int keyA = 0, keyB = 0;
+    float v[4] = {};
+    std::vector<int> order;
+    Tween first = tween::to(&v[0], 1.0f, 1.0f).setTarget(&keyB).onKill([&] { order.push_back(0); });
+    tween::to(&v[1], 1.0f, 1.0f).setTarget(&keyA).onKill([&] { order.push_back(1); });
+    first.setTarget(&keyA);  // now the older of two on keyA
+    Tween nested = tween::to(&v[2], 1.0f, 1.0f).setTarget(&keyA);
+    tween::sequence().append(nested);
+    Tween killed = tween::to(&v[3], 1.0f, 1.0f).setTarget(&keyB);
+    killed.kill();
+    EXPECT_FALSE(Tweens::isTweening(&keyB));
+    EXPECT_EQ(Tweens::tweensOf(&keyA).size(), 2u);
+    EXPECT_EQ(Tweens::kill(&keyA), 2);
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+    run(1);
+    EXPECT_EQ(Tweens::kill(&keyA) + Tweens::kill(&keyB), 0);
+    EXPECT_FLOAT_EQ(v[2], 1);  // played by its sequence
+}
+
 struct Prop : Object {
     float value = 0;
     int writes = 0;

@@ -18,6 +18,7 @@
 #include "platform/core/paths.h"
 #include "platform/json/reader.h"
 #include "support/game_run.h"
+#include "support/level_times.h"
 
 namespace fs = std::filesystem;
 namespace json = zt::platform::json;
@@ -167,34 +168,11 @@ TEST(BuiltinTravel, APressAfterTheWinTravelsOn) {
     }
 }
 
-// A level's floors as the song tool times them (`zt_songs --times`): the song
-// is composed to these, so a press at each must be Perfect in the game.
-struct FloorTime {
-    int floor = 0;
-    double entry = 0;
-    bool midspin = false;
-    int hold = 0;
-};
+using zt::test::FloorTime;
 
 std::vector<FloorTime> songToolTimes(const std::string& level) {
-    std::error_code ec;
-    const fs::path tool =
-        fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "tools" / "songs" / "zt_songs";
-    EXPECT_TRUE(fs::exists(tool)) << tool;
-    const fs::path file = worldsDir() / level / "main.qorvan";
-    std::vector<FloorTime> out;
-    FILE* p = ::popen((tool.string() + " --times " + file.string()).c_str(), "r");
-    if (!p) return out;
-    char line[256];
-    while (std::fgets(line, sizeof line, p)) {
-        FloorTime t;
-        if (std::sscanf(line, "floor %d entry %lf", &t.floor, &t.entry) != 2) continue;
-        t.midspin = std::strstr(line, "midspin") != nullptr;
-        if (const char* h = std::strstr(line, "hold ")) t.hold = std::atoi(h + 5);
-        out.push_back(t);
-    }
-    ::pclose(p);
-    return out;
+    EXPECT_TRUE(fs::exists(zt::test::songTool())) << zt::test::songTool();
+    return zt::test::songToolTimes(worldsDir() / level / "main.qorvan");
 }
 
 // One press per floor from floor 1 up to `last`; a midspin floor is passed

@@ -60,6 +60,7 @@ void drawUi(Sheet& s);
 void drawMenu(Sheet& s);
 void drawWorldMap(Sheet& s);
 void drawTiles(Sheet& s);
+void drawPauseIcons(Sheet& s);
 
 }  // namespace art
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     art::drawMenu(sheet);
     art::drawWorldMap(sheet);
     art::drawTiles(sheet);
+    art::drawPauseIcons(sheet);
 
     std::vector<zt::platform::vec::SpriteInfo> infos;
     size_t bytes = 0;

@@ -30,17 +30,40 @@ std::string openError(int code) {
 }
 
 // Opens for reading, telling a missing file, a non-zip and a damaged zip apart.
-zip_t* openForReading(const std::string& path, std::string& error) {
+zip_t* openForReading(const std::string& path, Outcome& out) {
     int code = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (za) return za;
+    std::string& error = out.error;
     switch (code) {
-    case ZIP_ER_NOENT: error = "archive " + inQuotes(path) + " does not exist"; break;
-    case ZIP_ER_NOZIP: error = inQuotes(path) + " is not a zip archive"; break;
-    case ZIP_ER_INCONS: error = "archive " + inQuotes(path) + " is damaged (" + openError(code) + ")"; break;
-    default: error = "cannot open archive " + inQuotes(path) + ": " + openError(code); break;
+    case ZIP_ER_NOENT:
+        error = "archive " + inQuotes(path) + " does not exist";
+        out.problem = Problem::Missing;
+        break;
+    case ZIP_ER_NOZIP:
+        error = inQuotes(path) + " is not a zip archive";
+        out.problem = Problem::NotAZip;
+        break;
+    case ZIP_ER_INCONS:
+        error = "archive " + inQuotes(path) + " is damaged (" + openError(code) + ")";
+        out.problem = Problem::Damaged;
+        break;
+    default:
+        error = "cannot open archive " + inQuotes(path) + ": " + openError(code);
+        out.problem = Problem::Damaged;
+        break;
     }
     return nullptr;
+}
+
+// Records a failure of the kind given on `out`.
+void failWith(Outcome& out, Problem p, std::string error, std::string entry = {}, uint64_t limit = 0, int err = 0) {
+    out.ok = false;
+    out.error = std::move(error);
+    out.problem = p;
+    out.entry = std::move(entry);
+    out.limit = limit;
+    out.sysError = err;
 }
 
 struct ZipCloser {
@@ -87,15 +110,17 @@ void moveInto(const fs::path& from, const fs::path& to) {
 }
 
 bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs::path& dest, uint64_t& total,
-                 const UnpackLimits& limits, std::string& error) {
+                 const UnpackLimits& limits, Outcome& out) {
     zip_file_t* zf = zip_fopen_index(za, index, 0);
     if (!zf) {
-        error = "cannot read entry " + inQuotes(info.name) + ": " + zip_strerror(za);
+        failWith(out, Problem::Damaged, "cannot read entry " + inQuotes(info.name) + ": " + zip_strerror(za), info.name);
         return false;
     }
     int fd = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+        const int e = errno;
+        failWith(out, Problem::WriteFailed, "cannot create " + inQuotes(info.name) + ": " + std::generic_category().message(e),
+                 info.name, 0, e);
         zip_fclose(zf);
         return false;
     }
@@ -105,7 +130,8 @@ bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs:
     for (;;) {
         zip_int64_t n = zip_fread(zf, buf, sizeof buf);
         if (n < 0) {
-            error = "entry " + inQuotes(info.name) + " is damaged: " + zip_file_strerror(zf);
+            failWith(out, Problem::Damaged, "entry " + inQuotes(info.name) + " is damaged: " + zip_file_strerror(zf),
+                     info.name);
             ok = false;
             break;
         }
@@ -116,25 +142,32 @@ bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs:
         // lies. The stored size is bounded by the archive's own length (the
         // consistency check at opening), so the ratio cannot be talked up.
         if (got > info.size) {
-            error = "entry " + inQuotes(info.name) + " unpacks to more than the " + std::to_string(info.size) +
-                    " bytes it declares";
+            failWith(out, Problem::Damaged,
+                     "entry " + inQuotes(info.name) + " unpacks to more than the " + std::to_string(info.size) +
+                         " bytes it declares",
+                     info.name);
             ok = false;
             break;
         }
         if (got > limits.maxEntryBytes) {
-            error = "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxEntryBytes) +
-                    " bytes";
+            failWith(out, Problem::TooLarge,
+                     "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxEntryBytes) +
+                         " bytes",
+                     info.name, limits.maxEntryBytes);
             ok = false;
             break;
         }
         if (got > limits.ratioFreeBytes && got / std::max<uint64_t>(info.compressedSize, 1) >= limits.maxRatio) {
-            error = "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxRatio) +
-                    " times its packed size";
+            failWith(out, Problem::Bomb,
+                     "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxRatio) +
+                         " times its packed size",
+                     info.name, limits.maxRatio);
             ok = false;
             break;
         }
         if (total > limits.maxTotalBytes) {
-            error = "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes";
+            failWith(out, Problem::TooLarge, "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes",
+                     {}, limits.maxTotalBytes);
             ok = false;
             break;
         }
@@ -142,7 +175,9 @@ bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs:
             ssize_t w = ::write(fd, buf + off, size_t(n - off));
             if (w < 0) {
                 if (errno == EINTR) continue;
-                error = "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+                const int e = errno;
+                failWith(out, Problem::WriteFailed,
+                         "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(e), info.name, 0, e);
                 ok = false;
                 break;
             }
@@ -151,11 +186,13 @@ bool extractFile(zip_t* za, zip_uint64_t index, const EntryInfo& info, const fs:
         if (!ok) break;
     }
     if (zip_fclose(zf) != 0 && ok) {
-        error = "entry " + inQuotes(info.name) + " is damaged";
+        failWith(out, Problem::Damaged, "entry " + inQuotes(info.name) + " is damaged", info.name);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(errno);
+        const int e = errno;
+        failWith(out, Problem::WriteFailed, "cannot write " + inQuotes(info.name) + ": " + std::generic_category().message(e),
+                 info.name, 0, e);
         ok = false;
     }
     return ok;
@@ -260,7 +297,7 @@ Outcome pack(const std::string& zipPath, const std::vector<PackItem>& items, con
 Outcome list(const std::string& zipPath, std::vector<EntryInfo>& entries) {
     Outcome out;
     entries.clear();
-    zip_t* za = openForReading(zipPath, out.error);
+    zip_t* za = openForReading(zipPath, out);
     if (!za) return out;
     ZipCloser closer{za};
     zip_int64_t n = zip_get_num_entries(za, 0);
@@ -281,14 +318,15 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
                std::vector<std::string>* written) {
     Outcome out;
     if (written) written->clear();
-    zip_t* za = openForReading(zipPath, out.error);
+    zip_t* za = openForReading(zipPath, out);
     if (!za) return out;
     ZipCloser closer{za};
 
     // Check everything before writing anything.
     zip_int64_t n = zip_get_num_entries(za, 0);
     if (n < 0 || uint64_t(n) > limits.maxEntries) {
-        out.error = "archive has more than " + std::to_string(limits.maxEntries) + " entries";
+        failWith(out, Problem::TooManyEntries, "archive has more than " + std::to_string(limits.maxEntries) + " entries", {},
+                 limits.maxEntries);
         return out;
     }
     std::vector<EntryInfo> infos(static_cast<size_t>(n));
@@ -297,30 +335,34 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
     for (zip_int64_t i = 0; i < n; ++i) {
         EntryInfo& info = infos[size_t(i)];
         if (!readEntry(za, zip_uint64_t(i), info)) {
-            out.error = "archive " + inQuotes(zipPath) + " is damaged: entry " + std::to_string(i) + " is unreadable";
+            failWith(out, Problem::Damaged,
+                     "archive " + inQuotes(zipPath) + " is damaged: entry " + std::to_string(i) + " is unreadable");
             return out;
         }
         paths[size_t(i)] = safeEntryPath(info.name);
         if (paths[size_t(i)].empty()) {
-            out.error = "entry " + inQuotes(info.name) + " would land outside the target folder";
+            failWith(out, Problem::Unsafe, "entry " + inQuotes(info.name) + " would land outside the target folder", info.name);
             return out;
         }
         if (info.symlink) {
-            out.error = "entry " + inQuotes(info.name) + " is a symbolic link";
+            failWith(out, Problem::Unsafe, "entry " + inQuotes(info.name) + " is a symbolic link", info.name);
             return out;
         }
         if (info.encrypted) {
-            out.error = "entry " + inQuotes(info.name) + " is encrypted";
+            failWith(out, Problem::Encrypted, "entry " + inQuotes(info.name) + " is encrypted", info.name);
             return out;
         }
         if (info.size > limits.maxEntryBytes) {
-            out.error = "entry " + inQuotes(info.name) + " unpacks to more than " +
-                        std::to_string(limits.maxEntryBytes) + " bytes";
+            failWith(out, Problem::TooLarge,
+                     "entry " + inQuotes(info.name) + " unpacks to more than " + std::to_string(limits.maxEntryBytes) +
+                         " bytes",
+                     info.name, limits.maxEntryBytes);
             return out;
         }
         declared += info.size;
         if (declared > limits.maxTotalBytes) {
-            out.error = "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes";
+            failWith(out, Problem::TooLarge, "archive unpacks to more than " + std::to_string(limits.maxTotalBytes) + " bytes",
+                     {}, limits.maxTotalBytes);
             return out;
         }
     }
@@ -333,7 +375,8 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
     fs::create_directories(parent, ec);
     fs::path staging = platform::temporarySibling((parent / ("." + target.filename().string())).string());
     if (!fs::create_directory(staging, ec)) {
-        out.error = "cannot create a folder beside " + inQuotes(target.string()) + ": " + ec.message();
+        failWith(out, Problem::WriteFailed, "cannot create a folder beside " + inQuotes(target.string()) + ": " + ec.message(),
+                 {}, 0, ec.value());
         return out;
     }
 
@@ -349,7 +392,7 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
                 continue;
             }
             fs::create_directories(dest.parent_path());
-            ok = extractFile(za, zip_uint64_t(i), infos[size_t(i)], dest, total, limits, out.error);
+            ok = extractFile(za, zip_uint64_t(i), infos[size_t(i)], dest, total, limits, out);
             if (ok) files.push_back(rel);
         }
         if (ok) {
@@ -358,13 +401,15 @@ Outcome unpack(const std::string& zipPath, const std::string& targetDir, const U
             } else if (fs::is_directory(fs::symlink_status(target))) {
                 moveInto(staging, target);
             } else {
-                out.error = inQuotes(target.string()) + " exists and is not a folder";
+                failWith(out, Problem::WriteFailed, inQuotes(target.string()) + " exists and is not a folder", {}, 0, EEXIST);
                 ok = false;
             }
         }
     } catch (const fs::filesystem_error& e) {
         // A file and a folder of the same name, a full disk, a permission.
-        out.error = std::string("cannot unpack: ") + e.code().message() + " (" + e.path1().string() + ")";
+        failWith(out, Problem::WriteFailed,
+                 std::string("cannot unpack: ") + e.code().message() + " (" + e.path1().string() + ")", {}, 0,
+                 e.code().value());
         ok = false;
     }
     fs::remove_all(staging, ec);

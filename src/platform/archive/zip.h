@@ -14,9 +14,16 @@
 
 namespace zt::platform::archive {
 
+// Why an archive could not be read or unpacked, in the kinds a player is told.
+enum class Problem { None, Missing, NotAZip, Damaged, TooManyEntries, TooLarge, Bomb, Unsafe, Encrypted, WriteFailed };
+
 struct Outcome {
     bool ok = false;
     std::string error;                 // why it failed, naming the file or entry
+    Problem problem = Problem::None;
+    std::string entry;   // the entry it concerns, when one
+    uint64_t limit = 0;  // the bound that was passed: bytes, or entries for TooManyEntries
+    int sysError = 0;    // the system's error of a write that failed
     std::vector<std::string> skipped;  // packing: sources left out, with the reason
     explicit operator bool() const { return ok; }
 };

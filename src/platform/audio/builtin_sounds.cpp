@@ -267,6 +267,101 @@ std::vector<float> ping(int rate, double f, double length, float peak) {
     return v;
 }
 
+// The hidden worlds' own sounds. A note of a bell, a chord, a run of notes.
+struct Note {
+    double start, freq, length;
+    float level = 1;
+};
+void addBell(std::vector<float>& v, int rate, const Note& n, double brightness = 2.5, double ratio = 1.4) {
+    size_t a = size_t(n.start * rate), b = std::min(v.size(), a + size_t(n.length * rate));
+    for (size_t i = a; i < b; ++i) {
+        double t = double(i - a) / rate;
+        double idx = brightness * std::exp(-t / 0.08);
+        double x = std::sin(kTau * n.freq * t + idx * std::sin(kTau * n.freq * ratio * t));
+        v[i] += float(x * n.level * std::min(1.0, t / 0.003) * std::exp(-t / (n.length / 4)));
+    }
+}
+// A soft square with its edges rounded off: the glitch's chiptune voice.
+void addChip(std::vector<float>& v, int rate, const Note& n, double crush) {
+    size_t a = size_t(n.start * rate), b = std::min(v.size(), a + size_t(n.length * rate));
+    double phase = 0;
+    for (size_t i = a; i < b; ++i) {
+        double t = double(i - a) / rate;
+        phase += n.freq / rate;
+        phase -= std::floor(phase);
+        double x = std::tanh(4 * std::sin(kTau * phase)) * 0.7;
+        if (crush > 0) x = std::round(x * crush) / crush;  // a few levels only: digital grit
+        v[i] += float(x * n.level * std::min(1.0, t / 0.002) * std::exp(-t / (n.length / 2.5)));
+    }
+}
+// A rising whoosh of filtered noise with a glide under it (the pig's flight).
+std::vector<float> pigFlight(int rate) {
+    auto v = buffer(1.7, rate);
+    Noise nz(97);
+    double low = 0, band = 0, phase = 0;
+    for (size_t i = 0; i < size_t(0.7 * rate) && i < v.size(); ++i) {
+        double t = double(i) / rate, u = t / 0.7;
+        double g = 2 * std::sin(std::numbers::pi * (500 + 4500 * u) / rate);
+        double high = nz() - low - 0.4 * band;
+        band += g * high;
+        low += g * band;
+        phase += (220 * std::pow(4.0, u)) / rate;
+        double env = std::sin(std::numbers::pi * u);
+        v[i] += float((band * 0.35 + 0.5 * std::sin(kTau * phase)) * env);
+    }
+    // It lands among the portals: a bright three-note chime.
+    addBell(v, rate, {0.68, 1046.5, 0.5});
+    addBell(v, rate, {0.8, 1318.5, 0.5});
+    addBell(v, rate, {0.92, 1568, 0.75});
+    finish(v, 0.55f, rate, 0.02);
+    return v;
+}
+std::vector<float> glitchCatch(int rate, int level) {
+    auto v = buffer(0.45 + 0.1 * level, rate);
+    const double base = level == 1 ? 659.3 : 880;
+    const double run[] = {1, 1.5, 2, 3};
+    for (int k = 0; k < 4; ++k) addChip(v, rate, {0.055 * k, base * run[k], 0.16, 1}, 6);
+    finish(v, 0.45f, rate, 0.01);
+    return v;
+}
+std::vector<float> glitchUnlock(int rate) {
+    auto v = buffer(2.1, rate);
+    // A stammering run that climbs two octaves, then a held chord.
+    for (int k = 0; k < 16; ++k) {
+        double f = 440 * std::pow(2.0, (k * 2 % 24) / 12.0 + (k % 3 == 2 ? -0.5 : 0));
+        addChip(v, rate, {0.06 * k, f, 0.12, 0.8f}, k % 2 ? 5 : 8);
+    }
+    for (double f : {880.0, 1108.7, 1318.5}) addChip(v, rate, {1.0, f, 1.1, 0.6f}, 0);
+    finish(v, 0.5f, rate, 0.05);
+    return v;
+}
+std::vector<float> secretChord(int rate) {
+    auto v = buffer(1.6, rate);
+    // A hush, then a minor-ninth bell chord that opens into a major one.
+    const Note notes[] = {{0, 293.7, 1.5, 0.7f}, {0.04, 349.2, 1.5, 0.6f}, {0.08, 440, 1.5, 0.6f},
+                          {0.12, 659.3, 1.4, 0.5f}, {0.5, 370, 1.1, 0.5f}, {0.6, 1174.7, 1.0, 0.35f}};
+    for (const Note& n : notes) addBell(v, rate, n, 1.5, 2.0);
+    finish(v, 0.5f, rate, 0.05);
+    return v;
+}
+std::vector<float> roseGift(int rate, int notes) {
+    auto v = buffer(0.3 + 0.15 * notes, rate);
+    const double scale[] = {784, 987.8, 1174.7, 1568};
+    for (int k = 0; k < notes; ++k) addBell(v, rate, {0.09 * k, scale[k], 0.5, 1}, 1.2, 1.0);
+    finish(v, 0.45f, rate, 0.02);
+    return v;
+}
+std::vector<float> roseUnlock(int rate) {
+    auto v = buffer(2.6, rate);
+    // A harp sweep up the major scale, then the tonic chord rung twice.
+    const double scale[] = {523.3, 587.3, 659.3, 698.5, 784, 880, 987.8, 1046.5, 1174.7, 1318.5};
+    for (int k = 0; k < 10; ++k) addBell(v, rate, {0.07 * k, scale[k], 0.6, 0.8f}, 1.2, 1.0);
+    for (double start : {0.85, 1.4})
+        for (double f : {523.3, 659.3, 784.0, 1046.5}) addBell(v, rate, {start, f, 1.2, 0.6f}, 1.8, 1.4);
+    finish(v, 0.55f, rate, 0.1);
+    return v;
+}
+
 using Maker = std::function<std::vector<float>(int)>;
 
 const std::map<std::string, Maker>& makers() {
@@ -296,6 +391,17 @@ const std::map<std::string, Maker>& makers() {
         {"sndMenuPortalDeselect", [](int r) { return portal(r, false); }},
         {"sndMenuPlanetCatch", [](int r) { return ping(r, 1046.5, 0.3, 0.5f); }},
         {"sndMenuPlanetRelease", [](int r) { return ping(r, 784, 0.25, 0.4f); }},
+        // The hidden worlds, in the order the menu numbers them: the pig's
+        // flight, the glitch's first and second catch and its capture, the
+        // secret button, the first and second rose handed over, the last one.
+        {"sndMenuXtraPigFlight", pigFlight},
+        {"sndMenuXtraGlitchCatch1", [](int r) { return glitchCatch(r, 1); }},
+        {"sndMenuXtraGlitchCatch2", [](int r) { return glitchCatch(r, 2); }},
+        {"sndMenuXtraGlitchUnlock", glitchUnlock},
+        {"sndMenuXtraSecret", secretChord},
+        {"sndMenuXtraRose1", [](int r) { return roseGift(r, 2); }},
+        {"sndMenuXtraRose2", [](int r) { return roseGift(r, 3); }},
+        {"sndMenuXtraRoseUnlock", roseUnlock},
         // The pivot planet losing its partner, then the fall.
         {"sndPlanetFall", [](int r) { return tones(r, {{660, 150, 0, 0.45, 1}}, 0.5, 0.45f); }},
         {"sndPlanetBurst", planetBurst},

@@ -12,6 +12,11 @@ PassKey passKeyOf(const Component* c) {
     return {go->scene()->serial(), go->placeSerial_, c->order_};
 }
 
+namespace {
+// The heap's order: the smallest key on top.
+bool laterFirst(const std::pair<PassKey, size_t>& a, const std::pair<PassKey, size_t>& b) { return b.first < a.first; }
+}  // namespace
+
 int& PassList::slot(Component* c) const { return c->passSlot_[size_t(pass_)]; }
 
 bool PassList::contains(const Component* c) const { return c->passSlot_[size_t(pass_)] >= 0; }
@@ -26,28 +31,55 @@ void PassList::add(Component* c) {
         entries_.push_back(e);
         return;
     }
-    // Sorted during a run: holes keep their keys, so the search stays valid.
-    auto at = std::upper_bound(entries_.begin(), entries_.end(), e.key,
-                               [](const PassKey& k, const Entry& x) { return k < x.key; });
-    size_t i = size_t(at - entries_.begin());
-    entries_.insert(at, e);
-    for (size_t j = i; j < entries_.size(); ++j)
-        if (entries_[j].c) slot(entries_[j].c) = int(j);
+    slot(c) = int(entries_.size() + queued_.size());
+    if (inOrder_.empty() || queued_[inOrder_.back()].key < e.key) {
+        inOrder_.push_back(queued_.size());
+    } else {
+        due_.emplace_back(e.key, queued_.size());
+        std::push_heap(due_.begin(), due_.end(), laterFirst);
+    }
+    queued_.push_back(e);
+}
+
+void PassList::popDue() {
+    std::pop_heap(due_.begin(), due_.end(), laterFirst);
+    due_.pop_back();
+}
+
+void PassList::mergeQueued() {
+    if (queued_.empty()) return;
+    std::erase_if(queued_, [](const Entry& e) { return !e.c; });
+    std::sort(queued_.begin(), queued_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Both runs are sorted (holes keep their keys): one merge, then one renumbering.
+    const size_t mid = entries_.size();
+    entries_.insert(entries_.end(), queued_.begin(), queued_.end());
+    queued_.clear();
+    if (mid > 0 && mid < entries_.size() && entries_[mid].key < entries_[mid - 1].key)
+        std::inplace_merge(entries_.begin(), entries_.begin() + std::ptrdiff_t(mid), entries_.end(),
+                           [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].c) slot(entries_[i].c) = int(i);
 }
 
 void PassList::remove(Component* c) {
     int& s = slot(c);
     if (s < 0) return;
-    entries_[size_t(s)].c = nullptr;
+    if (size_t(s) < entries_.size()) entries_[size_t(s)].c = nullptr;
+    else queued_[size_t(s) - entries_.size()].c = nullptr;
     s = -1;
     --live_;
     ++holes_;
 }
 
 void PassList::clear() {
-    for (Entry& e : entries_)
-        if (e.c) slot(e.c) = -1;
-    entries_.clear();
+    for (auto* list : {&entries_, &queued_}) {
+        for (Entry& e : *list)
+            if (e.c) slot(e.c) = -1;
+        list->clear();
+    }
+    due_.clear();
+    inOrder_.clear();
+    inOrderNext_ = 0;
     live_ = holes_ = 0;
     unsorted_ = false;
 }

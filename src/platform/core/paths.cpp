@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -127,28 +129,46 @@ bool readFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
-    auto fail = [&](const std::string& m) {
-        if (error) *error = m;
+WriteProblem writeProblemOf(int err) {
+    switch (err) {
+    case 0: return WriteProblem::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return WriteProblem::DiskFull;
+    case EROFS: return WriteProblem::ReadOnly;
+    case EACCES:
+    case EPERM: return WriteProblem::NoPermission;
+    default: return WriteProblem::Other;
+    }
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error, WriteProblem* problem) {
+    // The message names the file being replaced, not our temporary beside it.
+    auto fail = [&](const char* what, int err) {
+        if (error) *error = std::string(what) + " " + path + ": " + std::strerror(err);
+        if (problem) *problem = writeProblemOf(err);
         return false;
     };
+    if (problem) *problem = WriteProblem::None;
     fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string tmp = temporarySibling(path);
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail("cannot create " + tmp);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(fileno(f)) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
+    if (!f) return fail("cannot create a file beside", errno);
+    int err = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno ? errno : EIO;
+    if (std::fflush(f) != 0 && !err) err = errno;
+    if (::fsync(fileno(f)) != 0 && !err) err = errno;
+    if (std::fclose(f) != 0 && !err) err = errno;
+    if (err) {
         std::remove(tmp.c_str());
-        return fail("cannot write " + tmp);
+        return fail("cannot write", err);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
         std::remove(tmp.c_str());
-        return fail("cannot replace " + path);
+        return fail("cannot replace", err);
     }
     // The file is whole either way; a folder that cannot be synced only leaves
     // the rename to the system's next flush.

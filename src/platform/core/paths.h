@@ -30,8 +30,13 @@ public:
 // Whole-file helpers. Writes go to a temporary file renamed over the target,
 // so a crash never leaves a half-written file.
 bool readFile(const std::string& path, std::string& out);
+// Why a write failed, in the kinds a player can act on.
+enum class WriteProblem { None, DiskFull, ReadOnly, NoPermission, Other };
+WriteProblem writeProblemOf(int err);
 // The folder is synced after the rename, so the new name survives a power cut.
-bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// On failure *error names the file and the system's reason, *problem its kind.
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                     WriteProblem* problem = nullptr);
 
 // Temporary files and folders of our atomic writes: "<path>.tmp<pid>-<n>",
 // beside what they will replace. Every writer that renames into place names

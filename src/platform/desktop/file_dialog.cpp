@@ -133,6 +133,8 @@ int64_t lastDialogFrame() { return g_lastFrame; }
 
 void queueAnswer(const std::string& path) { g_answers.push_back(path); }
 void clearAnswers() { g_answers.clear(); }
+bool hasScriptedAnswer() { return !g_answers.empty(); }
+void noteDialogClosed() { g_lastFrame = Time::frameCount(); }
 
 DialogResult openFile(const OpenFileRequest& q) {
     if (auto a = scriptedAnswer()) return *a;

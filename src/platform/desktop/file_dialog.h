@@ -51,6 +51,7 @@ DialogResult saveFile(const SaveFileRequest& request);
 // program; an empty path answers "Cancelled".
 void queueAnswer(const std::string& path);
 void clearAnswers();
+bool hasScriptedAnswer();
 
 // The dialog program that would run ("zenity", "kdialog"), or empty.
 std::string dialogProgram();
@@ -58,5 +59,7 @@ std::string dialogProgram();
 // The frame (Time::frameCount) in which a dialog last closed, -1 before the
 // first; the editor ignores input in that frame.
 int64_t lastDialogFrame();
+// A dialog of the game's own closed in this frame (it keeps the same rule).
+void noteDialogClosed();
 
 }  // namespace zt::platform::desktop

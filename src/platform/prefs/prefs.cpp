@@ -19,6 +19,8 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
     bool loaded = false;
     bool changed = false;
+    bool failing = false;  // the last write failed: said once, tried again at the next save
+    WriteProblem problem = WriteProblem::None;
     std::string path;
     std::map<std::string, Value> values;
 };
@@ -141,6 +143,7 @@ void Prefs::deleteAll() {
 bool Prefs::changed() { return store().changed; }
 std::string Prefs::filePath() { return store().path; }
 void Prefs::reload() { load(store()); }
+WriteProblem Prefs::lastWriteProblem() { return store().problem; }
 
 bool Prefs::save() {
     Store& s = store();
@@ -154,11 +157,17 @@ bool Prefs::save() {
         } else out += "s\t" + escape(k) + "\t" + escape(std::get<std::string>(v)) + "\n";
     }
     std::string err;
-    s.changed = false;  // a failed write is reported once; the next change tries again
-    if (!writeFileAtomic(s.path, out, &err)) {
-        Log::error("Preferences could not be saved: " + err);
+    // A failed write keeps the values marked as changed, so the next save (at
+    // the next change, at quit) tries again; it is said once, not every time.
+    if (!writeFileAtomic(s.path, out, &err, &s.problem)) {
+        if (!s.failing) Log::warning("Preferences could not be saved: " + err);
+        s.failing = true;
+        s.changed = true;
         return false;
     }
+    if (s.failing) Log::info("Preferences saved again.");
+    s.failing = false;
+    s.changed = false;
     return true;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/paths.h"
+
 namespace zt::platform {
 
 class Prefs {
@@ -19,6 +21,8 @@ public:
     static bool save();
     // Whether a value changed since the store was last read or written.
     static bool changed();
+    // Why the last save failed (None after a save that got through).
+    static WriteProblem lastWriteProblem();
     // The file the store lives in (data folder "prefs.txt"); reloads from it.
     static std::string filePath();
     static void reload();

@@ -29,7 +29,16 @@ Index& ix() {
 }
 
 uint64_t cellKey(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
-int cellOf(float v) { return int(std::floor(v / RenderIndex::kCellSize)); }
+// Bounded, so that far or huge bounds (a level may scale a decoration by two
+// billion) neither overflow the conversion nor the span arithmetic: anything
+// beyond lands in the edge cells, and the bounds test after the lookup still
+// decides what is seen. NaN files at the origin.
+int cellOf(float v) {
+    constexpr double kLimit = double(1 << 28);
+    const double c = std::floor(double(v) / RenderIndex::kCellSize);
+    if (!(c > -kLimit)) return c != c ? 0 : -int(kLimit);
+    return c < kLimit ? int(c) : int(kLimit);
+}
 
 }  // namespace
 

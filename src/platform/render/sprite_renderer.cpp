@@ -64,12 +64,13 @@ void SpriteRenderer::buildGeometry(std::vector<Vertex>& verts, std::vector<uint3
     localBox(mn, mx);
     Vec4 uv = sprite_->uvRect();
     float sx = flipX_ ? -1.0f : 1.0f, sy = flipY_ ? -1.0f : 1.0f;
+    const Color shown = color();
     auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
         uint32_t b = uint32_t(verts.size());
-        verts.push_back({{x0 * sx, y0 * sy, 0}, {u0, v0}, color_});
-        verts.push_back({{x1 * sx, y0 * sy, 0}, {u1, v0}, color_});
-        verts.push_back({{x1 * sx, y1 * sy, 0}, {u1, v1}, color_});
-        verts.push_back({{x0 * sx, y1 * sy, 0}, {u0, v1}, color_});
+        verts.push_back({{x0 * sx, y0 * sy, 0}, {u0, v0}, shown});
+        verts.push_back({{x1 * sx, y0 * sy, 0}, {u1, v0}, shown});
+        verts.push_back({{x1 * sx, y1 * sy, 0}, {u1, v1}, shown});
+        verts.push_back({{x0 * sx, y1 * sy, 0}, {u0, v1}, shown});
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(b + k);
     };
     if (mode_ == SpriteDrawMode::Simple) {

@@ -18,8 +18,19 @@ public:
         sprite_ = std::move(s);
         boundsChanged();
     }
-    Color color() const { return color_; }
+    // While a colour blend is set it is the colour shown and read; setColor
+    // keeps its colour for when the blend is cleared.
+    Color color() const { return blendWeight_ ? lerp(blendFrom_, blendTo_, *blendWeight_) : color_; }
     void setColor(Color c) { color_ = c; }
+    // From `from` to `to` by a weight shared with other renderers, so one
+    // animation of the weight moves them all.
+    void setColorBlend(Color from, Color to, std::shared_ptr<const float> weight) {
+        blendFrom_ = from;
+        blendTo_ = to;
+        blendWeight_ = std::move(weight);
+    }
+    void clearColorBlend() { blendWeight_.reset(); }
+    bool hasColorBlend() const { return bool(blendWeight_); }
     bool flipX() const { return flipX_; }
     void setFlipX(bool f) {
         flipX_ = f;
@@ -45,7 +56,7 @@ public:
     Bounds bounds() const override;
     bool boundsFollowTransform() const override { return true; }
     // Clear with the default (blended) material: nothing reaches the screen.
-    bool drawsNothing() const override { return !sprite_ || (color_.a <= 0 && !sharedMaterial()); }
+    bool drawsNothing() const override { return !sprite_ || (color().a <= 0 && !sharedMaterial()); }
     void emit(DrawList& out, const RenderView& view) override;
 
     // Local-space geometry (for tests and for callers that draw it themselves).
@@ -55,6 +66,8 @@ private:
     void localBox(Vec2& mn, Vec2& mx) const;
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::white();
+    Color blendFrom_, blendTo_;
+    std::shared_ptr<const float> blendWeight_;
     bool flipX_ = false, flipY_ = false;
     SpriteDrawMode mode_ = SpriteDrawMode::Simple;
     Vec2 size_{1, 1};

@@ -1,5 +1,6 @@
 // The tween manager: the list of top-level tweens and the per-frame update.
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
@@ -13,6 +14,10 @@ namespace {
 
 struct State {
     std::vector<std::shared_ptr<Core>> active;
+    // The live part of `active` by target key, so calls by target cost what
+    // that target has, not what every tween has. Entries leave in sweep().
+    std::unordered_map<const void*, std::vector<Core*>> byTarget;
+    uint64_t serial = 0;
     int capacity = 0;
     Ease defaultEase = Ease::OutQuad;
     bool defaultAutoKill = true;
@@ -27,30 +32,83 @@ State& state() {
     return s;
 }
 
+void index(Core* c) {
+    if (!c->target) return;
+    auto& list = state().byTarget[c->target];
+    c->indexSlot = list.size();
+    list.push_back(c);
+}
+
+// Takes the tween off its target's list in O(1); the list's order does not
+// matter (callers sort by registration).
+void unindex(Core* c) {
+    if (!c->target) return;
+    auto& m = state().byTarget;
+    auto it = m.find(c->target);
+    if (it == m.end()) return;
+    auto& list = it->second;
+    if (c->indexSlot >= list.size() || list[c->indexSlot] != c) return;
+    list[c->indexSlot] = list.back();
+    list[c->indexSlot]->indexSlot = c->indexSlot;
+    list.pop_back();
+    if (list.empty()) m.erase(it);
+}
+
 // Drops the killed and the nested (their sequence owns them now).
 void sweep() {
     State& s = state();
     if (s.updating) return;
-    std::erase_if(s.active, [](const std::shared_ptr<Core>& c) { return c->killed || c->parent; });
+    std::erase_if(s.active, [](const std::shared_ptr<Core>& c) {
+        if (!c->killed && !c->parent) return false;
+        if (c->indexed) unindex(c.get());
+        c->indexed = false;
+        return true;
+    });
 }
 
 bool live(const Core& c) { return !c.killed && !c.parent; }
 
-// Runs `f` on each live top-level tween with the key; tweens added meanwhile wait.
+// The live top-level tweens with the key, in the order of the list.
+std::vector<Core*> withTarget(const void* target) {
+    std::vector<Core*> out;
+    State& s = state();
+    auto it = s.byTarget.find(target);
+    if (it == s.byTarget.end()) return out;
+    // The dead leave the list as they are met, so each is walked over once.
+    auto& list = it->second;
+    for (size_t i = 0; i < list.size();) {
+        Core* c = list[i];
+        if (live(*c)) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        c->indexed = false;
+        list[i] = list.back();
+        list[i]->indexSlot = i;
+        list.pop_back();
+    }
+    if (list.empty()) s.byTarget.erase(it);
+    if (out.size() > 1) std::sort(out.begin(), out.end(), [](Core* a, Core* b) { return a->serial < b->serial; });
+    return out;
+}
+
+// Runs `f` on each live top-level tween with the key; tweens added meanwhile
+// wait. The killed stay listed (dead to every call) until the next update
+// sweeps the list, so a call by target never walks the whole list.
 template <class F>
 int forTarget(const void* target, F&& f) {
     State& s = state();
-    ++s.updating;
+    const std::vector<Core*> hit = withTarget(target);
+    if (hit.empty()) return 0;
+    ++s.updating;  // the list keeps every tween in `hit` alive meanwhile
     int n = 0;
-    size_t count = s.active.size();
-    for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Core> c = s.active[i];
+    for (Core* c : hit) {
         if (!live(*c) || c->target != target) continue;
         ++n;
         f(*c);
     }
     --s.updating;
-    sweep();
     return n;
 }
 
@@ -76,7 +134,19 @@ int forAll(F&& f) {
 namespace tween::detail {
 Ease defaultEase() { return state().defaultEase; }
 bool defaultAutoKill() { return state().defaultAutoKill; }
-void registerCore(const std::shared_ptr<Core>& c) { state().active.push_back(c); }
+void registerCore(const std::shared_ptr<Core>& c) {
+    State& s = state();
+    c->serial = ++s.serial;
+    c->indexed = true;
+    index(c.get());
+    s.active.push_back(c);
+}
+void retarget(Core& c, const void* target) {
+    if (c.target == target) return;
+    if (c.indexed) unindex(&c);
+    c.target = target;
+    if (c.indexed) index(&c);
+}
 uint64_t nextSeed() {
     // splitmix64: each shake gets its own well-mixed seed from one stream.
     uint64_t z = (state().rng += 0x9E3779B97F4A7C15ull);
@@ -105,6 +175,9 @@ void Tweens::update(float scaledDt, float unscaledDt) {
     --s.updating;
     if (s.resetPending && !s.updating) {
         s.resetPending = false;
+        // Tweens made after the reset go too, and with them the index.
+        for (auto& c : s.active) c->indexed = false;
+        s.byTarget.clear();
         s.active.clear();
     }
     sweep();
@@ -142,16 +215,14 @@ int Tweens::restart(const void* target) {
     return forTarget(target, [](Core& c) { c.restart(true); });
 }
 bool Tweens::isTweening(const void* target, bool playingOnly) {
-    for (auto& c : state().active)
-        if (live(*c) && c->target == target && !c->linkDead() && (!playingOnly || c->isPlaying()))
-            return true;
+    for (Core* c : withTarget(target))
+        if (!c->linkDead() && (!playingOnly || c->isPlaying())) return true;
     return false;
 }
 std::vector<Tween> Tweens::tweensOf(const void* target, bool playingOnly) {
     std::vector<Tween> out;
-    for (auto& c : state().active)
-        if (live(*c) && c->target == target && !c->linkDead() && (!playingOnly || c->isPlaying()))
-            out.emplace_back(c);
+    for (Core* c : withTarget(target))
+        if (!c->linkDead() && (!playingOnly || c->isPlaying())) out.emplace_back(c->weak_from_this());
     return out;
 }
 
@@ -186,7 +257,11 @@ int Tweens::activeCount() {
 
 void Tweens::reset() {
     State& s = state();
-    for (auto& c : s.active) c->killSilently();
+    for (auto& c : s.active) {
+        c->killSilently();
+        c->indexed = false;
+    }
+    s.byTarget.clear();
     if (s.updating) s.resetPending = true;
     else s.active.clear();
     s.defaultEase = Ease::OutQuad;

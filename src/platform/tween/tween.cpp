@@ -9,6 +9,7 @@ namespace zt::platform {
 
 using tween::detail::Core;
 using tween::detail::SequenceCore;
+using tween::detail::retarget;
 
 namespace {
 // Settings only take on a tween that has not started and is not yet nested.
@@ -123,7 +124,7 @@ Tween& Tween::from(bool relative) {
     return *this;
 }
 Tween& Tween::setTarget(const void* key) {
-    configure(core_, [&](Core& c) { c.target = key; });
+    configure(core_, [&](Core& c) { retarget(c, key); });
     return *this;
 }
 Tween& Tween::setTarget(const Object* obj) {

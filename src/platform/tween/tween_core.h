@@ -22,7 +22,7 @@ class SequenceCore;
 // Which callbacks a move of the play head fires.
 enum class Fire { None, CompletionOnly, All };
 
-class Core {
+class Core : public std::enable_shared_from_this<Core> {
 public:
     Core();
     virtual ~Core() = default;
@@ -41,7 +41,7 @@ public:
     bool autoKill = true;
     bool speedBased = false;
     float timeScale = 1;
-    const void* target = nullptr;
+    const void* target = nullptr;  // set through retarget(), which keeps the index by target
     std::weak_ptr<LifeToken> link;
     bool linked = false;
     bool isSequence = false;
@@ -54,6 +54,9 @@ public:
     bool killed = false;
     bool completed = false;
     SequenceCore* parent = nullptr;
+    uint64_t serial = 0;   // registration order, the order of the top-level list
+    bool indexed = false;  // listed by target (registered, not yet swept)
+    size_t indexSlot = 0;  // its place in its target's list
     float delayElapsed = 0;
     double elapsed = 0;  // play head over all loops, delay excluded
 
@@ -148,6 +151,8 @@ Ease defaultEase();
 bool defaultAutoKill();
 // Adds a new tween to the manager's list (it plays from the next update on).
 void registerCore(const std::shared_ptr<Core>& c);
+// Sets the tween's target key, keeping the manager's index by target true.
+void retarget(Core& c, const void* target);
 // The manager's seeded random stream, for shakes that must replay the same way.
 uint64_t nextSeed();
 

@@ -1,0 +1,22 @@
+#include "foundation/kv_editor_keys.h"
+
+#include "foundation/qor_base.h"
+#include "platform/input/input.h"
+
+namespace zt {
+
+using platform::Input;
+
+bool KvEditorKeys::ControlIsPressed() {
+    if (QorBase::platform == Platform::Mac) return Input::command();
+    return Input::control();
+}
+
+bool KvEditorKeys::CheckForKeyCombo(bool control, bool shift, platform::Key key) {
+    if (!control && !shift) return false;
+    if (control && !ControlIsPressed()) return false;
+    if (shift && !Input::shift()) return false;
+    return Input::getKeyDown(key);
+}
+
+}  // namespace zt
