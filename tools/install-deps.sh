@@ -12,6 +12,7 @@ packages=(
   libvorbis-dev libogg-dev libmpg123-dev libsndfile1-dev libkissfft-dev
   libfreetype-dev libharfbuzz-dev libpng-dev libjpeg62-turbo-dev
   libzip-dev libcurl4-openssl-dev
+  libfluidsynth-dev musescore-general-soundfont-small
   lame
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsimdjson-dev

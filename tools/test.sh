@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 # Warnings are errors here (and so in CI), so the build stays free of them.
 export ZT_WERROR=ON
+# The built-in songs are rendered once into this cache; the checked build below
+# (and the next run) copy them from there.
+export ZT_SONG_CACHE=${ZT_SONG_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zentorra/songs}
 bash tools/build.sh
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2
 jobs=${ZT_JOBS:-$(nproc 2>/dev/null || echo 4)}

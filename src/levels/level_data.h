@@ -67,6 +67,8 @@ public:
 
     // A file the level names, as a path inside the level's folder; nothing,
     // with *error, when the name is empty or would lead out of the folder.
+    // What the build renders for a level under the assets (a built-in song)
+    // is found where it was rendered (Paths::locate).
     static std::optional<std::string> ResolveLevelFile(const std::string& levelPath, const std::string& fileName,
                                                        std::string* error = nullptr);
 

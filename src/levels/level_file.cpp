@@ -269,7 +269,8 @@ std::optional<std::string> LevelData::ResolveLevelFile(const std::string& levelP
     if (folder.empty()) folder = ".";
     std::string resolved = platform::resolveInside(folder, fileName);
     if (resolved.empty()) return fail("the file name \"" + fileName + "\" leads outside the level's folder");
-    return resolved;
+    // A built-in level's song is rendered by the build, outside the assets.
+    return platform::Paths::locate(resolved);
 }
 
 }  // namespace zt

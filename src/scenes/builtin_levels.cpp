@@ -19,6 +19,9 @@
 #include "core/scr_level_maker.h"
 #include "effects/ffx_custom_background_plus.h"
 #include "foundation/gcs.h"
+#include "foundation/kv_string.h"
+#include "foundation/kv_utils.h"
+#include "foundation/later_layers.h"
 #include "levels/custom_level.h"
 #include "levels/level_data.h"
 #include "platform/audio/audio_loader.h"
@@ -82,10 +85,18 @@ public:
             std::string error;
             auto song = LevelData::ResolveLevelFile(levelPath, levelData.songFilename(), &error);
             AudioLoadResult clip = song ? loadAudioClip(*song) : AudioLoadResult{};
-            if (clip)
+            if (clip) {
                 s->setClip(clip.clip);
-            else
-                Log::error("The song of " + sceneName() + " cannot be loaded: " + (song ? clip.message : error));
+            } else {
+                // Built-in songs come from the build: a tree built without them
+                // says so rather than playing the level in silence.
+                const bool rendered = !song || platform::fileExists(*song);
+                Log::error("The song of " + sceneName() + " cannot be loaded: " + (song ? clip.message : error) +
+                           (rendered ? "" : " (it has not been rendered: build the target zt_rendered_songs)"));
+                SceneLink::levelNotice(KvUtils::ReplaceAll(
+                    KvString::Get(rendered ? "editor.notification.songUnreadable" : "level.songNotRendered"), "[file]",
+                    levelData.songFilename()));
+            }
         }
 
         maker->leveldata = levelData.pathData;

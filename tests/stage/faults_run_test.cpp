@@ -95,8 +95,9 @@ TEST(StageFilters, PixelSnowThickensWithItsIntensityAndStaticLeavesTheTrackReada
 TEST(StageSpectrumBars, StayAlongTheBottomOfATravellingViewThroughTheLevel) {
     const zt::test::BossFixture boss("bars");
     boss.write(levelText(130, "", "song.ogg", 108), R"("spectrumBarsBlue")", "");
-    // At the start, after 20 s and near the end (130 beats at 108 bpm: 72 s).
-    for (int frames : {240, 1200, 4000}) {
+    // Soon after the song's first notes (the boss song is quiet for its first
+    // 2.4 s), after 20 s and near the end (130 beats at 108 bpm: 72 s).
+    for (int frames : {480, 1200, 4000}) {
         std::string log;
         auto shot = boss.shot("bars-" + std::to_string(frames), frames, "", &log);
         EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;

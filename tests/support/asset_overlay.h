@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/paths.h"
 #include "zt_build_paths.h"
 
 namespace zt::test {
@@ -25,11 +26,12 @@ inline std::filesystem::path overlayAssets(const std::filesystem::path& root) {
     return out;
 }
 
-// A shipped level's song, copied into a fixture level's folder (a level's
-// files must lie inside its folder, so a link out of it is refused).
+// A shipped level's song (rendered by the build), copied into a fixture
+// level's folder (a level's files must lie inside its folder, so a link out
+// of it is refused).
 inline void copyShippedSong(const std::string& level, const std::filesystem::path& into) {
-    std::filesystem::copy_file(std::filesystem::path(ZT_ASSET_DIR) / "levels" / "worlds" / level / "song.ogg",
-                                    into / "song.ogg");
+    const std::filesystem::path song = std::filesystem::path(ZT_ASSET_DIR) / "levels" / "worlds" / level / "song.ogg";
+    std::filesystem::copy_file(zt::platform::Paths::locate(song.string()), into / "song.ogg");
 }
 
 }  // namespace zt::test

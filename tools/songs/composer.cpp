@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "synth.h"
 
 namespace zt::songs {
 
@@ -15,6 +14,39 @@ constexpr int kBeatsPerBar = 4;
 constexpr int kIntroBars = 2;
 constexpr double kTailSeconds = 2.5;  // the last chord rings out after the grid
 constexpr double kSame = 1e-6;        // seconds: times closer than this are one
+
+// A small deterministic generator (SplitMix64): the standard library's
+// distributions differ between implementations, ours never do.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : s_(seed) {}
+    uint64_t next() {
+        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n > 0 ? int(next() % uint64_t(n)) : 0; }
+
+private:
+    uint64_t s_;
+};
+
+// The band: General MIDI instruments, one channel each.
+enum Part { kDrums, kBass, kPad, kBells, kLead, kParts };
+ScoreTrack partTrack(Part p, int timbre) {
+    static const int leads[4] = {80, 81, 73, 8};  // square, saw, flute, celesta
+    switch (p) {
+        case kDrums: return {"drums", 9, 128, 0, 100, 64, 20, 0, {}};
+        case kBass: return {"bass", 1, 0, 38, 92, 64, 5, 0, {}};
+        case kPad: return {"pad", 2, 0, 89, 72, 44, 60, 40, {}};
+        case kBells: return {"bells", 3, 0, 11, 80, 84, 60, 0, {}};
+        default: return {"lead", 4, 0, leads[std::clamp(timbre, 0, 3)], 105, 72, 35, 0, {}};
+    }
+}
+
+// The percussion keys of the kit.
+constexpr int kKick = 36, kSnare = 38, kClap = 39, kClosedHat = 42, kOpenHat = 46;
 
 const int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
 const int kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -80,9 +112,8 @@ std::vector<double> beatGrid(const LevelPlan& plan, std::vector<std::string>* wa
     return grid;
 }
 
-Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
+Song compose(const LevelPlan& plan, const SongStyle& style) {
     Song song;
-    song.rate = rate;
     const std::vector<double> clock = beatGrid(plan, &song.warnings);
     if (clock.size() < size_t(kBeatsPerBar + 1)) return song;
 
@@ -93,11 +124,25 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
     song.bars = bars;
     const int endingBar = bars - 1;
 
-    const size_t length = size_t(std::ceil((g.back() + kTailSeconds) * rate));
-    Track drums{std::vector<float>(length, 0.0f), rate};
-    Track bassT = drums, padT = drums, leadT = drums;
+    std::vector<ScoreTrack> parts;
+    for (int p = 0; p < kParts; ++p) parts.push_back(partTrack(Part(p), style.timbre));
+    // Loudness follows the square root of the old mixing gains; each part's
+    // own loudest note is `full`.
+    auto note = [&](Part p, double when, double length, double key, float gain, float full) {
+        const int velocity = std::clamp(int(std::lround(120.0 * std::sqrt(gain / full))), 1, 127);
+        parts[size_t(p)].notes.push_back({when, length, std::clamp(int(std::lround(key)), 0, 127), velocity});
+    };
+    auto kick = [&](double when, float gain) { note(kDrums, when, 0.15, kKick, gain, 1.0f); };
+    auto snare = [&](double when, float gain) { note(kDrums, when, 0.15, kSnare, gain, 0.6f); };
+    auto clap = [&](double when, float gain) { note(kDrums, when, 0.15, kClap, gain, 0.55f); };
+    auto hat = [&](double when, float gain, bool open) {
+        note(kDrums, when, open ? 0.3 : 0.08, open ? kOpenHat : kClosedHat, gain, 0.5f);
+    };
+    auto bass = [&](double when, double length, double key, float gain) { note(kBass, when, length, key, gain, 0.55f); };
+    auto pad = [&](double when, double length, double key, float gain) { note(kPad, when, length, key, gain, 0.13f); };
+    auto bell = [&](double when, double length, double key, float gain) { note(kBells, when, length, key, gain, 0.22f); };
+    auto lead = [&](double when, double length, double key, float gain) { note(kLead, when, length, key, gain, 0.32f); };
     Rng rng(style.seed);
-    Rng noise(style.seed ^ 0x5A5A5A5Aull);
     Harmony harmony{style};
 
     auto at = [&](int beat, double frac) {
@@ -141,44 +186,44 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
 
         if (bar == endingBar) {
             // The last chord: one kick, a bell chord and a long bass note.
-            kick(drums, at(first, 0), 1.0f);
-            hat(drums, at(first, 0), 0.5f, true, noise);
+            kick(at(first, 0), 1.0f);
+            hat(at(first, 0), 0.5f, true);
             const double ring = kTailSeconds + beatLength(first) * kBeatsPerBar;
             for (int tone : {0, 2, 4, 7}) {
-                bell(padT, at(first, 0), ring, harmony.scale(degree + tone) + 12, 0.22f);
-                pad(padT, at(first, 0), ring * 0.6, harmony.scale(degree + tone), 0.12f);
+                bell(at(first, 0), ring, harmony.scale(degree + tone) + 12, 0.22f);
+                pad(at(first, 0), ring * 0.6, harmony.scale(degree + tone), 0.12f);
             }
-            bass(bassT, at(first, 0), ring * 0.5, harmony.scale(degree) - 24, 0.5f);
+            bass(at(first, 0), ring * 0.5, harmony.scale(degree) - 24, 0.5f);
             continue;
         }
 
         for (int j = 0; j < kBeatsPerBar; ++j) {
             const int b = first + j;
-            kick(drums, at(b, 0), 1.0f);
-            if (style.energy >= 3 && j == 3 && bar % 2 == 1) kick(drums, at(b, 0.75), 0.6f);
+            kick(at(b, 0), 1.0f);
+            if (style.energy >= 3 && j == 3 && bar % 2 == 1) kick(at(b, 0.75), 0.6f);
 
             const bool backbeat = j % 2 == 1;
             const bool fillBeat = fill && j == kBeatsPerBar - 1;
             if (!intro && backbeat) {
                 if (style.energy == 1) {
-                    clap(drums, at(b, 0), 0.55f, noise);
+                    clap(at(b, 0), 0.55f);
                 } else {
-                    snare(drums, at(b, 0), 0.6f, noise);
-                    if (style.energy >= 3) clap(drums, at(b, 0), 0.35f, noise);
+                    snare(at(b, 0), 0.6f);
+                    if (style.energy >= 3) clap(at(b, 0), 0.35f);
                 }
             }
             if (fillBeat)
-                for (int s = 0; s < 4; ++s) snare(drums, at(b, s * 0.25), 0.25f + 0.1f * s, noise);
+                for (int s = 0; s < 4; ++s) snare(at(b, s * 0.25), 0.25f + 0.1f * s);
 
             // Hats: the off-beat always, the on-beat once it drives, sixteenths
             // where the floors come faster than the beat.
             const bool fast = density[size_t(b)] >= 2 || (style.energy >= 3 && !intro);
             const bool openHere = style.energy >= 2 && !intro && j == 3 && bar % 2 == 0;
-            hat(drums, at(b, 0.5), 0.30f, openHere, noise);
-            if (style.energy >= 2 && !intro) hat(drums, at(b, 0.0), 0.14f, false, noise);
+            hat(at(b, 0.5), 0.30f, openHere);
+            if (style.energy >= 2 && !intro) hat(at(b, 0.0), 0.14f, false);
             if (fast) {
-                hat(drums, at(b, 0.25), 0.12f, false, noise);
-                hat(drums, at(b, 0.75), 0.12f, false, noise);
+                hat(at(b, 0.25), 0.12f, false);
+                hat(at(b, 0.75), 0.12f, false);
             }
 
             // Bass from the bar's chord root.
@@ -186,14 +231,14 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
                 const int rootNote = harmony.scale(degree) - 24;
                 const double beat = beatLength(b);
                 if (style.energy == 1) {
-                    bass(bassT, at(b, 0.5), beat * 0.42, rootNote, 0.55f);
+                    bass(at(b, 0.5), beat * 0.42, rootNote, 0.55f);
                 } else if (style.energy == 2) {
-                    bass(bassT, at(b, 0.0), beat * 0.42, rootNote, 0.5f);
-                    bass(bassT, at(b, 0.5), beat * 0.42, rootNote + (j == 3 ? 12 : 0), 0.5f);
+                    bass(at(b, 0.0), beat * 0.42, rootNote, 0.5f);
+                    bass(at(b, 0.5), beat * 0.42, rootNote + (j == 3 ? 12 : 0), 0.5f);
                 } else {
                     const int pattern[4] = {0, 0, 12, 0};
                     for (int s = 0; s < 4; ++s)
-                        if (s != 1) bass(bassT, at(b, s * 0.25), beat * 0.2, rootNote + pattern[s], 0.45f);
+                        if (s != 1) bass(at(b, s * 0.25), beat * 0.2, rootNote + pattern[s], 0.45f);
                 }
             }
         }
@@ -201,7 +246,7 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
         // Pad: the chord held through the bar, quieter under the intro.
         const double barLength = at(first + kBeatsPerBar, 0) - at(first, 0);
         for (int tone : {0, 2, 4})
-            pad(padT, at(first, 0), barLength * 0.95, harmony.scale(degree + tone), intro ? 0.10f : 0.13f);
+            pad(at(first, 0), barLength * 0.95, harmony.scale(degree + tone), intro ? 0.10f : 0.13f);
     }
 
     // The lead: a note on every floor, walking the scale and landing on a chord
@@ -210,7 +255,7 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
     int lastBar = -1;
     for (const FloorNote& f : floors) {
         if (f.bar >= endingBar) {
-            lead(leadT, f.time, 0.5, harmony.scale(harmony.degree(endingBar) + 7), 0.32f, style.timbre);
+            lead(f.time, 0.5, harmony.scale(harmony.degree(endingBar) + 7), 0.32f);
             continue;
         }
         static const int steps[] = {-2, -1, -1, 0, 1, 1, 2, 1, -1};
@@ -223,10 +268,11 @@ Song compose(const LevelPlan& plan, const SongStyle& style, int rate) {
         }
         const double beat = beatLength(f.bar * kBeatsPerBar);
         const double len = std::clamp(f.gap * 0.85, 0.05, beat * 1.2);
-        lead(leadT, f.time, len, harmony.scale(index), f.bar < kIntroBars ? 0.22f : 0.28f, style.timbre);
+        lead(f.time, len, harmony.scale(index), f.bar < kIntroBars ? 0.22f : 0.28f);
     }
 
-    song.samples = mixDown({&drums, &bassT, &padT, &leadT}, {0.8f, 0.75f, 0.55f, 0.6f}, 0.89f);
+    song.score.seconds = g.back() + kTailSeconds;
+    song.score.tracks = std::move(parts);
     return song;
 }
 

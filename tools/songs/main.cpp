@@ -1,20 +1,31 @@
-// Composes the song of every level file found one folder deep under a
+// Composes the song of every example level found one folder deep under a
 // levels folder and writes it, as Ogg Vorbis, where the level names it:
 //
 //   build-NAME/tools/songs/zt_songs assets/levels
 //
-// (no argument: the source tree's assets/levels). The built-in worlds are
-// composed with `zt_songs assets/levels/worlds`: one folder per level, named
-// by the level ("1-1", "XO-X"), each world with its own key, chords, drive and
-// lead, at a lower rate since there are 112 of them. Run it after changing an
+// (no argument: the source tree's assets/levels). Run it after changing an
 // example level: each song is composed to that level's floors and tempo
 // changes, so a path edited without a new song no longer fits its music
-// (tests/content checks that). The same level always gives the same bytes.
+// (tests/content checks that). The notes are rendered like the built-in
+// songs (render.h), at 22 kHz to keep the committed files small; the same
+// level always gives the same bytes. The built-in worlds' songs are not made
+// here: the build renders them from their song.json.
 //
 //   zt_songs --times LEVEL_FILE
 //
 // prints when each floor is reached, for laying out a path against the beat.
+//
+//   zt_songs --render SONG_JSON OUT_OGG [--cache DIR | --no-cache] [--soundfont SF]
+//
+// renders a built-in level's notes (render.h); the build runs it for every
+// assets/levels/worlds/<level>/song.json.
+//
+//   zt_songs --analyze SONG_FILE [LEVEL_FILE]
+//
+// prints the song's loudness, true peak and spectrum edges and, given its
+// level, the share of floors with an onset in the song within 25 ms.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +33,12 @@
 #include <set>
 #include <string>
 
+#include "analysis.h"
 #include "composer.h"
 #include "level_plan.h"
+#include "loudness.h"
+#include "render.h"
+#include "platform/audio/decoders.h"
 #include "platform/audio/ogg_encoder.h"
 #include "platform/core/paths.h"
 
@@ -32,12 +47,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 22050;          // mono at 22 kHz keeps a minute of song near 300 KB
-constexpr float kQuality = 0.3f;
+constexpr int kRate = 22050;  // stereo: a minute of song near 400 KB
+constexpr float kQuality = 0.1f;
 constexpr double kMinSeconds = 40, kMaxSeconds = 90;
-constexpr int kWorldRate = 8000;
-constexpr float kWorldQuality = -0.1f;
-constexpr double kWorldMinSeconds = 25, kWorldMaxSeconds = 150;
 
 // FNV-1a: the same on every standard library, unlike std::hash.
 uint64_t nameHash(const std::string& s) {
@@ -60,55 +72,91 @@ SongStyle styleFor(const std::string& key) {
     if (auto it = styles.find(key); it != styles.end()) return it->second;
     SongStyle s;
     s.seed = nameHash(key) | 1;
-    // A built-in level ("W-N/main"): the world sets key, mode, chords and lead;
-    // the level number raises the drive.
-    const size_t dash = key.find('-');
-    if (dash != std::string::npos && key.size() > 5 && key.compare(key.size() - 5, 5, "/main") == 0) {
-        const std::string world = key.substr(0, dash);
-        const std::string level = key.substr(dash + 1, key.size() - 5 - dash - 1);
-        const uint64_t w = nameHash("world " + world);
-        static const std::vector<std::vector<int>> progressions = {
-            {0, 4, 5, 3}, {0, 5, 2, 6}, {0, 6, 5, 4}, {0, 3, 4, 3}, {0, 3, 6, 4}, {0, 5, 6, 4}, {0, 2, 3, 4}, {0, 5, 3, 4}};
-        s.root = 52 + int(w % 12);
-        s.minor = (w >> 8) % 2 == 1;
-        s.progression = progressions[(w >> 16) % progressions.size()];
-        s.timbre = int((w >> 24) % 4);
-        const int n = level == "X" ? 9 : std::atoi(level.c_str());
-        s.energy = level == "X" ? 3 : (n <= 2 ? 1 : n <= 4 ? 2 : 3);
-    }
     return s;
 }
 
-// The built-in songs share one loudness: each is scaled to the same RMS level,
-// and the few peaks that would then pass the ceiling are bent under it by a
-// soft knee. The ceiling leaves room for the encoder, whose low-rate output
-// overshoots sharp peaks by up to a sixth, so no decoded sample clips.
-constexpr float kWorldRms = 0.12f, kKnee = 0.65f, kCeiling = 0.82f;
-
-void master(std::vector<float>& samples) {
-    double sum = 0;
-    for (float v : samples) sum += double(v) * v;
-    const double rms = samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
-    if (!(rms > 1e-6)) return;
-    const float gain = float(kWorldRms / rms);
-    for (float& v : samples) {
-        float x = v * gain;
-        const float a = std::fabs(x);
-        if (a > kKnee) x = std::copysign(kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee)), x);
-        v = x;
-    }
-}
-
-bool isWorldLevel(const std::string& key) {
-    const size_t dash = key.find('-');
-    return dash != std::string::npos && dash > 0 && key.find('/') > dash;
-}
+// A level of the built-in worlds: a folder of assets/levels/worlds.
+bool isWorldLevel(const fs::path& file) { return file.parent_path().parent_path().filename() == "worlds"; }
 
 bool isLevelFile(const fs::path& p) { return p.extension() == ".qorvan" && p.filename() != "backup.qorvan"; }
+
+int renderMode(int argc, char** argv) {
+    std::string in, out, cache = defaultSongCache(), soundFont = defaultSoundFont();
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--cache" && i + 1 < argc) cache = argv[++i];
+        else if (a == "--no-cache") cache.clear();
+        else if (a == "--soundfont" && i + 1 < argc) soundFont = argv[++i];
+        else if (in.empty()) in = a;
+        else if (out.empty()) out = a;
+        else {
+            std::fprintf(stderr, "unexpected argument %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (in.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: zt_songs --render SONG_JSON OUT_OGG [--cache DIR | --no-cache] [--soundfont SF]\n");
+        return 2;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    bool hit = false;
+    MasterReport report;
+    std::string error;
+    if (!renderSongFile(in, out, soundFont, cache, &hit, &report, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (hit)
+        std::printf("%s: from the cache (%.2f s)\n", out.c_str(), s);
+    else
+        std::printf("%s: rendered in %.2f s, gain %+.1f dB, %.2f LUFS, %.2f dBTP, %d pass%s\n", out.c_str(), s,
+                    report.gainDb, report.lufs, report.truePeakDb, report.passes, report.passes == 1 ? "" : "es");
+    return 0;
+}
+
+int analyzeMode(int argc, char** argv) {
+    zt::platform::AudioLoadStatus status;
+    std::string message;
+    auto dec = zt::platform::openPcmDecoder(argv[2], zt::platform::AudioType::Auto, status, message);
+    if (!dec) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], message.c_str());
+        return 1;
+    }
+    const int ch = dec->channels(), rate = dec->rate();
+    std::vector<float> pcm, buf(size_t(4096) * size_t(ch));
+    while (int64_t n = dec->read(buf.data(), 4096)) pcm.insert(pcm.end(), buf.begin(), buf.begin() + n * ch);
+    const int64_t frames = int64_t(pcm.size()) / ch;
+    const SpectrumEdges edges = spectrumEdges(pcm.data(), frames, ch, rate);
+    std::printf("file           %s\n", argv[2]);
+    std::printf("format         %d Hz, %d channel%s, %.2f s\n", rate, ch, ch == 1 ? "" : "s", double(frames) / rate);
+    std::printf("loudness       %.2f LUFS integrated\n", integratedLoudness(pcm.data(), frames, ch, rate));
+    std::printf("true peak      %.2f dBTP\n", toDb(truePeak(pcm.data(), frames, ch)));
+    std::printf("99%% of energy  below %.0f Hz\n", edges.edge99Hz);
+    std::printf("above 8 kHz    %.1f dB of the energy\n", edges.above8kDb);
+    if (argc > 3) {
+        LevelPlan plan;
+        std::string error;
+        if (!readLevelPlan(argv[3], plan, &error)) {
+            std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
+            return 1;
+        }
+        const std::vector<double> onsets = detectOnsets(pcm.data(), frames, ch, rate);
+        std::vector<double> presses;
+        for (size_t k = 1; k < plan.entryTimes.size(); ++k)
+            if (!plan.midspin[k]) presses.push_back(plan.fileTime(plan.entryTimes[k]));
+        std::printf("onsets         %zu (spectral flux)\n", onsets.size());
+        std::printf("floors         %.1f %% of %zu presses have an onset within 25 ms\n",
+                    100.0 * shareWithOnset(presses, onsets, 0.025), presses.size());
+    }
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--render") return renderMode(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--analyze") return analyzeMode(argc, argv);
     // "--times LEVEL": print when each floor is reached (for designing paths).
     if (argc > 2 && std::string(argv[1]) == "--times") {
         LevelPlan plan;
@@ -169,37 +217,39 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const bool world = isWorldLevel(key);
-        const int rate = world ? kWorldRate : kRate;
-        Song song = compose(plan, styleFor(key), rate);
-        if (world) master(song.samples);
+        if (isWorldLevel(fs::absolute(file))) {
+            std::fprintf(stderr, "%s: a built-in world level; the build renders its song from song.json\n", key.c_str());
+            ++failures;
+            continue;
+        }
+        const Song song = compose(plan, styleFor(key));
         for (const std::string& w : song.warnings) std::fprintf(stderr, "%s: %s\n", key.c_str(), w.c_str());
         const double lastFloor = plan.fileTime(plan.lastEntryTime());
-        if (song.samples.empty() || song.seconds() <= lastFloor) {
+        if (song.score.tracks.empty() || song.seconds() <= lastFloor) {
             std::fprintf(stderr, "%s: the song does not reach the last floor\n", key.c_str());
             ++failures;
             continue;
         }
-        const double minS = world ? kWorldMinSeconds : kMinSeconds, maxS = world ? kWorldMaxSeconds : kMaxSeconds;
-        if (song.seconds() < minS || song.seconds() > maxS)
+        if (song.seconds() < kMinSeconds || song.seconds() > kMaxSeconds)
             std::fprintf(stderr, "%s: %.1f s is outside %.0f..%.0f s; lengthen or shorten the path\n", key.c_str(),
-                         song.seconds(), minS, maxS);
+                         song.seconds(), kMinSeconds, kMaxSeconds);
 
-        // A serial fixed by the name keeps the file identical run after run.
-        const int64_t serial = int64_t(nameHash(key) & 0x7fffffff);
-        const zt::platform::OggVorbisEncoder::Tags tags = {
-            {"TITLE", plan.song}, {"ARTIST", plan.artist}, {"COMMENT", "composed by zt_songs for " + key}};
-        const std::string ogg = zt::platform::encodeOggVorbis(song.samples.data(), int64_t(song.samples.size()), 1,
-                                                              rate, world ? kWorldQuality : kQuality, tags, &error,
-                                                              serial);
-        if (ogg.empty() || !zt::platform::writeFileAtomic(out, ogg, &error)) {
+        Score score = song.score;
+        score.title = plan.song;
+        score.artist = plan.artist;
+        std::vector<float> stereo;
+        MasterReport report;
+        if (!renderScore(score, defaultSoundFont(), stereo, &error, kRate) ||
+            !masterAndWrite(std::move(stereo), score, out, report, &error, kRate, kQuality)) {
             std::fprintf(stderr, "%s: %s\n", out.c_str(), error.c_str());
             ++failures;
             continue;
         }
-        std::printf("%-24s %4zu floors, last at %6.2f s, song %6.2f s, %3d bars, %7zu bytes -> %s\n", key.c_str(),
-                    plan.entryTimes.size(), lastFloor, song.seconds(), song.bars, ogg.size(),
-                    plan.songFilename.c_str());
+        std::error_code sizeError;
+        const auto bytes = fs::file_size(out, sizeError);
+        std::printf("%-24s %4zu floors, last at %6.2f s, song %6.2f s, %3d bars, %.2f LUFS, %.2f dBTP, %7ju bytes -> %s\n",
+                    key.c_str(), plan.entryTimes.size(), lastFloor, song.seconds(), song.bars, report.lufs,
+                    report.truePeakDb, uintmax_t(bytes), plan.songFilename.c_str());
     }
     if (levels.empty()) std::fprintf(stderr, "no level files under %s\n", root.string().c_str());
     return failures || levels.empty() ? 1 : 0;

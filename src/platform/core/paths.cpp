@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace zt::platform {
 
 namespace {
-std::string dataOverride, docsOverride, assetsOverride;
+std::string dataOverride, docsOverride, assetsOverride, renderedOverride;
 
 std::string env(const char* n) {
     const char* v = std::getenv(n);
@@ -89,9 +89,35 @@ std::string Paths::assetsDir() {
 #endif
 }
 
+std::string Paths::renderedDir() {
+    if (!renderedOverride.empty()) return renderedOverride;
+    std::string o = env("ZENTORRA_RENDERED");
+    if (!o.empty()) return o;
+    std::string e = exeDir();
+    if (!e.empty() && dirExists(e + "/rendered")) return e + "/rendered";
+#ifdef ZT_RENDERED_DIR
+    return ZT_RENDERED_DIR;
+#else
+    return "rendered";
+#endif
+}
+
+std::string Paths::locate(const std::string& path) {
+    if (fileExists(path)) return path;
+    std::error_code ec;
+    const fs::path assets = fs::absolute(assetsDir(), ec).lexically_normal();
+    const fs::path file = fs::absolute(path, ec).lexically_normal();
+    if (ec) return path;
+    const fs::path rel = file.lexically_relative(assets);
+    if (rel.empty() || *rel.begin() == "..") return path;
+    const std::string rendered = (fs::path(renderedDir()) / rel).string();
+    return fileExists(rendered) ? rendered : path;
+}
+
 void Paths::setDataDir(const std::string& d) { dataOverride = d; }
 void Paths::setDocumentsDir(const std::string& d) { docsOverride = d; }
 void Paths::setAssetsDir(const std::string& d) { assetsOverride = d; }
+void Paths::setRenderedDir(const std::string& d) { renderedOverride = d; }
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);

@@ -14,9 +14,17 @@ public:
     static std::string tempDir();
     // The assets folder: ZENTORRA_ASSETS, else beside the executable, else the source tree's.
     static std::string assetsDir();
+    // What the build renders from the assets (the built-in songs), kept under
+    // the same relative paths as the assets that name them:
+    // ZENTORRA_RENDERED, else "rendered" beside the executable, else the build tree's.
+    static std::string renderedDir();
+    // A file under the assets folder: the path itself when it is there, else
+    // its rendered counterpart when that exists; any other path unchanged.
+    static std::string locate(const std::string& path);
     static void setDataDir(const std::string& d);       // tests
     static void setDocumentsDir(const std::string& d);  // tests
     static void setAssetsDir(const std::string& d);
+    static void setRenderedDir(const std::string& d);  // tests
 };
 
 // Whole-file helpers. Writes go to a temporary file renamed over the target,
