@@ -4,6 +4,7 @@ that carry the presses, a lead melody in the main sections and a softer voice
 in the intro and breaks. Every press is a melody note; the band follows the
 sections the chart is made of.
 """
+import bisect
 import math
 import random
 
@@ -55,6 +56,14 @@ SECTION_BAND = {
 }
 
 
+# A struck or plucked instrument that doubles each press note quietly, so every
+# press has an attack the ear (and an onset detector) catches even where the
+# melody is an accordion, a trumpet or a pad-like lead that swells in.
+ACCENT_OF_GROOVE = {"swing": 0, "shanty": 105, "chill": 8, "electro": 13, "synthwave": 108, "waltz": 46,
+                    "ballad": 8, "tabla": 108, "march": 13, "industrial": 13, "rock": 25, "breaks": 13}
+ACCENT_DEFAULT = 12  # marimba
+
+
 def r6(x):
     return round(x + 0.0, 6)
 
@@ -63,7 +72,7 @@ class Song:
     def __init__(self, style, seed):
         self.style = style
         self.rng = random.Random(seed)
-        self.tracks = {n: [] for n in ("drums", "bass", "pad", "arp", "soft", "lead")}
+        self.tracks = {n: [] for n in ("drums", "bass", "pad", "arp", "soft", "lead", "accent")}
 
     def note(self, track, start, length, key, vel):
         key = max(0, min(127, int(key)))
@@ -180,11 +189,13 @@ def compose(level, seed):
 
     # --- the presses: one melody note each
     melody(song, level, scale, root)
+    mark_presses(song, level, style)
 
     tracks = []
     mix = [("drums", 9, 128, 0, 100, 64, 30, 0), ("bass", 1, 0, style["bass"], 96, 60, 10, 0),
            ("pad", 2, 0, style["pad"], 70, 50, 60, 30), ("arp", 3, 0, style["arp"], 62, 84, 45, 10),
-           ("soft", 4, 0, style["soft"], 112, 70, 40, 0), ("lead", 0, 0, style["lead"], 118, 64, 35, 0)]
+           ("soft", 4, 0, style["soft"], 112, 70, 40, 0), ("lead", 0, 0, style["lead"], 118, 64, 35, 0),
+           ("accent", 5, 0, ACCENT_OF_GROOVE.get(style["groove"], ACCENT_DEFAULT), 96, 58, 30, 0)]
     for name, ch, bank, program, vol, pan, rev, cho in mix:
         notes = sorted(song.tracks[name])
         if not notes:
@@ -250,6 +261,32 @@ def fill(song, t0, beat, kind, big, shuffle):
         song.note("drums", t, 0.1, key, 80 + 40 * i // n)
 
 
+# The hit that marks a press falling between the drum grid's own hits.
+PRESS_HIT_OF_GROOVE = {"electro": 39, "synthwave": 39, "breaks": 39, "industrial": 39, "shanty": 76, "waltz": 76,
+                       "latin": 75, "tabla": 76}
+PRESS_HIT_DEFAULT = 37  # side stick
+
+
+def mark_presses(song, level, style):
+    """Every press is a drum hit or lands right beside one: a press between
+    the grid's hits gets a hit of its own, and grid hits just before or after
+    it step back, so the press is what the ear hears there."""
+    presses = sorted(p["time"] for p in level["presses"])
+    drums = song.tracks["drums"]
+    starts = sorted(n[0] for n in drums)
+    hit = PRESS_HIT_OF_GROOVE.get(style["groove"], PRESS_HIT_DEFAULT)
+    for t in presses:
+        i = bisect.bisect_left(starts, t - 0.015)
+        if i < len(starts) and starts[i] <= t + 0.015:
+            continue
+        song.note("drums", t, 0.1, hit, 100)
+    for n in drums:
+        i = bisect.bisect_left(presses, n[0] - 0.05)
+        close = [p for p in presses[i:i + 3] if 0.015 < p - n[0] < 0.12 or 0.015 < n[0] - p < 0.05]
+        if close:
+            n[3] = max(1, int(n[3] * 0.5))
+
+
 def melody(song, level, scale, root):
     rng = song.rng
     presses = level["presses"]
@@ -313,5 +350,6 @@ def melody(song, level, scale, root):
         if voice == "soft":
             vel -= 6
         song.note(voice, p["time"], length, key, vel + rng.randint(-3, 3))
+        song.note("accent", p["time"], min(length, 0.3), key + (12 if key < 72 else 0), vel - 20)
         if kind == "climax" or (level["boss"] and kind == "main"):
             song.note("soft", p["time"], min(length, 0.5), key - 12, 70)

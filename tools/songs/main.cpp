@@ -148,6 +148,11 @@ int analyzeMode(int argc, char** argv) {
         std::printf("onsets         %zu (spectral flux)\n", onsets.size());
         std::printf("floors         %.1f %% of %zu presses have an onset within 25 ms\n",
                     100.0 * shareWithOnset(presses, onsets, 0.025), presses.size());
+        // Where to look when the share is low: the presses no onset is heard near.
+        std::string missed;
+        for (double t : presses)
+            if (shareWithOnset({t}, onsets, 0.025) == 0) missed += " " + std::to_string(t).substr(0, 7);
+        if (!missed.empty()) std::printf("unheard at    %s\n", missed.c_str());
     }
     return 0;
 }
