@@ -24,7 +24,7 @@ namespace {
 
 // Raise when a change here changes the bytes of a rendered song, so cached
 // renders of the old recipe are not reused.
-constexpr const char* kRecipe = "zt-song-render 1";
+constexpr const char* kRecipe = "zt-song-render 2";
 constexpr int kBlock = 64;             // FluidSynth's own render block
 constexpr double kFadeSeconds = 0.5;
 constexpr double kLimiterCeilingDb = -1.6;  // leaves room for the encoder's overshoot
@@ -290,7 +290,7 @@ bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::st
         {"TITLE", score.title}, {"ARTIST", score.artist}, {"COMMENT", "rendered by zt_songs"}};
     // A serial fixed by the song keeps the file the same run after run.
     const int64_t serial = int64_t(fnv1a(score.title + "|" + std::to_string(score.seconds)) & 0x7fffffff);
-    for (report.passes = 1; report.passes <= 4; ++report.passes) {
+    for (report.passes = 1; report.passes <= 6; ++report.passes) {
         // Gain, limit, and correct the gain for what the limiter took.
         std::vector<float> y;
         double gainDb = report.gainDb;
@@ -313,8 +313,9 @@ bool masterAndWrite(std::vector<float> stereo, const Score& score, const std::st
         report.lufs = integratedLoudness(decoded.data(), n, 2, rate);
         report.truePeakDb = toDb(truePeak(decoded.data(), n, 2));
         if (report.truePeakDb <= kMaxTruePeakDb - 0.05) return true;
-        // The encoder overshot the limiter: lower the ceiling by as much and again.
-        ceilingDb -= report.truePeakDb - (kMaxTruePeakDb - 0.1);
+        // The encoder overshot the limiter: lower the ceiling by as much (at
+        // least a sixth of a decibel, so a near miss does not creep) and again.
+        ceilingDb -= std::max(1.0 / 6, report.truePeakDb - (kMaxTruePeakDb - 0.1));
     }
     // No file rather than one that breaks the limit (the build then renders again).
     std::remove(outPath.c_str());
