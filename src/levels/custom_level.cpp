@@ -13,6 +13,7 @@
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
 #include "foundation/later_layers.h"
+#include "foundation/player_notice.h"
 #include "levels/kv_editor_utils.h"
 #include "levels/level_event_info.h"
 #include "platform/audio/audio_source.h"
@@ -107,6 +108,10 @@ LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
         return lastLoadResult;
     }
     levelPath = path;
+    if (!lastLoadResult.note.empty())
+        PlayerNotice::Post(KvUtils::ReplaceAll(
+            KvUtils::ReplaceAll(KvString::Get("level.readAsWritten"), "[file]", std::filesystem::path(path).filename().string()),
+            "[what]", lastLoadResult.note));
     size_t index = 0;
     for (const auto& e : levelData.levelEvents) {
         ++index;

@@ -27,6 +27,9 @@ struct LevelLoadResult {
     };
     Status status = Status::Ok;
     std::string message;  // why, for the log or a notification; empty when Ok
+    // What a level that loads was read as where its text could not be taken
+    // as written (a number no value holds, read as 0); empty when none.
+    std::string note;
     explicit operator bool() const { return status == Status::Ok; }
 };
 

@@ -188,6 +188,7 @@ LevelLoadResult LevelData::LoadFromText(const std::string& text) {
         const std::string note = r.problem->describe();
         platform::Log::warning("Level file, " + note);
         if (!decoded) decoded.message += " (" + note + ")";
+        else decoded.note = note;
     }
     return decoded;
 }

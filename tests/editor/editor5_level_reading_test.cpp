@@ -45,7 +45,8 @@ TEST(EditorLevelReading, RepeatsOfZeroOrBelowPlayToTheEnd) {
 TEST(EditorLevelReading, TheNoticeTellsWhatTheLoadChangedAndASaveKeepsTheRest) {
     const fs::path dir = scratchDir("notice");
     const fs::path level = levelWith(dir, R"({ "floor": 3, "eventType": "MoveCamera", "angleOffset": -45 },
-		{ "floor": 4, "eventType": "Flash", "startOpacity": 150 })");
+		{ "floor": 4, "eventType": "Flash", "startOpacity": 150 },
+		{ "floor": 5, "eventType": "Flash", "duration": 1e20 })");
     Script s;
     s.line(kAccept).ctrl("S").wait(0.2);
     const fs::path shot = dir / "notice.png";
@@ -54,11 +55,13 @@ TEST(EditorLevelReading, TheNoticeTellsWhatTheLoadChangedAndASaveKeepsTheRest) {
     EXPECT_NE(r.log.find("Angle offsets beyond their floor's turn were brought within it: #3 MoveCamera -45 \u2192 0"),
               std::string::npos)
         << r.log;
+    EXPECT_NE(r.log.find("Part of main.qorvan could not be read as written: "), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("number \"1e20\" is not a 32-bit integer; read as 0"), std::string::npos) << r.log;
     zt::EnsureLevelEventsInfo();
     zt::LevelData saved;
     saved.Setup();
     ASSERT_TRUE(bool(saved.LoadLevel(level.string())));
-    ASSERT_EQ(saved.levelEvents.size(), 2u);
+    ASSERT_EQ(saved.levelEvents.size(), 3u);
     EXPECT_EQ(saved.levelEvents[0]->GetFloat("angleOffset"), 0.0f);
     EXPECT_EQ(saved.levelEvents[1]->GetInt("startOpacity"), 150);
     if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))

@@ -47,7 +47,7 @@ TEST(ReplayUnderLoad, AFixedStepRunIsTheSameToTheByteAloneAndBesideOthersOnABusy
     ASSERT_GT(alone.mix.size(), 1000000u);
 
     // Half the cores spinning (the rest of the suite runs beside this test), and
-    // four copies at once competing with each other.
+    // eight copies at once competing with each other.
     std::atomic<bool> stop{false};
     std::vector<std::thread> burners;
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency() / 2);
@@ -56,7 +56,7 @@ TEST(ReplayUnderLoad, AFixedStepRunIsTheSameToTheByteAloneAndBesideOthersOnABusy
             volatile double x = 1;
             while (!stop.load(std::memory_order_relaxed)) x = x * 1.0000001 + 1e-9;
         });
-    constexpr int kCopies = 4;
+    constexpr int kCopies = 8;
     std::vector<Replay> loaded(kCopies);
     std::vector<std::thread> runs;
     for (int i = 0; i < kCopies; ++i)
