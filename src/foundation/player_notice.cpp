@@ -14,8 +14,13 @@ namespace zt {
 
 namespace {
 
-std::vector<std::string>& waiting() {
-    static std::vector<std::string> w;
+struct Waiting {
+    std::string text;
+    std::string notIn;  // a scene it must not be shown in (the one being left)
+};
+
+std::vector<Waiting>& waiting() {
+    static std::vector<Waiting> w;
     return w;
 }
 
@@ -47,17 +52,27 @@ void PlayerNotice::Post(const std::string& text) {
         show(text);
         return;
     }
-    for (const std::string& w : waiting())
-        if (w == text) return;
+    for (const Waiting& w : waiting())
+        if (w.text == text) return;
     platform::Log::warning("Notice (waiting for a scene to show it): " + text);
-    waiting().push_back(text);
+    waiting().push_back({text, {}});
+}
+
+void PlayerNotice::PostForNextScene(const std::string& text) {
+    platform::Scene* s = platform::SceneManager::activeScene();
+    platform::Log::warning("Notice (for the next scene): " + text);
+    waiting().push_back({text, s ? s->name() : std::string()});
 }
 
 void PlayerNotice::ShowWaiting() {
     if (waiting().empty() || !sceneCanShow()) return;
-    std::vector<std::string> now = std::move(waiting());
+    const std::string here = platform::SceneManager::activeScene()->name();
+    std::vector<Waiting> now = std::move(waiting());
     waiting().clear();
-    for (const std::string& text : now) show(text);
+    for (Waiting& w : now) {
+        if (!w.notIn.empty() && w.notIn == here) waiting().push_back(std::move(w));
+        else show(w.text);
+    }
 }
 
 std::string PlayerNotice::Size(uint64_t bytes) {

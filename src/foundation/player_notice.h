@@ -16,6 +16,9 @@ namespace zt {
 class PlayerNotice {
 public:
     static void Post(const std::string& text);
+    // For a notice about leaving this scene (a level that cannot be played
+    // goes back to the select): shown in the next scene, not this one.
+    static void PostForNextScene(const std::string& text);
     // Shows what waits, once a scene is there to show it (every frame's end).
     static void ShowWaiting();
     // The words for why a write failed ("the disk is full").

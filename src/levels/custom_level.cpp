@@ -53,13 +53,21 @@ void CustomLevel::update() {
                 Log::error("Custom level index " + std::to_string(i) + " is outside the " +
                            std::to_string(GCS::customLevelPaths.size()) + " level(s) of the world");
             } else if (!LoadAndPlayLevel(GCS::customLevelPaths[size_t(i)])) {
-                Log::error("The level could not be played: " +
-                           (lastLoadResult ? std::string("it has a single floor") : lastLoadResult.message));
+                // The player's file, not a fault of the game: a notice on the
+                // select says which and why, no error report.
+                const std::string& path = GCS::customLevelPaths[size_t(i)];
+                std::string why = lastLoadResult ? std::string("it has a single floor") : lastLoadResult.message;
+                Log::warning("The level could not be played: " + why);
+                if (why.rfind(path + ": ", 0) == 0) why = why.substr(path.size() + 2);
+                PlayerNotice::PostForNextScene(KvUtils::ReplaceAll(
+                    KvUtils::ReplaceAll(KvString::Get("notice.levelRefused"), "[file]",
+                                        std::filesystem::path(path).filename().string()),
+                    "[reason]", why));
             } else {
                 played = true;
             }
             // Nothing plays, so nothing can be paused or quit: back to the
-            // select, with the error dialog still up over it.
+            // select, where the notice says why.
             leaveForSelect_ = !played && GCS::standaloneLevelMode;
         }
         // Once the scene's own opening wipe has begun, so that it does not cut the leaving one off.
@@ -103,8 +111,10 @@ LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
     isLoading = true;
     lastLoadResult = levelData.LoadLevel(path);
     // A file that cannot be used leaves the level and its path as they were.
+    // The caller tells the player or level maker (the select's notice, the
+    // editor's notification): a file that cannot be read is no fault of the game.
     if (!lastLoadResult) {
-        Log::error(lastLoadResult.message);
+        Log::warning(lastLoadResult.message);
         return lastLoadResult;
     }
     levelPath = path;

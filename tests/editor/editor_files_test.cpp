@@ -60,6 +60,8 @@ TEST(EditorFiles, AFileThatCannotBeReadIsNeverWrittenOver) {
         EXPECT_FALSE(fs::exists(dir / "broken" / "backup.qorvan"));
     }
     // Opened over a level: that level keeps its file, and saves and backups go there.
+    // A fresh data folder, so the music agreement asks again and the script's click answers it.
+    fs::remove_all(dir / "data");
     {
         Script s;
         s.line(kAccept).line("answer " + broken.string()).ctrl("O").ctrl("S").at(62).line("key Escape");

@@ -250,6 +250,8 @@ TEST_F(ClsBinaryTest, AWorldWithABrokenFileReturnsToTheSelect) {
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), "scnEditor"), scenes.end()) << r.out;
     EXPECT_EQ(scenes.back(), "scnCLS") << r.out;
     EXPECT_TRUE(has(r, "The level could not be played: " + sub.string())) << r.log;
+    EXPECT_TRUE(has(r, "Notice: The level sub1.qorvan cannot be played: the file is not a level")) << r.log;
+    EXPECT_FALSE(has(r, "[Error]")) << "a broken file is no fault of the game";
     EXPECT_EQ(readWhole(sub), "{garbage");
     // Back on the world's own tile.
     EXPECT_EQ(r.log.rfind("CLS portal "), r.log.rfind("CLS portal world: ")) << r.log;
