@@ -76,30 +76,25 @@ std::string Paths::tempDir() {
     return ec ? std::string("/tmp") : t.string();
 }
 
-std::string Paths::assetsDir() {
-    if (!assetsOverride.empty()) return assetsOverride;
-    std::string o = env("ZENTORRA_ASSETS");
+namespace {
+
+// A resource root: the setter's value (tests), the environment's, a folder of
+// that name beside the executable, else the build tree's own.
+std::string resourceRoot(const std::string& set, const char* variable, const char* folder, const char* built) {
+    if (!set.empty()) return set;
+    std::string o = env(variable);
     if (!o.empty()) return o;
     std::string e = exeDir();
-    if (!e.empty() && dirExists(e + "/assets")) return e + "/assets";
-#ifdef ZT_ASSET_DIR
-    return ZT_ASSET_DIR;
-#else
-    return "assets";
-#endif
+    if (!e.empty() && dirExists(e + "/" + folder)) return e + "/" + folder;
+    return built;
 }
 
+}  // namespace
+
+std::string Paths::assetsDir() { return resourceRoot(assetsOverride, "ZENTORRA_ASSETS", "assets", ZT_ASSET_DIR); }
+
 std::string Paths::renderedDir() {
-    if (!renderedOverride.empty()) return renderedOverride;
-    std::string o = env("ZENTORRA_RENDERED");
-    if (!o.empty()) return o;
-    std::string e = exeDir();
-    if (!e.empty() && dirExists(e + "/rendered")) return e + "/rendered";
-#ifdef ZT_RENDERED_DIR
-    return ZT_RENDERED_DIR;
-#else
-    return "rendered";
-#endif
+    return resourceRoot(renderedOverride, "ZENTORRA_RENDERED", "rendered", ZT_RENDERED_DIR);
 }
 
 std::string Paths::locate(const std::string& path) {
