@@ -198,7 +198,9 @@ void scnMobileMenu::start() {
     // Back from a level: its world's portal, without a pan.
     if (!GCS::worldEntrance.empty() && passed) MoveToPortal(GCS::worldEntrance, true);
     // Back from a world's level, the player may be asked for a rating.
-    if (RatingPrompt* r = ratingPrompt.get(); r && !GCS::worldEntrance.empty()) r->PerformRatingCheck();
+    // (Only where the prompt is offered: its own condition decides.)
+    if (RatingPrompt* r = ratingPrompt.get(); r && r->gameObject()->activeInHierarchy() && !GCS::worldEntrance.empty())
+        r->PerformRatingCheck();
     startedOnce_ = true;
 }
 

@@ -363,6 +363,8 @@ void buildPhoneMenuScene() {
     auto* hidden = map->addComponent<HiddenWorlds>();
     hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition - 2.5f, -3.1f, 0}, 0.7f,
                            {1, 1, 1, 1}, 25);
+    // The pig is the way into the extra world: gone once that world is open.
+    hidden->xfPig->gameObject()->addComponent<scrDisableIfUnlockedXtra>();
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
     {
         // Stray glyphs over the glitch, changing at uneven intervals.
@@ -442,6 +444,8 @@ void buildPhoneMenuScene() {
     }
     DebugPanel* debugPanel = addDebugPanel(canvas->gameObject(), version->gameObject());
     RatingPrompt* rating = addRatingPrompt(canvas->gameObject());
+    // A rating in the phone's store: on other builds only in the debug mode.
+    if (rating) rating->gameObject()->addComponent<scrDisableIfNotMobile>();
 
     auto* m = GameObject::create("MobileMenu")->addComponent<scnMobileMenu>();
     m->menuCanvas = canvas->gameObject();

@@ -1,12 +1,15 @@
-// The tutorial road through the shipped binary, as a first start meets it:
-// the speed floor shows the rabbit ahead of the planets and the snail once
-// they have passed it, at both screen sizes, and from it on the road's rush
-// layer is heard.
+// The phone menu's pieces through the shipped binary: on the tutorial road of
+// a first start the speed floor shows the rabbit ahead of the planets and the
+// snail once they have passed it, at both screen sizes, and from it on the
+// road's rush layer is heard; on the home screen the pig waits until its
+// world is open.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/render/image_codec.h"
@@ -77,6 +80,46 @@ TEST(Road, PastTheSpeedFloorTheRushLayerJoinsTheMusic) {
     const double stopped = loudness("stopped", 8.0), on = loudness("on", 20);
     std::printf("rush: stopped %.1f dB, past the floor %.1f dB\n", stopped, on);
     EXPECT_GT(on, stopped + 1.5) << "stopped " << stopped << " dB, past the floor " << on << " dB";
+}
+
+// The home screen with the first six worlds complete: the pig waits bottom
+// left while the extra world is locked, and is gone once it is open.
+TEST(HomeScreen, ThePigGoesOnceItsWorldIsOpenAtBothSizes) {
+    struct Case {
+        const char* what;
+        bool unlocked;
+        const char* size;
+        int x, y;  // the pig's middle
+    } cases[] = {
+        {"locked, 1280x720", false, "1280x720", 200, 608},
+        {"open, 1280x720", true, "1280x720", 200, 608},
+        {"locked, 640x360", false, "640x360", 100, 304},
+        {"open, 640x360", true, "640x360", 100, 304},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zt::test::MenuProfile p("road", std::string("pig-") + c.size + (c.unlocked ? "-open" : "-locked"));
+        fs::create_directories(p.data);
+        std::string save = "{\n\"calibrationPresets\":[],\n\"version\":70,\n\"passedTutorial\":true";
+        if (c.unlocked) save += ",\n\"unlockedXtra\":true";
+        for (int i = 0; i <= 5; ++i) {
+            char key[96];
+            std::snprintf(key, sizeof key, ",\n\"percentCompletion%02d\":1,\n\"worldAttempts%02d\":1", i, i);
+            save += key;
+        }
+        std::ofstream(p.data / "data.sav") << save << "\n}\n";
+        const fs::path shot = p.root / "shot.png";
+        zt::test::GameRun r = p.run(zt::test::writeScratch("road", "none.txt", "").string(),
+                                    {"--scene", "scnMobileMenu", "--frames", "30", "--size", c.size, "--screenshot",
+                                     shot.string()});
+        ASSERT_EQ(r.status, 0) << r.log;
+        const auto px = pixel(shot, c.x, c.y);
+        // Beside the pig's place, the sky.
+        const auto beside = pixel(shot, c.x * 2 / 3, c.y);
+        const int diff = std::abs(px[0] - beside[0]) + std::abs(px[1] - beside[1]) + std::abs(px[2] - beside[2]);
+        if (c.unlocked) EXPECT_LT(diff, 30) << "no pig: " << px[0] << " " << px[1] << " " << px[2];
+        else EXPECT_GT(diff, 120) << "the pig: " << px[0] << " " << px[1] << " " << px[2];
+    }
 }
 
 }  // namespace
