@@ -42,21 +42,23 @@ std::array<int, 3> pixel(const fs::path& png, int x, int y) {
 
 TEST(Road, TheSpeedFloorShowsTheRabbitAheadAndTheSnailBehindAtBothSizes) {
     const fs::path input = roadScript("presses.txt", 20);
-    // Where the icon stands in each frame of this fixed run (the road moves left as the planets go).
+    // Where the icon stands in each frame of this fixed run at 20 frames a
+    // second (the road moves left as the planets go).
     struct Case {
         const char* what;
         const char* size;
         int frames, x, y;
         bool red;  // the rabbit; the snail is blue
     } cases[] = {
-        {"ahead, 1280x720", "1280x720", 420, 758, 360, true},
-        {"behind, 1280x720", "1280x720", 500, 418, 360, false},
-        {"ahead, 640x360", "640x360", 420, 379, 180, true},
-        {"behind, 640x360", "640x360", 500, 209, 180, false},
+        {"ahead, 1280x720", "1280x720", 168, 849, 360, true},
+        {"behind, 1280x720", "1280x720", 200, 543, 360, false},
+        {"ahead, 640x360", "640x360", 168, 424, 180, true},
+        {"behind, 640x360", "640x360", 200, 271, 180, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         zt::test::MenuProfile p("road", std::string("icon-") + c.size + "-" + std::to_string(c.frames));
+        p.step = "0.05";
         const fs::path shot = p.root / "shot.png";
         zt::test::GameRun r = p.run(input.string(), {"--scene", "scnMobileMenu", "--frames", std::to_string(c.frames),
                                                      "--size", c.size, "--screenshot", shot.string()});

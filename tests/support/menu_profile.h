@@ -12,6 +12,7 @@ namespace zt::test {
 
 struct MenuProfile {
     std::filesystem::path root, data;
+    std::string step = "0.02";  // seconds a frame
     MenuProfile(const std::string& area, const std::string& name)
         : root(scratchFile(area, name)), data(root / "data") {
         std::filesystem::remove_all(root);
@@ -22,9 +23,9 @@ struct MenuProfile {
                 "HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "xdg-data").string(),
                 "XDG_CONFIG_HOME=" + (root / "xdg-config").string()};
     }
-    // A run at 50 frames a second with this input script.
+    // A run of fixed frames of `step` seconds with this input script.
     GameRun run(const std::string& input, std::vector<std::string> more = {}) const {
-        std::vector<std::string> a{"--headless", "--fixed-step", "0.02", "--input", input};
+        std::vector<std::string> a{"--headless", "--fixed-step", step, "--input", input};
         a.insert(a.end(), more.begin(), more.end());
         return runGame(data, a, env());
     }
