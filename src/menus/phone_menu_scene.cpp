@@ -1,5 +1,5 @@
-// The level select's objects: the sky, the tutorial road with the planets and
-// play controller, one portal per world of the world table, the home screen,
+// The level select's objects: the sky, the tutorial road with the planets,
+// play controller and its floor pieces (camera hand-over, speed floor), one portal per world of the world table, the home screen,
 // the colour screen, the credits, the hidden worlds' props, and the screen
 // canvas with the arrows, the speed-trial switch, the descriptions and the
 // level rows. Everything the menu reads is handed to it here.
@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "core/floor_sprites.h"
-#include "core/scr_camera.h"
-#include "core/scr_floor.h"
 #include "core/interface_builder.h"
 #include "core/play_setup.h"
+#include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
 #include "core/scr_ui_controller.h"
