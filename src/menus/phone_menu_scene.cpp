@@ -1,8 +1,8 @@
 // The level select's objects: the sky, the tutorial road with the planets,
-// play controller and its floor pieces (camera hand-over, speed floor), one portal per world of the world table, the home screen,
-// the colour screen, the credits, the hidden worlds' props, and the screen
-// canvas with the arrows, the speed-trial switch, the descriptions and the
-// level rows. Everything the menu reads is handed to it here.
+// play controller and its floor pieces (camera hand-over, speed floor), one
+// portal per world of the world table, the home screen, the colour screen,
+// the credits, the hidden worlds' props, and the screen canvas with the
+// arrows, the speed-trial switch, the descriptions and the level rows. Everything the menu reads is handed to it here.
 #include "menus/phone_menu_scene.h"
 
 #include <filesystem>
