@@ -210,12 +210,6 @@ std::string KvEditorUtils::CombinePaths(const std::vector<std::string>& parts) {
     return p.string();
 }
 
-void KvEditorUtils::RevealInExplorer(const std::string& path) {
-    Log::info("Revealing " + path);
-    if (path.empty()) return;
-    if (auto r = desktop::revealInFileBrowser(path); !r) Log::warning("Cannot reveal the file: " + r.error);
-}
-
 KvAudioLoadType KvEditorUtils::FindClip(const std::string& name) {
     if (HasAudioFileExtension(name)) {
         std::error_code ec;

@@ -70,6 +70,7 @@ public:
     std::vector<platform::Handle<platform::ui::Image>> lanternImages;  // complete, perfect, speed trial
     platform::Handle<PreviewSongPlayer> previewSongPlayer;
     std::shared_ptr<platform::Texture> emptyTexture;
+    std::shared_ptr<platform::Texture> tileOverlay;  // laid over each tile's blurred icon
 
     void awake() override;
     void start() override;

@@ -8,6 +8,7 @@
 
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
+#include "support/fake_opener.h"
 #include "support/game_run.h"
 #include "support/scratch_files.h"
 
@@ -80,6 +81,50 @@ TEST_F(ClsBinaryTest, TheSecondLevelsPortalShowsItsTexts) {
             teal |= c.r < 0.2f && c.g > 0.6f && c.b > 0.6f && c.g < 0.8f;
         }
         EXPECT_TRUE(orange && teal);
+    }
+}
+
+// A tile with an icon shows it sharp on the left and blurred across the
+// whole tile behind its texts: the icon's red and blue halves run into each
+// other there. The tile of a level without an icon has none of it.
+TEST_F(ClsBinaryTest, ATilesIconIsBlurredBehindItsTexts) {
+    makeLevel(worlds / "alpha", {.song = "Alpha Song", .artist = "Ann", .previewIcon = "icon.png",
+                                 .previewIconColor = "804020", .path = "RRRRRRRRRRRRRRRR", .difficulty = 2});
+    struct Box { int x0, y0, x1, y1; };
+    // Down from the middle tile (world) selects alpha, which the view then
+    // centres; world stands above it, small. Window pixels at 1280x720,
+    // halved at 640x360.
+    const Box iconTile{100, 322, 520, 398}, plain{160, 228, 460, 284};
+    for (int scale : {1, 2}) {
+        const std::string size = scale == 1 ? "1280x720" : "640x360";
+        SCOPED_TRACE(size);
+        const fs::path shot = dir / ("tile-blur-" + size + ".png");
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run("0.5 key Return\n1.0 key Down\n", {"--frames", "150", "--size", size, "--screenshot", shot.string()});
+        ASSERT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, "CLS portal alpha: ")) << r.log;
+        if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))
+            fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+        auto img = platform::Texture2D::loadFile(shot.string());
+        ASSERT_TRUE(img);
+        const int h = img->height();
+        auto count = [&](const Box& b, auto&& test) {
+            int n = 0;
+            for (int y = b.y0 / scale; y < b.y1 / scale; ++y)
+                for (int x = b.x0 / scale; x < b.x1 / scale; ++x) n += test(img->getPixel(x, h - 1 - y)) ? 1 : 0;
+            return n;
+        };
+        // Red and blue mixed: what only a blur of the two halves gives.
+        auto mixed = [](platform::Color c) { return c.r > 0.12f && c.b > 0.12f && std::abs(c.r - c.b) < 0.12f && c.g < 0.1f; };
+        auto reddish = [](platform::Color c) { return c.r > 0.2f && c.r > 2 * c.b && c.g < 0.15f; };
+        auto bluish = [](platform::Color c) { return c.b > 0.2f && c.b > 2 * c.r && c.g < 0.15f; };
+        const int area = (iconTile.x1 - iconTile.x0) * (iconTile.y1 - iconTile.y0) / (scale * scale);
+        EXPECT_GT(count(iconTile, mixed), area / 50);
+        const Box left{iconTile.x0 + 80, iconTile.y0, iconTile.x0 + 160, iconTile.y1},
+            right{iconTile.x1 - 80, iconTile.y0, iconTile.x1, iconTile.y1};
+        EXPECT_GT(count(left, reddish), count(left, bluish));
+        EXPECT_GT(count(right, bluish), count(right, reddish));
+        EXPECT_EQ(count(plain, mixed), 0);
     }
 }
 
@@ -201,6 +246,40 @@ TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace)
     ASSERT_NE(back, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Editor: Play-test from floor 0", back), std::string::npos) << r.log;
     EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
+}
+
+// Control+Shift+L in the pause menu shows the folder of the game's log file
+// in the file browser (the desktop's opener, a recording stand-in here); in
+// running play the keys do nothing of the kind.
+TEST_F(ClsBinaryTest, ControlShiftLInThePauseMenuShowsTheLogsFolder) {
+    const fs::path bin = dir / "bin", opened = dir / "opened.txt";
+    installFakeOpener(bin, opened);
+    env.push_back("PATH=" + bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    constexpr const char* kCombo = "down Left Ctrl\n7.05 down Left Shift\n7.1 key L\n7.2 up Left Shift\n7.2 up Left Ctrl\n";
+    const struct {
+        const char* what;
+        std::string before;
+        bool reveals;
+    } cases[] = {
+        {"paused", "6.0 key Escape\n", true},
+        {"playing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(opened);
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n" + c.before + "7.0 " + kCombo + "9 quit\n",
+                        {"--autoplay"});
+        EXPECT_EQ(r.status, 0) << r.log;
+        const fs::path log = dir / "data" / "zentorra.log";
+        ASSERT_TRUE(fs::is_regular_file(log));
+        EXPECT_NE(readWhole(log).find("CLS portal bravo: "), std::string::npos) << "the log file holds the run's log";
+        EXPECT_EQ(has(r, "Revealing " + log.string()), c.reveals) << r.log;
+        if (c.reveals)
+            EXPECT_EQ(openedArguments(opened), (dir / "data").string() + "\n");
+        else
+            EXPECT_FALSE(fs::exists(opened));
+    }
 }
 
 TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {
