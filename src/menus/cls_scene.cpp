@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/portal_travel.h"
+#include "foundation/file_choice.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
@@ -252,6 +253,8 @@ void scnCLS::update() {
 }
 
 void scnCLS::readInput() {
+    // The file picker over the select takes the keys, also those that closed it.
+    if (FileChoice::IsOpen() || FileChoice::JustClosed()) return;
     if (confirming()) {
         if (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::KeypadEnter) || Input::getKeyDown(Key::Y))
             AnswerDelete(true);

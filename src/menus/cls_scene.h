@@ -89,7 +89,10 @@ public:
     void LoadSong(const std::string& path, const std::string& songKey);
     void LoadTexture(const std::string& path, const std::string& levelKey);
     void EnterLevel();
+    // Asks for packages (several at once where the dialog program allows it)
+    // and imports what was chosen.
     void BrowseZip();
+    void ImportPackages(const std::vector<std::string>& paths);
     // The new entry's key; empty when nothing was unpacked.
     std::string UnpackZip(const std::string& zip);
     void ToggleSpeedTrial();

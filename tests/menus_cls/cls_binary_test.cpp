@@ -172,6 +172,56 @@ TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
     EXPECT_TRUE(has(r, "CLS portal ")) << r.log;
 }
 
+// Without a dialog program (PATH holds neither zenity nor kdialog) I opens
+// the game's own picker over the select, in the data folder at first: a
+// typed path, a folder then a file clicked twice, or the arrows and Return
+// import the package; Escape closes the picker and leaves the select standing.
+TEST_F(ClsBinaryTest, ImportWithoutADialogProgramUsesTheGamesOwnPicker) {
+    makeLevel(dir / "pack", {.song = "Imported Song", .artist = "Ida"});
+    fs::create_directories(dir / "packs");
+    buildZip(dir / "packs" / "Fresh Pack.qorvanzip", entriesOf(dir / "pack"));
+    std::ofstream(dir / "packs" / "notes.txt") << "not a package";
+    fs::create_directories(dir / "nobin");
+    env.push_back("PATH=" + (dir / "nobin").string());
+    const std::string field = "click 1090 120\n", row0 = "click 640 180\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool imports;
+    } cases[] = {
+        {"typed", {field, "text \"../packs/Fresh Pack.qorvanzip\"\n", "key Return\n"}, true},
+        {"mouse", {field, "text \"../packs\"\n", "key Return\n", row0, row0}, true},
+        {"keys", {field, "text \"../packs\"\n", "key Return\n", "key Down\n", "key Return\n"}, true},
+        {"escape", {"key Escape\n"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");  // the intro shows again
+        fs::remove_all(worlds / "Fresh Pack");
+        std::string script = "0.5 key Return\n1.0 key I\n";
+        double t = 1.3;
+        for (const std::string& l : c.lines) script += std::to_string(t) + " " + l, t += 0.2;
+        script += std::to_string(t + 0.5) + " quit\n";
+        GameRun r = run(script);
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, "File picker: open in " + (dir / "data").string())) << r.log;
+        EXPECT_EQ(fs::is_regular_file(worlds / "Fresh Pack" / "main.qorvan"), c.imports) << r.log;
+        EXPECT_EQ(has(r, "Imported " + (dir / "packs" / "Fresh Pack.qorvanzip").string()), c.imports) << r.log;
+        EXPECT_EQ(sceneLines(r.out), std::vector<std::string>{"scnCLS"}) << "the keys were the picker's";
+    }
+    // What the player sees.
+    for (const char* size : {"1280x720", "640x360"}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(dir / "data");
+        const fs::path shot = dir / (std::string("import-picker-") + size + ".png");
+        GameRun r = run("0.5 key Return\n1.0 key I\n", {"--frames", "90", "--size", size, "--screenshot", shot.string()});
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(fs::exists(shot));
+        if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))
+            fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
 // The package unpacks (its maker may mend it in place), but no tile comes of
 // it, and the select says why instead of only "Imported".
 TEST_F(ClsBinaryTest, APackageWhoseLevelCannotBeReadSaysSo) {
