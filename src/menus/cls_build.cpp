@@ -358,7 +358,7 @@ CustomLevelTile* levelTile(scnCLS& cls, const ClsEntry& e, int index) {
         backdrop->setUvRect(centreBand(*iconTexture, kBackdrop));
         blur->baseTint = e.level->previewIconColor();
         blur->blurTint = Color::black();
-        blur->UpdateTexture();
+        tile->blurPending = true;  // blurred when the view first reaches the tile
         backdrop->gameObject()->setActive(true);
     }
     icon->gameObject()->setActive(hasIcon);

@@ -193,6 +193,12 @@ void CustomLevelTile::Highlight(bool highlight, bool instant) {
     if (ui::Image* p = sprite.get()) p->crossFadeAlpha(highlight ? 1.0f : std::max(a, 0.35f), dur, true);
 }
 
+void CustomLevelTile::BlurIcon() {
+    if (!blurPending) return;
+    blurPending = false;
+    if (scrBlur* b = blur.get()) b->UpdateTexture();
+}
+
 void CustomLevelTile::SetDeleted() {
     deleted = true;
     for (const Handle<ui::Text>& h : {title, artist})

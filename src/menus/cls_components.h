@@ -87,6 +87,10 @@ public:
     void doEffect();
     void Highlight(bool highlight, bool instant);
     void SetDeleted();
+    // Blurs the icon once, when the tile first comes into view, so a long
+    // column costs only the blurs of the tiles a player scrolls past.
+    void BlurIcon();
+    bool blurPending = false;
     void awake() override;
 };
 

@@ -325,6 +325,7 @@ void scnCLS::placeColumn() {
         if (i < visibleFrom_ || i > visibleTo_)
             if (CustomLevelTile* t = tileAt(i)) {
                 t->gameObject()->setActive(true);
+                t->BlurIcon();
                 t->Highlight(currentTile.get() == t, true);
             }
     visibleFrom_ = from;
