@@ -193,11 +193,18 @@ void CustomLevelTile::Highlight(bool highlight, bool instant) {
     if (ui::Image* p = sprite.get()) p->crossFadeAlpha(highlight ? 1.0f : std::max(a, 0.35f), dur, true);
 }
 
+void CustomLevelTile::BlurIcon() {
+    if (!blurPending) return;
+    blurPending = false;
+    if (scrBlur* b = blur.get()) b->UpdateTexture();
+}
+
 void CustomLevelTile::SetDeleted() {
     deleted = true;
     for (const Handle<ui::Text>& h : {title, artist})
         if (ui::Text* t = h.get()) t->gameObject()->setActive(false);
     if (ui::RawImage* i = image.get()) i->gameObject()->setActive(false);
+    if (scrBlur* b = blur.get()) b->gameObject()->setActive(false);
     if (DifficultyIndicator* d = difficulty.get()) d->gameObject()->setActive(false);
     if (ui::Text* t = removedText.get()) t->gameObject()->setActive(true);
     if (ui::Image* p = sprite.get()) p->setColor({0.5f, 0.5f, 0.5f, 1});

@@ -112,6 +112,27 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_NEAR(entranceY(), 0, 1e-3f) << "beside the selected tile again";
 }
 
+// Icons are blurred when the view first reaches their tile, so a long
+// column costs the blurs of the tiles in view, not of every level.
+TEST_F(ClsSceneTest, OnlyTheTilesInViewHaveTheirIconsBlurred) {
+    for (int i = 0; i < 21; ++i)
+        makeLevel(worlds / ("L" + std::to_string(i)), {.song = "Song " + std::to_string(i), .previewIcon = "icon.png",
+                                                       .path = "RRRR", .difficulty = i});
+    scnCLS* c = open();
+    ASSERT_EQ(c->levelCount, 21);
+    auto blurred = [&](int index) {
+        CustomLevelTile* t = c->tileAt(index);
+        return t && !t->blurPending && t->blur && t->blur->init;
+    };
+    EXPECT_TRUE(blurred(10)) << "the selected middle tile";
+    EXPECT_TRUE(blurred(5) && blurred(15)) << "the ends of the view";
+    EXPECT_FALSE(blurred(0) || blurred(20)) << "out of view";
+    for (int i = 0; i < 10; ++i) tap(Key::DownArrow);
+    seconds(1);
+    EXPECT_TRUE(blurred(20));
+    EXPECT_FALSE(blurred(0));
+}
+
 TEST_F(ClsSceneTest, HoldingAnArrowSkimsAndTheWheelSteps) {
     levels(7);
     scnCLS* c = open();
