@@ -13,6 +13,7 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -390,6 +391,8 @@ clsGem* gem(scnCLS& cls, int y, bool down) {
     ui::Image* g = image(&cls.floorContainer->transform(), down ? "GemTop" : "GemBottom", "set_diamond", {52, 52},
                          {0, float(y) * scnCLS::kUnit}, {0.45f, 0.95f, 1, 1});
     g->setRaycastTarget(false);
+    // A floor that rides with the planet on it, as the maps' gems are.
+    g->gameObject()->addComponent<scrMenuMovingFloor>();
     auto* c = g->gameObject()->addComponent<clsGem>();
     c->down = down;
     return c;

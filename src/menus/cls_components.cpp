@@ -5,6 +5,7 @@
 
 #include "foundation/kv_constants.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -234,6 +235,7 @@ void clsGem::doEffect() {
 
 void clsGem::Move(bool move) {
     moving = move;
+    if (auto* floor = gameObject()->getComponent<scrMenuMovingFloor>()) floor->moving = move;
     scnCLS* cls = scnCLS::instance();
     if (!cls) return;
     clsGem* other = (down ? cls->gemBottom : cls->gemTop).get();

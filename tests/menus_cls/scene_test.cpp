@@ -4,6 +4,7 @@
 #include "foundation/audio_manager.h"
 #include "foundation/persistence.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/text.h"
 #include "menus_cls/cls_fixture.h"
@@ -95,6 +96,8 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_EQ(selected(c), "L8");
     tap(Key::UpArrow);  // onto the top gem, which rides down with the planet
     EXPECT_TRUE(c->gemTop->moving);
+    ASSERT_TRUE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>());
+    EXPECT_TRUE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>()->moving) << "its floor rides too";
     EXPECT_FALSE(c->gemBottom->gameObject()->activeSelf()) << "the other gem hides during the ride";
     auto entranceY = [&] { return platform::ui::RectTransform::of(c->entranceTile.get())->anchoredPosition().y; };
     seconds(0.15);
@@ -103,6 +106,7 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_LT(c->planetY, 0) << "carried along";
     seconds(0.7);
     EXPECT_FALSE(c->gemTop->moving);
+    EXPECT_FALSE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>()->moving);
     EXPECT_TRUE(c->gemBottom->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(c->planetY, float(c->gemBottomY));
     EXPECT_NEAR(c->gemTop->transform().localPosition().y, c->gemTopY * scnCLS::kUnit, 1e-3f) << "back at its end";
