@@ -1,16 +1,14 @@
 // The error report dialog fed by the start-up log hook, and the mail draft it
 // hands to the desktop.
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "foundation/error_canvas.h"
 #include "foundation/kv_constants.h"
 #include "foundation/startup.h"
 #include "menus_ui/ui_fixture.h"
 #include "platform/ui/selectable.h"
+#include "support/fake_opener.h"
 
 namespace zt::test {
 namespace {
@@ -46,20 +44,10 @@ struct ErrorDialog : UiTest {
         QorStartup::ResetForTesting();
         UiTest::TearDown();
     }
-    // An xdg-open that writes its arguments, one a line, to a file.
     fs::path fakeOpener() {
         const fs::path out = dir / "opened.txt";
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                        << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '"
-                                        << out.string() << "'\n";
-        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        installFakeOpener(bin, out);
         return out;
-    }
-    static std::string waitFor(const fs::path& p) {
-        for (int i = 0; i < 300 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string s;
-        platform::readFile(p.string(), s);
-        return s;
     }
 };
 
@@ -74,7 +62,7 @@ TEST_F(ErrorDialog, ShowsTheLatestErrorAndSubmitDraftsAMailOfItToTheSupportAddre
     EXPECT_EQ(dialog->txtTitle->text(), KvString::Get("error.somethingWentWrong"));
 
     dialog->btnSubmit->onClick.invoke();
-    const std::string args = waitFor(opened);
+    const std::string args = openedArguments(opened);
     const std::string want = "mailto:" + KvConstants::data().supportEmail +
                              "?subject=Zentorra%20-%20Error%20report%20&body=" +
                              ErrorCanvas::EscapeURL(ErrorCanvas::ReportBody("Error:\nsecond failure: 1+1 <b>x</b>\n"));
