@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "core/scr_controller.h"
@@ -37,6 +38,23 @@ ui::Text* textOn(Component* c, Handle<ui::Text>& h) {
 // The world maps' texts are text meshes; a component meant for an interface
 // text fills one of those when its object has no interface text.
 TextMesh* meshOn(Component* c) { return c->gameObject()->getComponent<TextMesh>(); }
+
+// The interface text a component was given (or finds on its object), else
+// the object's text mesh.
+struct AnyText {
+    ui::Text* ui = nullptr;
+    TextMesh* mesh = nullptr;
+    AnyText(Component* c, Handle<ui::Text>& h) : ui(textOn(c, h)), mesh(ui ? nullptr : meshOn(c)) {}
+    explicit operator bool() const { return ui || mesh; }
+    void set(const std::string& s) const {
+        if (ui) ui->setText(s);
+        else if (mesh) mesh->setText(s);
+    }
+    int fontSize() const { return ui ? ui->fontSize() : mesh ? mesh->fontSize() : 0; }
+    void localizedFont() const {
+        if (ui) SetLocalizedFont(*ui);
+    }
+};
 
 // One stream for the noise effects; headless runs seed the game's own.
 std::mt19937& noise() {
@@ -199,9 +217,9 @@ void scrTextChanger::start() {
 }
 
 void scrTextChangerMultiline::start() {
-    ui::Text* t = textOn(this, textComponent);
+    const AnyText t(this, textComponent);
     if (!t || !enabled()) return;
-    SetLocalizedFont(*t);
+    t.localizedFont();
     const bool sized = localizationTokens.size() == scales.size();
     std::string out;
     for (size_t i = 0; i < localizationTokens.size(); ++i) {
@@ -209,13 +227,13 @@ void scrTextChangerMultiline::start() {
         const std::string s = KvString::GetWithCheck(localizationTokens[i], exists);
         if (exists) {
             if (sized)
-                out += "<size=" + std::to_string(int(std::lround(scales[i] * float(t->fontSize())))) + ">" + s + "</size>";
+                out += "<size=" + std::to_string(int(std::lround(scales[i] * float(t.fontSize())))) + ">" + s + "</size>";
             else
                 out += s;
         }
         if (i + 1 < localizationTokens.size()) out += "\n";
     }
-    t->setText(out);
+    t.set(out);
 }
 
 // --- credits ------------------------------------------------------------------
@@ -288,8 +306,8 @@ void scrCreditsText::start() {
 
 // --- status texts -------------------------------------------------------------
 
-std::string scrDateCountdown::Format(std::chrono::sys_seconds now) {
-    const long long left = (target - now).count();
+std::string scrDateCountdown::Format(std::chrono::sys_seconds now, std::chrono::sys_seconds until) {
+    const long long left = (until - now).count();
     const long long h = left / 3600, m = (left % 3600) / 60, s = left % 60;
     auto two = [](long long v) {
         std::string t = std::to_string(v);
@@ -298,16 +316,27 @@ std::string scrDateCountdown::Format(std::chrono::sys_seconds now) {
     return std::to_string(h) + ":" + two(m) + ":" + two(s);
 }
 
-void scrDateCountdown::awake() {
-    if (ui::Text* t = textOn(this, text)) {
-        SetLocalizedFont(*t);
-        t->setText("");
+std::chrono::sys_seconds scrDateCountdown::Now() {
+    using namespace std::chrono;
+    const sys_seconds now = floor<seconds>(system_clock::now());
+    if (const char* fake = std::getenv("ZENTORRA_DATE")) {
+        unsigned m = 0, d = 0;
+        const year y = year_month_day{floor<days>(now)}.year();
+        if (std::sscanf(fake, "%u-%u", &m, &d) == 2 && year_month_day{y / month{m} / day{d}}.ok())
+            return sys_days{y / month{m} / day{d}} + hours{12};
     }
+    return now;
+}
+
+void scrDateCountdown::awake() {
+    const AnyText t(this, text);
+    t.localizedFont();
+    t.set("");
 }
 
 void scrDateCountdown::update() {
-    if (ui::Text* t = text.get())
-        t->setText(Format(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())));
+    const AnyText t(this, text);
+    t.set(Format(Now(), until));
 }
 
 std::string scrVersionText::VersionText() {
@@ -355,7 +384,13 @@ void scrShowIfDebug::update() {
 
 void scrTextBonusColor::update() {
     if (!Persistence::GetIsHighestPossibleAcc(6)) return;
-    if (auto* t = gameObject()->getComponent<ui::Text>()) t->setColor(goldTextColor);
+    if (auto* t = gameObject()->getComponent<ui::Text>()) {
+        t->setColor(goldTextColor);
+    } else if (TextMesh* m = meshOn(this)) {
+        Color c = goldTextColor;
+        c.a = m->color().a;
+        if (!(m->color() == c)) m->setColor(c);
+    }
 }
 
 // --- effects ------------------------------------------------------------------
@@ -373,7 +408,7 @@ void scrScrambleText::ChangeText() {
     currTimer += Time::deltaTime();
     if (currTimer < 1.0f / 60.0f) return;
     for (char& c : charArray) c = randomPrintable();
-    if (ui::Text* t = text.get()) t->setText(charArray);
+    AnyText(this, text).set(charArray);
     currTimer = 0;
 }
 

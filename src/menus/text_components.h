@@ -76,7 +76,8 @@ public:
     void start() override;
 };
 
-// Several keys' texts, one per line, each at its own size.
+// Several keys' texts, one per line, each at its own size (an interface
+// text or, on the world maps, a text mesh).
 class scrTextChangerMultiline : public QorBase {
 public:
     std::vector<std::string> localizationTokens;
@@ -96,14 +97,19 @@ public:
     std::string Build(float fontScale) const;
 };
 
-// Hours, minutes and seconds to a fixed moment.
+// Hours, minutes and seconds to a moment (an interface text or, on the
+// world maps, a text mesh).
 class scrDateCountdown : public QorBase {
 public:
     platform::Handle<platform::ui::Text> text;
-    // 28 June 2020, 17:00:00 UTC.
+    // 28 June 2020, 17:00:00 UTC, unless the scene names its own event.
     static constexpr std::chrono::sys_seconds target{std::chrono::sys_days{std::chrono::year{2020} / 6 / 28} +
                                                      std::chrono::hours{17}};
-    static std::string Format(std::chrono::sys_seconds now);
+    std::chrono::sys_seconds until = target;
+    static std::string Format(std::chrono::sys_seconds now, std::chrono::sys_seconds until = target);
+    // The clock, UTC; ZENTORRA_DATE=MM-DD stands in for it (noon of that day
+    // this year), as it does for the seasonal looks.
+    static std::chrono::sys_seconds Now();
     void awake() override;
     void update() override;
 };
@@ -129,14 +135,16 @@ private:
     bool shown_ = false;
 };
 
-// Gold once the bonus world has its highest accuracy.
+// Gold once the bonus world has its highest accuracy (a text mesh keeps its
+// own alpha, which its portal fades).
 class scrTextBonusColor : public platform::Component {
 public:
     static constexpr platform::Color goldTextColor{1.0f, 0.84f, 0.25f, 1};
     void update() override;
 };
 
-// 150 random printable characters, changed at most 60 times a second.
+// 150 random printable characters, changed at most 60 times a second (an
+// interface text or a text mesh).
 class scrScrambleText : public QorBase {
 public:
     platform::Handle<platform::ui::Text> text;
