@@ -362,7 +362,7 @@ void buildPhoneMenuScene() {
         g->longInterval = 0.9f;
         hidden->xcGlitchText = g;
         // A thread of noise trailing under it while the effects are full.
-        TextMesh* noise = worldText(&hidden->xcGlitch->transform(), "Noise", {0, -1.3f, 0}, 0.06f, "",
+        TextMesh* noise = worldText(&hidden->xcGlitch->transform(), "Noise", {0, -1.2f, 0}, 0.09f, "",
                                     {0.6f, 1, 0.95f, 0.55f}, 26);
         noise->setRichText(false);
         noise->gameObject()->addComponent<scrScrambleText>();
