@@ -3,6 +3,7 @@
 #include "foundation/persistence.h"
 #include "menus/conditional_visibility.h"
 #include "menus/text_components.h"
+#include "menus/text_components_menu.h"
 #include "menus_ui/ui_fixture.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/rich_text.h"
@@ -84,6 +85,41 @@ TEST(StatusTexts, CountdownAndVersionPages) {
     };
     for (auto [when, shown] : cases) EXPECT_EQ(scrDateCountdown::Format(when), shown);
     EXPECT_EQ(scrVersionText::VersionText(), "v1.0.0 (r70)");
+}
+
+TEST(StatusTexts, HalloweenWeekIsCountedDownInTheFortnightBeforeIt) {
+    using namespace std::chrono;
+    const sys_seconds start{sys_days{year{2027} / October / 24}};
+    const std::pair<sys_seconds, bool> cases[] = {
+        {start - days(14), true},   {start - days(14) - seconds(1), false}, {start - seconds(1), true},
+        {start, false},             {start + days(5), false},               {start - days(200), false},
+    };
+    for (auto [now, counted] : cases) {
+        const auto ahead = halloweenWeekAhead(now);
+        EXPECT_EQ(ahead.has_value(), counted) << (now - start).count();
+        if (ahead) EXPECT_EQ(*ahead, start);
+    }
+    EXPECT_EQ(scrDateCountdown::Format(start - days(3) - hours(12), start), "84:00:00");
+}
+
+TEST(Hyperlinks, BracketedWordsBecomeALinkOfEitherSpellingAndReadAsOne) {
+    const std::string site = linkedWords("See [our site].", "https://a.example/?q=\"x\"", false);
+    EXPECT_EQ(site, "See <link=\"https://a.example/?q=%22x%22\"><color=#8FD3FF>our site</color></link>.");
+    const std::string mail = linkedWords("[Write]", "mailto:a@b.example", true);
+    EXPECT_EQ(mail, "<a href=\"mailto:a@b.example\"><color=#8FD3FF>Write</color></a>");
+    for (const std::string& t : {site, mail}) {
+        const platform::RichText r = platform::parseRichText(t, true);
+        ASSERT_EQ(r.links.size(), 1u) << t;
+        std::string visible, linked;
+        for (const platform::RichChar& c : r.chars) {
+            if (c.tag) continue;
+            visible += char(c.cp);
+            if (c.link == 0) linked += char(c.cp);
+        }
+        EXPECT_EQ(visible, t == site ? "See our site." : "Write");
+        EXPECT_EQ(linked, t == site ? "our site" : "Write");
+    }
+    EXPECT_EQ(platform::parseRichText(mail, true).links[0], "mailto:a@b.example");
 }
 
 TEST_F(Texts, TheVersionTextShowsTheBuildDateOnTheFirstTapAndTheVersionOnTheSecond) {
