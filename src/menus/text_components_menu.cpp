@@ -11,6 +11,8 @@
 #include "platform/json/reader.h"
 #include "platform/text/text_mesh.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 
 namespace zt {
@@ -22,8 +24,8 @@ namespace {
 constexpr const char* kLinkColour = "#8FD3FF";
 constexpr std::chrono::days kCountdownLead{14};
 
-// A string setting of the constants asset that the constants' reader does
-// not keep (the addresses the credits lead to); empty when absent.
+}  // namespace
+
 std::string constantsString(const std::string& name) {
     const auto text = LoadTextResource("KvConstants");
     if (!text) return {};
@@ -31,8 +33,6 @@ std::string constantsString(const std::string& name) {
     const json::Value* s = v.isObject() ? v.find(name) : nullptr;
     return s && s->isString() ? s->asString() : std::string();
 }
-
-}  // namespace
 
 std::optional<std::chrono::sys_seconds> halloweenWeekAhead(std::chrono::sys_seconds now) {
     using namespace std::chrono;
@@ -71,6 +71,22 @@ void addCreditsLinkTexts(Transform* parent) {
     if (!mail.empty())
         line("FeedbackLink", -44, linkedWords(KvString::Get("credits.feedback"), mail, true))
             ->addComponent<TextHyperlinks>();
+}
+
+scrTextWithLink* addTextWithLink(ui::Text& text, const std::string& url) {
+    if (url.empty()) return nullptr;
+    ui::Button* b = ui::controls::button(&text.transform(), "Link", "", {10, text.rectTransform()->sizeDelta().y});
+    // Measured from the text's left edge, where its first character starts.
+    b->rectTransform()->setAnchors({0, 0.5f}, {0, 0.5f});
+    b->rectTransform()->setPivot({0, 0.5f});
+    if (auto* img = b->gameObject()->getComponent<ui::Image>()) img->setColor({1, 1, 1, 0});
+    if (ui::Text* caption = b->gameObject()->getComponentInChildren<ui::Text>()) caption->gameObject()->setActive(false);
+    auto* link = text.gameObject()->addComponent<scrTextWithLink>();
+    link->text = &text;
+    link->button = b;
+    link->url = url;
+    link->color = {0.25f, 0.55f, 0.95f, 1};
+    return link;
 }
 
 GameObject* addHalloweenCountdown(Transform* parent, float y, const WorldTextMaker& text) {

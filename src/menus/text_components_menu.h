@@ -1,5 +1,6 @@
-// The level select's texts that the text components fill: the links under
-// the credits and the count down to Halloween week on the home screen.
+// Texts that the text components fill, as the scenes place them: the links
+// under the credits and the count down to Halloween week on the level
+// select's home screen, and a line with a link in the editor.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -9,8 +10,15 @@
 #include "platform/core/object.h"
 
 namespace zt::platform { class Transform; class TextMesh; class GameObject; }
+namespace zt::platform::ui { class Text; }
 
 namespace zt {
+
+class scrTextWithLink;
+
+// A string setting of the constants asset that its reader does not keep
+// (the addresses texts lead to); empty when absent.
+std::string constantsString(const std::string& name);
 
 // The start of the next Halloween week (24 October, 00:00 UTC) when `now`
 // lies in the two weeks before it; nothing otherwise.
@@ -31,5 +39,10 @@ void addCreditsLinkTexts(platform::Transform* parent);
 using WorldTextMaker = std::function<platform::TextMesh*(platform::Transform* parent, const std::string& name,
                                                          float y, float height)>;
 platform::GameObject* addHalloweenCountdown(platform::Transform* parent, float y, const WorldTextMaker& text);
+
+// Makes the [bracketed] words of a left-aligned text a link to `url`: an
+// invisible button that the component lays over them once the text is laid
+// out. Nothing is added when the address is not set.
+scrTextWithLink* addTextWithLink(platform::ui::Text& text, const std::string& url);
 
 }  // namespace zt

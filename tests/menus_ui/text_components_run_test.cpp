@@ -1,7 +1,8 @@
 // The level select's text components as a player meets them, through the
-// shipped binary at both screen sizes: the credits' links (clicked, opened
-// through a stand-in xdg-open that records its address), the count down to
-// Halloween week, the bonus world's gold name and the glitch's noise.
+// shipped binary at both screen sizes: the credits' links and the editor
+// guide's (clicked, opened through a stand-in xdg-open that records its
+// address), the count down to Halloween week, the bonus world's gold name and
+// the glitch's noise.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,12 +37,13 @@ std::string rightToTheEnd() {
     return in;
 }
 
-bool linkBlue(int r, int g, int b) { return r > 110 && r < 180 && g > 180 && b > 220; }
+// The credits' light link blue, or the editor's deeper one on its dark panel.
+bool linkBlue(int r, int g, int b) { return r > 50 && r < 180 && g > 120 && b > 220; }
 bool countdownOrange(int r, int g, int b) { return r > 220 && g > 120 && g < 190 && b < 110; }
 bool gold(int r, int g, int b) { return r > 220 && g > 170 && b < 120; }
 bool noiseCyan(int r, int g, int b) { return g > 110 && b > 110 && g > r + 20; }
 
-TEST(TextComponentsRun, CreditsLinksCountdownBonusGoldAndNoiseAtBothSizes) {
+TEST(TextComponentsRun, LinksCountdownBonusGoldAndNoiseAtBothSizes) {
     struct Case {
         std::string name, save, input;
         std::vector<std::string> env;
@@ -51,10 +53,19 @@ TEST(TextComponentsRun, CreditsLinksCountdownBonusGoldAndNoiseAtBothSizes) {
         float box[4];
         bool shown;
         std::vector<std::string> opened;  // addresses handed to xdg-open, in order
+        // The editor keeps its size in pixels: its small window has clicks and a box of its own.
+        bool editor = false;
+        std::string input360 = {};
+        float box360[4] = {};
     };
     // Clicks are given at 1280x720 and halved for the small window.
     const std::string creditsClicks = "0.5 key Left\n1.0 key Left\n2.0 click 790 664\n2.2 click 835 694\n"
                                       "2.4 click 500 694\n2.6 click 640 640\n";
+    // The music agreement first, then Control+H; beside the link, on it, past it.
+    const std::string editorClicks = "0.3 click 730 440\n0.5 down Left Ctrl\n0.6 key H\n0.7 up Left Ctrl\n"
+                                     "1.6 click 100 697\n1.7 click 430 697\n1.8 click 530 697\n";
+    const std::string editorClicks360 = "0.3 click 380 233\n0.5 down Left Ctrl\n0.6 key H\n0.7 up Left Ctrl\n"
+                                        "1.6 click 60 345\n1.7 click 175 345\n1.8 click 235 345\n";
     const std::vector<Case> cases = {
         {"credits links", passedSave(), creditsClicks, {}, 150, linkBlue, {0.3f, 0.88f, 0.75f, 1}, true,
          {"https://zentorra.example.org", "mailto:support@zentorra.example.org"}},
@@ -66,6 +77,8 @@ TEST(TextComponentsRun, CreditsLinksCountdownBonusGoldAndNoiseAtBothSizes) {
          {0.3f, 0.7f, 0.7f, 0.95f}, false, {}},
         {"bonus gold", bonusSave(true), rightToTheEnd(), {}, 700, gold, {0.4f, 0.22f, 0.6f, 0.29f}, true, {}},
         {"bonus plain", bonusSave(false), rightToTheEnd(), {}, 700, gold, {0.4f, 0.22f, 0.6f, 0.29f}, false, {}},
+        {"editor guide link", passedSave(), editorClicks, {}, 100, linkBlue, {0.3f, 0.95f, 0.4f, 0.99f}, true,
+         {"https://zentorra.example.org/editor"}, true, editorClicks360, {0.2f, 0.93f, 0.35f, 0.99f}},
         {"glitch noise", passedSave(",\"percentCompletion00\":1,\"percentCompletion50\":1"), "0.5 key Left\n", {},
          100, noiseCyan, {0.62f, 0.2f, 0.88f, 0.26f}, true, {}},
     };
@@ -79,8 +92,8 @@ TEST(TextComponentsRun, CreditsLinksCountdownBonusGoldAndNoiseAtBothSizes) {
             fs::create_directories(bin);
             std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
             fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-            std::string input = c.input;
-            if (small) {
+            std::string input = small && c.editor ? c.input360 : c.input;
+            if (small && !c.editor) {
                 // Halve every click's coordinates.
                 std::string out;
                 size_t at = 0;
@@ -100,14 +113,19 @@ TEST(TextComponentsRun, CreditsLinksCountdownBonusGoldAndNoiseAtBothSizes) {
             std::vector<std::string> env = c.env;
             env.push_back("PATH=" + bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
             const fs::path png = r.root / "shot.png";
-            GameRun g = r.go({"--scene", "scnMobileMenu", "--frames", std::to_string(c.frames), "--size", size,
-                              "--screenshot", png.string()},
-                             input, env);
+            std::vector<std::string> args = {"--frames", std::to_string(c.frames), "--size", size, "--screenshot",
+                                             png.string()};
+            const std::vector<std::string> scene =
+                c.editor ? std::vector<std::string>{"--edit", (r.root / "level.qorvan").string()}
+                         : std::vector<std::string>{"--scene", "scnMobileMenu"};
+            args.insert(args.begin(), scene.begin(), scene.end());
+            GameRun g = r.go(args, input, env);
             ASSERT_EQ(g.status, 0) << g.output();
             EXPECT_EQ(g.log.find("missing key"), std::string::npos) << g.log;
             Image shot(png);
             ASSERT_TRUE(shot.img.ok);
-            const int n = shot.colourIn(c.box[0], c.box[1], c.box[2], c.box[3], c.colour);
+            const float* box = small && c.editor ? c.box360 : c.box;
+            const int n = shot.colourIn(box[0], box[1], box[2], box[3], c.colour);
             if (c.shown)
                 EXPECT_GT(n, small ? 8 : 30);
             else
