@@ -1,5 +1,6 @@
 #include "menus/text_components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,12 +127,61 @@ std::string TextHyperlinks::LinkAround(const std::string& text, int index, std::
     return text.substr(open + 1, close - open - 1);
 }
 
+int TextHyperlinks::GetLineEndPosition(const TextLayout& gen, int line) {
+    line = std::max(line, 0);
+    if (size_t(line) + 1 < gen.lines.size()) return gen.lines[size_t(line) + 1].firstChar - 1;
+    return int(gen.chars.size());
+}
+
+int TextHyperlinks::GetUnclampedCharacterLineFromPosition(ui::Text&, Vec2 local, const TextLayout& gen) {
+    const float y = local.y;  // one layout unit a local unit
+    float bottom = 0;
+    for (size_t i = 0; i < gen.lines.size(); ++i) {
+        const float top = gen.lines[i].top, height = gen.lines[i].height;
+        // Above this line: the nearer of it and the line before.
+        if (y > top) return y > top - (top - bottom) / 2 ? int(i) - 1 : int(i);
+        bottom = top - height;
+        if (y > bottom) return int(i);
+    }
+    return int(gen.lines.size());
+}
+
+int TextHyperlinks::GetCharacterIndexFromPosition(ui::Text& text, Vec2 local) {
+    const TextLayout& gen = text.layout();
+    if (gen.lines.empty()) {
+        Log::dev("gen.lineCount is 0, returning -1");
+        return -1;
+    }
+    const int line = GetUnclampedCharacterLineFromPosition(text, local, gen);
+    if (line < 0) {
+        Log::dev("line is " + std::to_string(line) + ", returning -1");
+        return -1;
+    }
+    const int count = int(gen.chars.size());
+    if (size_t(line) >= gen.lines.size()) return count;
+    const int start = gen.lines[size_t(line)].firstChar, end = GetLineEndPosition(gen, line);
+    if (start >= end) return end;
+    for (int i = start; i < count && i < end; ++i) {
+        const CharInfo& c = gen.chars[size_t(i)];
+        if (c.cursor.x < local.x && c.cursor.x + c.advance > local.x) return i;
+    }
+    return end;
+}
+
+int TextHyperlinks::FindIntersectingCharacterIndex(ui::Text& text, Vec2 screen, const Camera* camera) {
+    Vec2 local;
+    if (!text.rectTransform()->screenToLocal(screen, camera, local)) return -1;
+    return GetCharacterIndexFromPosition(text, local);
+}
+
 void TextHyperlinks::onPointerClick(ui::PointerEventData& e) {
     auto* t = gameObject()->getComponent<ui::Text>();
     if (!t) return;
-    const int i = characterUnderPointer(*t, e.position, nullptr);
-    // Characters count as the layout's, which start at the same byte.
-    const int byte = i < 0 ? i : int(t->layout().chars[size_t(i)].byteOffset);
+    const int i = FindIntersectingCharacterIndex(*t, e.position, nullptr);
+    // Characters count as the layout's, each starting at its byte; the count
+    // itself is the text's end.
+    const auto& chars = t->layout().chars;
+    const int byte = i < 0 ? i : size_t(i) >= chars.size() ? int(t->text().size()) : int(chars[size_t(i)].byteOffset);
     std::string why;
     const std::string url = LinkAround(t->text(), byte, &why);
     if (url.empty()) {

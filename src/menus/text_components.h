@@ -12,7 +12,7 @@
 #include "platform/ui/event_system.h"
 
 namespace zt::platform::ui { class Text; class Button; }
-namespace zt::platform { class TextMesh; class Camera; }
+namespace zt::platform { class TextMesh; class Camera; struct TextLayout; }
 
 namespace zt {
 
@@ -43,6 +43,17 @@ public:
 // wording opens the address.
 class TextHyperlinks : public QorBase, public platform::ui::PointerClickHandler {
 public:
+    // Character and line indices of an interface text, counted as its layout's
+    // characters (tags included); the layout is in the text's own units.
+    // The character nearest a screen point on its line: the line's end past
+    // its last character, the character count below the last line, -1 above
+    // the first or for a text with no lines.
+    static int FindIntersectingCharacterIndex(platform::ui::Text& text, platform::Vec2 screen,
+                                              const platform::Camera* camera);
+    static int GetCharacterIndexFromPosition(platform::ui::Text& text, platform::Vec2 local);
+    static int GetUnclampedCharacterLineFromPosition(platform::ui::Text& text, platform::Vec2 local,
+                                                     const platform::TextLayout& generator);
+    static int GetLineEndPosition(const platform::TextLayout& generator, int line);
     // The address of the link around the character at `index` of `text`;
     // empty (and `why` says so) when the character is not inside one.
     static std::string LinkAround(const std::string& text, int index, std::string* why = nullptr);

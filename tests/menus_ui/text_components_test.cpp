@@ -182,6 +182,38 @@ TEST(Hyperlinks, TheLinkAroundACharacterOrWhyThereIsNone) {
     EXPECT_EQ(why, "No start tag found");
 }
 
+TEST_F(Texts, TheCharacterUnderAPointIsTheNearestOnItsLineOrTheLineEnd) {
+    auto [links, text] = onText<TextHyperlinks>("ab\n<a href=\"https://e.example\">cd</a>");
+    text->rectTransform()->setSizeDelta({400, 200});
+    const platform::TextLayout& l = text->layout();
+    ASSERT_EQ(l.lines.size(), 2u);
+    const std::string s = text->text();
+    auto at = [&](size_t byte) {
+        for (size_t i = 0; i < l.chars.size(); ++i)
+            if (l.chars[i].byteOffset == byte) return int(i);
+        return -1;
+    };
+    auto mid = [&](int i) {
+        const auto& c = l.chars[size_t(i)];
+        return platform::Vec2{c.cursor.x + c.advance / 2, l.lines[size_t(c.line)].top - l.lines[size_t(c.line)].height / 2};
+    };
+    const int b = at(1), c = at(s.find("cd")), count = int(l.chars.size());
+    const float right = l.lines[0].x + 300, line0 = mid(b).y, line1 = mid(c).y;
+    const std::pair<platform::Vec2, int> cases[] = {
+        {mid(b), b},
+        {mid(c), c},
+        {{right, line0}, l.lines[1].firstChar - 1},  // past the first line's end: its end
+        {{right, line1}, count},                     // past the last line's: the count
+        {{mid(b).x, l.lines[1].top - l.lines[1].height - 50}, count},  // below every line
+        {{mid(b).x, l.lines[0].top + 50}, -1},                           // above the first
+    };
+    for (auto [p, want] : cases)
+        EXPECT_EQ(TextHyperlinks::GetCharacterIndexFromPosition(*text, p), want) << p.x << "," << p.y;
+    EXPECT_EQ(TextHyperlinks::GetLineEndPosition(l, -3), l.lines[1].firstChar - 1) << "the line is raised to 0";
+    std::string why;
+    EXPECT_EQ(TextHyperlinks::LinkAround(s, int(l.chars[size_t(c)].byteOffset), &why), "https://e.example");
+}
+
 TEST_F(Texts, ATextWithLinkLaysItsButtonOverTheBracketedPart) {
     platform::ui::Button* button = platform::ui::controls::button(&canvas->transform(), "Link", "", {10, 30});
     auto [link, text] = onText<scrTextWithLink>("Read the [guide] now", [&](scrTextWithLink& l) {
