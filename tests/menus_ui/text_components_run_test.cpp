@@ -126,10 +126,11 @@ TEST(TextComponentsRun, LinksCountdownBonusGoldAndNoiseAtBothSizes) {
             ASSERT_TRUE(shot.img.ok);
             const float* box = small && c.editor ? c.box360 : c.box;
             const int n = shot.colourIn(box[0], box[1], box[2], box[3], c.colour);
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_GT(n, small ? 8 : 30);
-            else
+            } else {
                 EXPECT_EQ(n, 0);
+            }
             // The opener runs detached: wait for the addresses it was given.
             std::string got;
             std::string want;

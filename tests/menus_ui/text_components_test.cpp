@@ -97,7 +97,9 @@ TEST(StatusTexts, HalloweenWeekIsCountedDownInTheFortnightBeforeIt) {
     for (auto [now, counted] : cases) {
         const auto ahead = halloweenWeekAhead(now);
         EXPECT_EQ(ahead.has_value(), counted) << (now - start).count();
-        if (ahead) EXPECT_EQ(*ahead, start);
+        if (ahead) {
+            EXPECT_EQ(*ahead, start);
+        }
     }
     EXPECT_EQ(scrDateCountdown::Format(start - days(3) - hours(12), start), "84:00:00");
 }
