@@ -11,6 +11,7 @@
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
 #include "menus/pause_menu.h"
+#include "menus/text_components_menu.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/desktop/opener.h"
@@ -194,6 +195,11 @@ void scnEditor::buildInterface() {
                           {i == 0 ? -345.0f : 345.0f, -15}, TextAnchor::UpperLeft);
         body->setSupportRichText(true);
     }
+    // Where to read more: the bracketed words open the editor's guide.
+    Text* guide = text(&sc->transform(), "Guide", KvString::Get("editor.shortcuts.guide"), 15, {1350, 24}, {0, -348},
+                       TextAnchor::MiddleLeft);
+    guide->setSupportRichText(true);
+    addTextWithLink(*guide, constantsString("editorGuideUrl"));
     Button* close = button(&sc->transform(), "Close", {36, 36}, {-26, -26}, [this] { ShowShortcutsPanel(false); });
     corner(close, {1, 1});
     caption(close, "x");

@@ -33,6 +33,7 @@
 #include "menus/planet_colours.h"
 #include "menus/rating_prompt.h"
 #include "menus/text_components.h"
+#include "menus/text_components_menu.h"
 #include "menus/world_map_portal.h"
 #include "platform/audio/audio_loader.h"
 #include "platform/audio/audio_source.h"
@@ -190,6 +191,8 @@ scrPortal* makePortal(Transform* parent, const std::string& world) {
     p->worldName = worldText(&go->transform(), "WorldName", {0, 1.75f, 0}, 0.42f, "");
     p->worldName->setAnchor(TextAnchor::LowerCenter);
     p->statsText = worldText(&go->transform(), "Stats", {0, -1.85f, 0}, 0.26f, "", kSoftInk);
+    // The bonus world's name turns gold with its highest accuracy.
+    if (world == "B") p->worldName->gameObject()->addComponent<scrTextBonusColor>();
     return p;
 }
 
@@ -332,6 +335,10 @@ void buildPhoneMenuScene() {
         ->gameObject()
         ->addComponent<scrDisableIfPastProgressStage>()
         ->requiredStage = 1;
+    // The fortnight before Halloween week counts down under the hint.
+    addHalloweenCountdown(&logoObj->transform(), -2.9f, [](Transform* p, const std::string& n, float y, float h) {
+        return worldText(p, n, {0, y, 0}, h, "", kSoftInk);
+    });
 
     // Credits, left of the home screen (moved one screen further when the colour screen exists).
     GameObject* credits = GameObject::create("Credits", &map->transform());
@@ -375,6 +382,11 @@ void buildPhoneMenuScene() {
         g->shortInterval = 0.08f;
         g->longInterval = 0.9f;
         hidden->xcGlitchText = g;
+        // A thread of noise trailing under it while the effects are full.
+        TextMesh* noise = worldText(&hidden->xcGlitch->transform(), "Noise", {0, -1.2f, 0}, 0.09f, "",
+                                    {0.6f, 1, 0.95f, 0.55f}, 26);
+        noise->setRichText(false);
+        noise->gameObject()->addComponent<scrScrambleText>();
     }
     for (int k = 0; k < 3; ++k) {
         hidden->xrRoses.emplace_back(sprite(&map->transform(), "Rose", "menu_rose", {0, 0, 0}, 0.5f, {1, 1, 1, 1}, 26));
@@ -561,6 +573,7 @@ void buildPhoneMenuScene() {
         b->gameObject()->setActive(!url.empty());
     }
     // Links lead out of the game: not in a booth that keeps players in.
+    addCreditsLinkTexts(&links->transform());
     links->gameObject()->addComponent<scrDisableIfNotMessupPossible>();
     m->creditLinks = links->gameObject();
 

@@ -1,7 +1,9 @@
 #include "menus/text_components.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "core/scr_controller.h"
@@ -37,6 +39,23 @@ ui::Text* textOn(Component* c, Handle<ui::Text>& h) {
 // The world maps' texts are text meshes; a component meant for an interface
 // text fills one of those when its object has no interface text.
 TextMesh* meshOn(Component* c) { return c->gameObject()->getComponent<TextMesh>(); }
+
+// The interface text a component was given (or finds on its object), else
+// the object's text mesh.
+struct AnyText {
+    ui::Text* ui = nullptr;
+    TextMesh* mesh = nullptr;
+    AnyText(Component* c, Handle<ui::Text>& h) : ui(textOn(c, h)), mesh(ui ? nullptr : meshOn(c)) {}
+    explicit operator bool() const { return ui || mesh; }
+    void set(const std::string& s) const {
+        if (ui) ui->setText(s);
+        else if (mesh) mesh->setText(s);
+    }
+    int fontSize() const { return ui ? ui->fontSize() : mesh ? mesh->fontSize() : 0; }
+    void localizedFont() const {
+        if (ui) SetLocalizedFont(*ui);
+    }
+};
 
 // One stream for the noise effects; headless runs seed the game's own.
 std::mt19937& noise() {
@@ -108,12 +127,61 @@ std::string TextHyperlinks::LinkAround(const std::string& text, int index, std::
     return text.substr(open + 1, close - open - 1);
 }
 
+int TextHyperlinks::GetLineEndPosition(const TextLayout& gen, int line) {
+    line = std::max(line, 0);
+    if (size_t(line) + 1 < gen.lines.size()) return gen.lines[size_t(line) + 1].firstChar - 1;
+    return int(gen.chars.size());
+}
+
+int TextHyperlinks::GetUnclampedCharacterLineFromPosition(ui::Text&, Vec2 local, const TextLayout& gen) {
+    const float y = local.y;  // one layout unit a local unit
+    float bottom = 0;
+    for (size_t i = 0; i < gen.lines.size(); ++i) {
+        const float top = gen.lines[i].top, height = gen.lines[i].height;
+        // Above this line: the nearer of it and the line before.
+        if (y > top) return y > top - (top - bottom) / 2 ? int(i) - 1 : int(i);
+        bottom = top - height;
+        if (y > bottom) return int(i);
+    }
+    return int(gen.lines.size());
+}
+
+int TextHyperlinks::GetCharacterIndexFromPosition(ui::Text& text, Vec2 local) {
+    const TextLayout& gen = text.layout();
+    if (gen.lines.empty()) {
+        Log::dev("gen.lineCount is 0, returning -1");
+        return -1;
+    }
+    const int line = GetUnclampedCharacterLineFromPosition(text, local, gen);
+    if (line < 0) {
+        Log::dev("line is " + std::to_string(line) + ", returning -1");
+        return -1;
+    }
+    const int count = int(gen.chars.size());
+    if (size_t(line) >= gen.lines.size()) return count;
+    const int start = gen.lines[size_t(line)].firstChar, end = GetLineEndPosition(gen, line);
+    if (start >= end) return end;
+    for (int i = start; i < count && i < end; ++i) {
+        const CharInfo& c = gen.chars[size_t(i)];
+        if (c.cursor.x < local.x && c.cursor.x + c.advance > local.x) return i;
+    }
+    return end;
+}
+
+int TextHyperlinks::FindIntersectingCharacterIndex(ui::Text& text, Vec2 screen, const Camera* camera) {
+    Vec2 local;
+    if (!text.rectTransform()->screenToLocal(screen, camera, local)) return -1;
+    return GetCharacterIndexFromPosition(text, local);
+}
+
 void TextHyperlinks::onPointerClick(ui::PointerEventData& e) {
     auto* t = gameObject()->getComponent<ui::Text>();
     if (!t) return;
-    const int i = characterUnderPointer(*t, e.position, nullptr);
-    // Characters count as the layout's, which start at the same byte.
-    const int byte = i < 0 ? i : int(t->layout().chars[size_t(i)].byteOffset);
+    const int i = FindIntersectingCharacterIndex(*t, e.position, nullptr);
+    // Characters count as the layout's, each starting at its byte; the count
+    // itself is the text's end.
+    const auto& chars = t->layout().chars;
+    const int byte = i < 0 ? i : size_t(i) >= chars.size() ? int(t->text().size()) : int(chars[size_t(i)].byteOffset);
     std::string why;
     const std::string url = LinkAround(t->text(), byte, &why);
     if (url.empty()) {
@@ -199,9 +267,9 @@ void scrTextChanger::start() {
 }
 
 void scrTextChangerMultiline::start() {
-    ui::Text* t = textOn(this, textComponent);
+    const AnyText t(this, textComponent);
     if (!t || !enabled()) return;
-    SetLocalizedFont(*t);
+    t.localizedFont();
     const bool sized = localizationTokens.size() == scales.size();
     std::string out;
     for (size_t i = 0; i < localizationTokens.size(); ++i) {
@@ -209,13 +277,13 @@ void scrTextChangerMultiline::start() {
         const std::string s = KvString::GetWithCheck(localizationTokens[i], exists);
         if (exists) {
             if (sized)
-                out += "<size=" + std::to_string(int(std::lround(scales[i] * float(t->fontSize())))) + ">" + s + "</size>";
+                out += "<size=" + std::to_string(int(std::lround(scales[i] * float(t.fontSize())))) + ">" + s + "</size>";
             else
                 out += s;
         }
         if (i + 1 < localizationTokens.size()) out += "\n";
     }
-    t->setText(out);
+    t.set(out);
 }
 
 // --- credits ------------------------------------------------------------------
@@ -288,8 +356,8 @@ void scrCreditsText::start() {
 
 // --- status texts -------------------------------------------------------------
 
-std::string scrDateCountdown::Format(std::chrono::sys_seconds now) {
-    const long long left = (target - now).count();
+std::string scrDateCountdown::Format(std::chrono::sys_seconds now, std::chrono::sys_seconds until) {
+    const long long left = (until - now).count();
     const long long h = left / 3600, m = (left % 3600) / 60, s = left % 60;
     auto two = [](long long v) {
         std::string t = std::to_string(v);
@@ -298,16 +366,27 @@ std::string scrDateCountdown::Format(std::chrono::sys_seconds now) {
     return std::to_string(h) + ":" + two(m) + ":" + two(s);
 }
 
-void scrDateCountdown::awake() {
-    if (ui::Text* t = textOn(this, text)) {
-        SetLocalizedFont(*t);
-        t->setText("");
+std::chrono::sys_seconds scrDateCountdown::Now() {
+    using namespace std::chrono;
+    const sys_seconds now = floor<seconds>(system_clock::now());
+    if (const char* fake = std::getenv("ZENTORRA_DATE")) {
+        unsigned m = 0, d = 0;
+        const year y = year_month_day{floor<days>(now)}.year();
+        if (std::sscanf(fake, "%u-%u", &m, &d) == 2 && year_month_day{y / month{m} / day{d}}.ok())
+            return sys_days{y / month{m} / day{d}} + hours{12};
     }
+    return now;
+}
+
+void scrDateCountdown::awake() {
+    const AnyText t(this, text);
+    t.localizedFont();
+    t.set("");
 }
 
 void scrDateCountdown::update() {
-    if (ui::Text* t = text.get())
-        t->setText(Format(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())));
+    const AnyText t(this, text);
+    t.set(Format(Now(), until));
 }
 
 std::string scrVersionText::VersionText() {
@@ -355,7 +434,13 @@ void scrShowIfDebug::update() {
 
 void scrTextBonusColor::update() {
     if (!Persistence::GetIsHighestPossibleAcc(6)) return;
-    if (auto* t = gameObject()->getComponent<ui::Text>()) t->setColor(goldTextColor);
+    if (auto* t = gameObject()->getComponent<ui::Text>()) {
+        t->setColor(goldTextColor);
+    } else if (TextMesh* m = meshOn(this)) {
+        Color c = goldTextColor;
+        c.a = m->color().a;
+        if (!(m->color() == c)) m->setColor(c);
+    }
 }
 
 // --- effects ------------------------------------------------------------------
@@ -373,7 +458,7 @@ void scrScrambleText::ChangeText() {
     currTimer += Time::deltaTime();
     if (currTimer < 1.0f / 60.0f) return;
     for (char& c : charArray) c = randomPrintable();
-    if (ui::Text* t = text.get()) t->setText(charArray);
+    AnyText(this, text).set(charArray);
     currTimer = 0;
 }
 

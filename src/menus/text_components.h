@@ -12,7 +12,7 @@
 #include "platform/ui/event_system.h"
 
 namespace zt::platform::ui { class Text; class Button; }
-namespace zt::platform { class TextMesh; class Camera; }
+namespace zt::platform { class TextMesh; class Camera; struct TextLayout; }
 
 namespace zt {
 
@@ -43,6 +43,17 @@ public:
 // wording opens the address.
 class TextHyperlinks : public QorBase, public platform::ui::PointerClickHandler {
 public:
+    // Character and line indices of an interface text, counted as its layout's
+    // characters (tags included); the layout is in the text's own units.
+    // The character nearest a screen point on its line: the line's end past
+    // its last character, the character count below the last line, -1 above
+    // the first or for a text with no lines.
+    static int FindIntersectingCharacterIndex(platform::ui::Text& text, platform::Vec2 screen,
+                                              const platform::Camera* camera);
+    static int GetCharacterIndexFromPosition(platform::ui::Text& text, platform::Vec2 local);
+    static int GetUnclampedCharacterLineFromPosition(platform::ui::Text& text, platform::Vec2 local,
+                                                     const platform::TextLayout& generator);
+    static int GetLineEndPosition(const platform::TextLayout& generator, int line);
     // The address of the link around the character at `index` of `text`;
     // empty (and `why` says so) when the character is not inside one.
     static std::string LinkAround(const std::string& text, int index, std::string* why = nullptr);
@@ -76,7 +87,8 @@ public:
     void start() override;
 };
 
-// Several keys' texts, one per line, each at its own size.
+// Several keys' texts, one per line, each at its own size (an interface
+// text or, on the world maps, a text mesh).
 class scrTextChangerMultiline : public QorBase {
 public:
     std::vector<std::string> localizationTokens;
@@ -96,14 +108,19 @@ public:
     std::string Build(float fontScale) const;
 };
 
-// Hours, minutes and seconds to a fixed moment.
+// Hours, minutes and seconds to a moment (an interface text or, on the
+// world maps, a text mesh).
 class scrDateCountdown : public QorBase {
 public:
     platform::Handle<platform::ui::Text> text;
-    // 28 June 2020, 17:00:00 UTC.
+    // 28 June 2020, 17:00:00 UTC, unless the scene names its own event.
     static constexpr std::chrono::sys_seconds target{std::chrono::sys_days{std::chrono::year{2020} / 6 / 28} +
                                                      std::chrono::hours{17}};
-    static std::string Format(std::chrono::sys_seconds now);
+    std::chrono::sys_seconds until = target;
+    static std::string Format(std::chrono::sys_seconds now, std::chrono::sys_seconds until = target);
+    // The clock, UTC; ZENTORRA_DATE=MM-DD stands in for it (noon of that day
+    // this year), as it does for the seasonal looks.
+    static std::chrono::sys_seconds Now();
     void awake() override;
     void update() override;
 };
@@ -129,14 +146,16 @@ private:
     bool shown_ = false;
 };
 
-// Gold once the bonus world has its highest accuracy.
+// Gold once the bonus world has its highest accuracy (a text mesh keeps its
+// own alpha, which its portal fades).
 class scrTextBonusColor : public platform::Component {
 public:
     static constexpr platform::Color goldTextColor{1.0f, 0.84f, 0.25f, 1};
     void update() override;
 };
 
-// 150 random printable characters, changed at most 60 times a second.
+// 150 random printable characters, changed at most 60 times a second (an
+// interface text or a text mesh).
 class scrScrambleText : public QorBase {
 public:
     platform::Handle<platform::ui::Text> text;

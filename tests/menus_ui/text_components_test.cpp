@@ -3,6 +3,7 @@
 #include "foundation/persistence.h"
 #include "menus/conditional_visibility.h"
 #include "menus/text_components.h"
+#include "menus/text_components_menu.h"
 #include "menus_ui/ui_fixture.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/rich_text.h"
@@ -86,6 +87,43 @@ TEST(StatusTexts, CountdownAndVersionPages) {
     EXPECT_EQ(scrVersionText::VersionText(), "v1.0.0 (r70)");
 }
 
+TEST(StatusTexts, HalloweenWeekIsCountedDownInTheFortnightBeforeIt) {
+    using namespace std::chrono;
+    const sys_seconds start{sys_days{year{2027} / October / 24}};
+    const std::pair<sys_seconds, bool> cases[] = {
+        {start - days(14), true},   {start - days(14) - seconds(1), false}, {start - seconds(1), true},
+        {start, false},             {start + days(5), false},               {start - days(200), false},
+    };
+    for (auto [now, counted] : cases) {
+        const auto ahead = halloweenWeekAhead(now);
+        EXPECT_EQ(ahead.has_value(), counted) << (now - start).count();
+        if (ahead) {
+            EXPECT_EQ(*ahead, start);
+        }
+    }
+    EXPECT_EQ(scrDateCountdown::Format(start - days(3) - hours(12), start), "84:00:00");
+}
+
+TEST(Hyperlinks, BracketedWordsBecomeALinkOfEitherSpellingAndReadAsOne) {
+    const std::string site = linkedWords("See [our site].", "https://a.example/?q=\"x\"", false);
+    EXPECT_EQ(site, "See <link=\"https://a.example/?q=%22x%22\"><color=#8FD3FF>our site</color></link>.");
+    const std::string mail = linkedWords("[Write]", "mailto:a@b.example", true);
+    EXPECT_EQ(mail, "<a href=\"mailto:a@b.example\"><color=#8FD3FF>Write</color></a>");
+    for (const std::string& t : {site, mail}) {
+        const platform::RichText r = platform::parseRichText(t, true);
+        ASSERT_EQ(r.links.size(), 1u) << t;
+        std::string visible, linked;
+        for (const platform::RichChar& c : r.chars) {
+            if (c.tag) continue;
+            visible += char(c.cp);
+            if (c.link == 0) linked += char(c.cp);
+        }
+        EXPECT_EQ(visible, t == site ? "See our site." : "Write");
+        EXPECT_EQ(linked, t == site ? "our site" : "Write");
+    }
+    EXPECT_EQ(platform::parseRichText(mail, true).links[0], "mailto:a@b.example");
+}
+
 TEST_F(Texts, TheVersionTextShowsTheBuildDateOnTheFirstTapAndTheVersionOnTheSecond) {
     auto [v, text] = onText<scrVersionText>("", {});
     EXPECT_EQ(text->text(), scrVersionText::VersionText());
@@ -144,6 +182,38 @@ TEST(Hyperlinks, TheLinkAroundACharacterOrWhyThereIsNone) {
     std::string why;
     EXPECT_EQ(TextHyperlinks::LinkAround("plain text", 2, &why), "");
     EXPECT_EQ(why, "No start tag found");
+}
+
+TEST_F(Texts, TheCharacterUnderAPointIsTheNearestOnItsLineOrTheLineEnd) {
+    auto [links, text] = onText<TextHyperlinks>("ab\n<a href=\"https://e.example\">cd</a>");
+    text->rectTransform()->setSizeDelta({400, 200});
+    const platform::TextLayout& l = text->layout();
+    ASSERT_EQ(l.lines.size(), 2u);
+    const std::string s = text->text();
+    auto at = [&](size_t byte) {
+        for (size_t i = 0; i < l.chars.size(); ++i)
+            if (l.chars[i].byteOffset == byte) return int(i);
+        return -1;
+    };
+    auto mid = [&](int i) {
+        const auto& c = l.chars[size_t(i)];
+        return platform::Vec2{c.cursor.x + c.advance / 2, l.lines[size_t(c.line)].top - l.lines[size_t(c.line)].height / 2};
+    };
+    const int b = at(1), c = at(s.find("cd")), count = int(l.chars.size());
+    const float right = l.lines[0].x + 300, line0 = mid(b).y, line1 = mid(c).y;
+    const std::pair<platform::Vec2, int> cases[] = {
+        {mid(b), b},
+        {mid(c), c},
+        {{right, line0}, l.lines[1].firstChar - 1},  // past the first line's end: its end
+        {{right, line1}, count},                     // past the last line's: the count
+        {{mid(b).x, l.lines[1].top - l.lines[1].height - 50}, count},  // below every line
+        {{mid(b).x, l.lines[0].top + 50}, -1},                           // above the first
+    };
+    for (auto [p, want] : cases)
+        EXPECT_EQ(TextHyperlinks::GetCharacterIndexFromPosition(*text, p), want) << p.x << "," << p.y;
+    EXPECT_EQ(TextHyperlinks::GetLineEndPosition(l, -3), l.lines[1].firstChar - 1) << "the line is raised to 0";
+    std::string why;
+    EXPECT_EQ(TextHyperlinks::LinkAround(s, int(l.chars[size_t(c)].byteOffset), &why), "https://e.example");
 }
 
 TEST_F(Texts, ATextWithLinkLaysItsButtonOverTheBracketedPart) {

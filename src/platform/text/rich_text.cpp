@@ -83,7 +83,10 @@ bool applyTag(std::string_view body, Style& st, std::vector<std::string>& links)
         name = body.substr(0, eq);
         value = unquote(body.substr(eq + 1));
     }
-    const std::string n = lower(name);
+    std::string n = lower(name);
+    // An HTML-style anchor, <a href="address">, reads as a link.
+    if (!closing && n == "a href") n = "link";
+    if (closing && n == "a") n = "link";
     if (closing) {
         if (eq != std::string_view::npos) return false;
         if (n == "b" && st.bold > 0) { --st.bold; return true; }

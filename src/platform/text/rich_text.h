@@ -1,5 +1,5 @@
 // Rich-text tags: <b>, <i>, <color=#RRGGBB[AA]> / <color=#RGB[A]> / <color=name>,
-// <size=N> (pixels) / <size=N%>, <alpha=#AA>, <link=id>, each closed by its
+// <size=N> (pixels) / <size=N%>, <alpha=#AA>, <link=id> (also written <a href="id">), each closed by its
 // </name>. Tags nest. Between <noparse> and </noparse> nothing is a tag. Anything that is not a well-formed known tag, and a
 // closing tag with nothing open to close, stays in the text as written.
 #pragma once
