@@ -44,6 +44,17 @@ void scnEditor::ShowShortcutsPanel(bool show) {
         RectTransform* r = RectTransform::of(p);
         // Over the side panels and the event picker, which are built after it.
         if (show) p->transform().setAsLastSibling();
+        // Its lines fit a canvas of 1280x720 units; on a smaller one (a low
+        // window keeps the interface at 60 %) the whole panel shrinks to fit.
+        if (show)
+            if (GameObject* canvas = levelEditorCanvas.get()) {
+                const Vec2 units = RectTransform::of(canvas)->size();
+                const Vec2 panel = r->sizeDelta();
+                float k = 1;
+                if (units.x < 1280 || units.y < 720)
+                    k = std::clamp(std::min(units.x / panel.x, units.y / (panel.y + 8)), 0.3f, 1.0f);
+                p->transform().setLocalScale({k, k, 1});
+            }
         Tweens::kill(static_cast<const Object*>(r));
         moveAnchored(r, false, show ? shortcutsPanelOpenHeight : shortcutsPanelCloseHeight, UIPanelEaseDur,
                      UIPanelEaseMode);

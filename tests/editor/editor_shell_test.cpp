@@ -114,6 +114,35 @@ TEST_F(EditorShellTest, PanelsShutEachOther) {
     EXPECT_FALSE(ed->showingShortcuts);
 }
 
+// The shortcut list lies inside the window at the smallest size too, where
+// the interface keeps 60 % and the panel's units outgrow the screen.
+TEST_F(EditorShellTest, TheShortcutListFitsTheWindowAtEverySize) {
+    const int w = Screen::width(), h = Screen::height();
+    for (auto [sw, sh] : {std::pair{1280, 720}, std::pair{640, 360}}) {
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
+        Screen::setResolution(sw, sh, false);
+        platform::SceneManager::loadScene(GCNS::sceneEditor);
+        frames(3);
+        ed = scnEditor::instance();
+        ASSERT_TRUE(ed);
+        ed->ShowShortcutsPanel(true);
+        frames(40);
+        auto* r = ui::RectTransform::of(ed->shortcutsPanel.get());
+        auto* canvas = ui::RectTransform::of(ed->levelEditorCanvas.get());
+        r->syncChain();
+        Vec3 panel[4], screen[4];
+        r->getWorldCorners(panel);
+        canvas->getWorldCorners(screen);
+        // Text sits 20 units inside the panel's sides, so the panel may lap over by that much.
+        const float slack = 62 * (screen[2].x - screen[0].x) / 1280;
+        EXPECT_GE(panel[0].x, screen[0].x - slack);
+        EXPECT_LE(panel[2].x, screen[2].x + slack);
+        EXPECT_GE(panel[0].y, screen[0].y - 1);
+        EXPECT_LE(panel[2].y, screen[2].y + slack);
+    }
+    Screen::setResolution(w, h, false);
+}
+
 }  // namespace
 }  // namespace zt::test
 
