@@ -118,6 +118,7 @@ void Engine::relist(Component* c) {
     CoreState& st = core();
     // onEnable has run and no onDisable since: awake, enabled and active.
     bool live = !c->destroying_ && c->enabledCalled_ && c->owner_;
+    if (live && c->noStart_) c->started_ = true;  // nothing to call: started as it goes live
     bool running = live && c->started_ && c->updating_;
     auto put = [c](PassList& l, bool in) {
         if (in) l.add(c);
