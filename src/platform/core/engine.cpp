@@ -114,6 +114,15 @@ void Engine::step(float dt) {
     runHooks(FramePhase::EndFrame);
 }
 
+bool Engine::startNow(Component* c) {
+    if (!c || c->started_ || c->destroying_ || !c->enabledCalled_ || !c->owner_) return false;
+    // Out of the start pass before the call, as the pass itself does.
+    c->started_ = true;
+    relist(c);
+    guarded(c, "start", [&] { c->start(); });
+    return true;
+}
+
 void Engine::relist(Component* c) {
     CoreState& st = core();
     // onEnable has run and no onDisable since: awake, enabled and active.
