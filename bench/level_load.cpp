@@ -3,10 +3,13 @@
 // the events applied to them and turned into timed effects, the timeline built
 // and play made ready for the first press, in a fresh play-and-edit scene.
 //
-// Goals, printed as "x_goal" (at most 1 meets it): 10,000 floors with 5,000
-// timed effects within 0.1 s; 50,000 floors with 5,000 Flash events within 0.5 s.
-// "of_json_read" is the load's time over our JSON reader's on the same text,
-// read in the same run (goal at most 10; "x_goal_json" is that share over 10).
+// Goals, each printed as its share of the goal (at most 1 meets it), and
+// "x_goal" the larger of the two:
+// - "x_json_read": the load at most 10 times our JSON reader's read of the
+//   same text in the same run ("of_json_read" is the plain ratio);
+// - "x_seconds": 10,000 floors with 5,000 timed effects within 0.1 s, 50,000
+//   floors with 5,000 Flash events within 0.5 s.
+// Both sides are medians over the run's iterations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,9 +40,7 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
         state.SkipWithError("the level file cannot be read back");
         return;
     }
-    std::vector<double> reads;
-    double total = 0;
-    int64_t runs = 0;
+    std::vector<double> loads, reads;
     size_t effects = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -49,8 +50,7 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = player->LoadAndPlayLevel(path);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++runs;
+        loads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (!ok) {
             state.SkipWithError("the level did not load");
             return;
@@ -65,14 +65,20 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
         reads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
         state.ResumeTiming();
     }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double load = median(loads), read = median(reads);
+    const double xJson = load / read / 10, xSeconds = load / goalSeconds;
     state.counters["floors"] = Floors;
     state.counters["timeline"] = double(effects);
-    state.counters["x_goal"] = total / double(runs) / goalSeconds;
-    std::sort(reads.begin(), reads.end());
-    const double read = reads[reads.size() / 2];
+    state.counters["load_ms"] = load * 1e3;
     state.counters["json_read_ms"] = read * 1e3;
-    state.counters["of_json_read"] = total / double(runs) / read;
-    state.counters["x_goal_json"] = total / double(runs) / read / 10;
+    state.counters["of_json_read"] = load / read;
+    state.counters["x_json_read"] = xJson;
+    state.counters["x_seconds"] = xSeconds;
+    state.counters["x_goal"] = std::max(xJson, xSeconds);
 }
 
 void BM_Load10000With5000Effects(benchmark::State& s) { BM_Load<10000, 5000, EffectMix::Mixed>(s, 0.1); }

@@ -117,6 +117,13 @@ void scrConductor::PlayHitTimes() {
                          hitSoundVolume, 128);
 }
 
+namespace {
+// The floor's hit-sound change, searched for only on floors that were given one.
+ffxSetHitsound* hitsoundChangeOf(const scrFloor& f) {
+    return f.hitsoundChange ? f.getComponent<ffxSetHitsound>() : nullptr;
+}
+}  // namespace
+
 void scrConductor::PreloadHitSounds() {
     AudioManager* am = AudioManager::Instance();
     if (!am) return;
@@ -125,7 +132,7 @@ void scrConductor::PreloadHitSounds() {
     if (scrLevelMaker* lm = scrLevelMaker::instance())
         for (int i = 0; i < lm->floorCount(); ++i)
             if (scrFloor* f = lm->floorAt(i))
-                if (auto* change = f->getComponent<ffxSetHitsound>(); change && change->hitSound != HitSound::None)
+                if (auto* change = hitsoundChangeOf(*f); change && change->hitSound != HitSound::None)
                     names.insert("snd" + enumName(change->hitSound));
     for (const std::string& n : names) am->FindOrLoadAudioClip(n);
 }
@@ -142,7 +149,7 @@ void scrConductor::queueHitSounds(double until) {
             continue;
         }
         // A change holds from its floor on; met again after a stop, it gives the same.
-        if (auto* change = f->getComponent<ffxSetHitsound>()) {
+        if (auto* change = hitsoundChangeOf(*f)) {
             q.sound = change->hitSound;
             q.volume = change->volume;
         }

@@ -49,6 +49,10 @@ class ffxSetHitsound : public ffxBase {
 public:
     HitSound hitSound = HitSound::Hat;
     float volume = 1.0f;
+    void BindReferences() override {
+        ffxBase::BindReferences();
+        if (scrFloor* f = floor.get()) f->hitsoundChange = this;
+    }
     void doEffect() override {}
 };
 

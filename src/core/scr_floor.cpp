@@ -323,7 +323,10 @@ void scrFloor::SetSpriteFromChar(bool rotate) {
         // Our tile art lays the base arm to the right (pi/2) at every tile size.
         const double base = baseAngleOf(entryangle, exitangle);
         float z = -float(base - kHalfPi) * kRad2DegF;
-        transform().setLocalEulerAngles({0, 0, z});
+        // A load lays every tile twice (path, then track look): the second
+        // time the turn is usually the same and the subtree's poses stay valid.
+        const Quat q = Quat::euler({0, 0, z});
+        if (!(transform().localRotation() == q)) transform().setLocalEulerAngles({0, 0, z});
         KeepIconUpright();
     }
 }

@@ -91,6 +91,9 @@ public:
     // The floor's checkpoint effect, kept by the effect when it binds; its
     // tile offset decides when the lit checkpoint icon shows.
     platform::Handle<ffxBase> checkpointEffect;
+    // The last hit-sound change put on the floor, kept by the change when it
+    // binds: floors without one are passed over without a search.
+    platform::Handle<ffxBase> hitsoundChange;
     std::vector<platform::Tween> moveTweens;
     std::shared_ptr<platform::Sprite> sprStartingSprite;
 

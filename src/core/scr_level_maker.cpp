@@ -6,6 +6,7 @@
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -78,6 +79,11 @@ void scrLevelMaker::WakeAllFloors() {
     awakeFirst_ = 0;
     awakeLast_ = floorCount() - 1;
     publishBeatReceivers();
+}
+
+void scrLevelMaker::StartFloorsNow() {
+    for (auto& h : listFloors)
+        if (scrFloor* f = h.get()) Engine::startNow(f);
 }
 
 void scrLevelMaker::SetPlayWindow(int seqID) {

@@ -82,6 +82,10 @@ public:
     void SetPlayWindow(int seqID);
     // Every floor awake: edit mode and scenes without a play controller.
     void WakeAllFloors();
+    // Runs the starts of floors still waiting for theirs, for a caller that
+    // has finished setting the floors up: a long level's first frame after
+    // its load then costs what any frame does.
+    void StartFloorsNow();
     // The floors awake now, first and last index (the whole list while all are).
     int firstAwakeFloor() const { return awakeFirst_; }
     int lastAwakeFloor() const { return awakeLast_; }

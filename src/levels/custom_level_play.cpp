@@ -114,6 +114,8 @@ bool CustomLevel::Play(int seqID) {
         ctl->Start_Rewind(seqID);
         FinishCustomLevelLoading(seqID, blue, red);
     }
+    // The floors are set up: their starts run with the load, not in the frame after it.
+    maker->StartFloorsNow();
     return true;
 }
 

@@ -42,6 +42,16 @@ struct Probe : Component {
 // Does no per-frame work at all.
 struct Idle : Component {};
 
+// Updates every frame but has nothing to do at its start.
+struct UpdateOnly : Component {
+    std::string id;
+    std::function<void()> onUpdate;
+    void update() override {
+        log_.push_back(id + ".update");
+        if (onUpdate) onUpdate();
+    }
+};
+
 struct FramePasses : ::testing::Test {
     void SetUp() override {
         Engine::reset();
@@ -283,6 +293,41 @@ TEST_F(FramePasses, ComponentsWithoutPerFrameWorkStayOutOfThePasses) {
     EXPECT_EQ(Engine::passSizes().start, 0u);
     a->setUpdating(false);
     EXPECT_EQ(Engine::passSizes().update, 0u);
+}
+
+// Without a start of its own a component updates from the same frame as one
+// with a start: from its first frame when made before it, from the next when
+// made during an update.
+TEST_F(FramePasses, AComponentWithoutAStartUpdatesWhenOneWithAStartWould) {
+    auto* u = GameObject::create("u")->addComponent<UpdateOnly>();
+    u->id = "u";
+    Probe* a = probe("a");
+    a->onUpdate = [] {
+        auto* v = GameObject::create("v")->addComponent<UpdateOnly>();
+        v->id = "v";
+    };
+#if defined(__GNUC__) && !defined(__clang__)
+    EXPECT_EQ(Engine::passSizes().start, 1u);  // only the probe has a start to call
+#endif
+    EXPECT_EQ(frame(), (Log{"a.start", "u.update", "a.update", "a.late"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(frame(), (Log{"u.update", "a.update", "v.update", "a.late"}));
+}
+
+// A builder can run the starts of what it made at once: each runs once, and
+// the start pass passes it by; what is disabled or already started is left.
+TEST_F(FramePasses, StartNowRunsAWaitingStartOnceAndThePassSkipsIt) {
+    Probe* a = probe("a");
+    Probe* off = probe("off");
+    off->setEnabled(false);
+    log_.clear();
+    EXPECT_TRUE(Engine::startNow(a));
+    EXPECT_FALSE(Engine::startNow(a));
+    EXPECT_FALSE(Engine::startNow(off));
+    EXPECT_EQ(log_, (Log{"a.start"}));
+    EXPECT_EQ(frame(), (Log{"a.update", "a.late"}));
+    off->setEnabled(true);
+    EXPECT_EQ(frame(), (Log{"off.start", "a.update", "off.update", "a.late", "off.late"}));
 }
 
 }  // namespace

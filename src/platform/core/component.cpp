@@ -28,6 +28,7 @@ void Component::notePerFrameWork() {
     Component* base = const_cast<Component*>(&plain());
     if (resolved(this, &Component::update) == resolved(base, &Component::update)) noUpdate_ = true;
     if (resolved(this, &Component::lateUpdate) == resolved(base, &Component::lateUpdate)) noLateUpdate_ = true;
+    if (resolved(this, &Component::start) == resolved(base, &Component::start)) noStart_ = true;
 #endif
 }
 

@@ -71,6 +71,8 @@ private:
     friend PassKey passKeyOf(const Component*);
     // Where the compiler can tell, marks the base update()/lateUpdate() as
     // "no such work" before the first frame; elsewhere the first call does.
+    // A base start() known that way is skipped: the component counts as
+    // started once enabled, so a level's many plain parts cost no start pass.
     void notePerFrameWork();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -81,6 +83,7 @@ private:
     bool destroying_ = false;
     bool noUpdate_ = false;       // update() is the base one
     bool noLateUpdate_ = false;   // lateUpdate() is the base one
+    bool noStart_ = false;        // start() is the base one (known where the compiler can tell)
     uint64_t order_ = 0;          // creation order, for stable iteration
     int passSlot_[3] = {-1, -1, -1};  // index in each frame pass's list, -1 when not listed
     uint64_t updatedStep_ = 0, lateUpdatedStep_ = 0;  // once a frame, even if moved mid-pass

@@ -114,10 +114,20 @@ void Engine::step(float dt) {
     runHooks(FramePhase::EndFrame);
 }
 
+bool Engine::startNow(Component* c) {
+    if (!c || c->started_ || c->destroying_ || !c->enabledCalled_ || !c->owner_) return false;
+    // Out of the start pass before the call, as the pass itself does.
+    c->started_ = true;
+    relist(c);
+    guarded(c, "start", [&] { c->start(); });
+    return true;
+}
+
 void Engine::relist(Component* c) {
     CoreState& st = core();
     // onEnable has run and no onDisable since: awake, enabled and active.
     bool live = !c->destroying_ && c->enabledCalled_ && c->owner_;
+    if (live && c->noStart_) c->started_ = true;  // nothing to call: started as it goes live
     bool running = live && c->started_ && c->updating_;
     auto put = [c](PassList& l, bool in) {
         if (in) l.add(c);

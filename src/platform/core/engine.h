@@ -41,6 +41,12 @@ public:
     // Drops every scene, routine and queued destroy, and resets time (tests).
     static void reset();
 
+    // Runs a component's start now when it is waiting for the start pass
+    // (awake, enabled, active, not started); true when it ran. For a builder
+    // that has just made a great many components and finished setting them
+    // up, so the next frame does not carry all their starts.
+    static bool startNow(Component* c);
+
     // Core bookkeeping, used by GameObject and Component.
     static void componentAttached(Component* c);
     static void wake(Component* c);
