@@ -17,9 +17,11 @@ namespace zt::platform::json {
 // The reader fills containers from its scratch stacks in one step: the
 // members it hands over were checked for repeats already.
 struct detail::Build {
-    static void adopt(Object& o, std::vector<Object::Member>& from, size_t start) {
-        o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
+    // Returns whether the object got storage of the arena.
+    static bool adopt(Object& o, Arena& arena, std::vector<Object::Member>& from, size_t start) {
+        o.members_ = detail::Vec<Object::Member>::adopt(arena, from.data() + start, from.size() - start);
         if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
+        return !o.members_.empty();
     }
     // Names a fresh (empty) key with text[0, n), where the text goes on to at least end.
     static void nameKey(Key& k, const char* text, size_t n, const char* end) {
@@ -45,6 +47,7 @@ namespace {
 
 using Member = Object::Member;
 using Build = detail::Build;
+using detail::Arena;
 
 // What reading one value gave. A bare word or a stray token is reported to
 // the caller, which decides what it breaks.
@@ -134,7 +137,10 @@ class Parser {
 public:
     Parser(std::string_view text, const ReadOptions& o, Scratch& scratch)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o),
-          items_(scratch.items), members_(scratch.members) {}
+          items_(scratch.items), members_(scratch.members), arena_(Arena::create(text.size() * 3)) {}
+    ~Parser() { arena_->finish(adopted_); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     ReadResult run() {
         ReadResult r;
@@ -292,7 +298,8 @@ private:
         --depth_;
         if (result == Got::Value) {
             Array& a = Build::makeArray(out.get());
-            a.assign(std::make_move_iterator(items_.begin() + long(start)), std::make_move_iterator(items_.end()));
+            a = Array::adopt(*arena_, items_.data() + start, items_.size() - start);
+            adopted_ += !a.empty();
         }
         items_.resize(start);
         return result;
@@ -387,7 +394,7 @@ private:
                 continue;
             }
             if (members_.size() - start >= kLarge) {
-                Build::adopt(large.emplace(), members_, start);
+                adopted_ += Build::adopt(large.emplace(), *arena_, members_, start);
                 members_.resize(start);
             }
         }
@@ -395,7 +402,7 @@ private:
         if (result == Got::Value) {
             Object& o = Build::makeObject(out.get());
             if (large) o = std::move(*large);
-            else Build::adopt(o, members_, start);
+            else adopted_ += Build::adopt(o, *arena_, members_, start);
         }
         members_.resize(start);
         return result;
@@ -608,6 +615,9 @@ private:
     const ReadOptions& opt_;
     std::vector<Value>& items_;
     std::vector<Member>& members_;
+    // Lists and members are stored here; adopted_ counts the containers that were.
+    Arena* arena_;
+    int64_t adopted_ = 0;
     std::optional<ReadProblem> problem_;
     std::string word_;
     bool abort_ = false;

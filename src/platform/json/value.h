@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/json/arena.h"
 #include "platform/json/key.h"
 
 namespace zt::platform::json {
@@ -36,8 +37,8 @@ class Value;
 class Object {
 public:
     struct Member;
-    using iterator = std::vector<Member>::iterator;
-    using const_iterator = std::vector<Member>::const_iterator;
+    using iterator = Member*;
+    using const_iterator = const Member*;
 
     Object();
     Object(const Object& o);
@@ -77,13 +78,14 @@ private:
     void rebuildIndex();
     void indexInsert(uint32_t slot);
 
-    std::vector<Member> members_;
+    detail::Vec<Member> members_;
     // Open addressing: member position + 1, 0 = free. Held by pointer so that
     // small objects (nearly all) stay small.
     std::unique_ptr<std::vector<uint32_t>> index_;
 };
 
-using Array = std::vector<Value>;
+// A list of values, with the std::vector operations the game uses.
+using Array = detail::Vec<Value>;
 
 class Value {
 public:
