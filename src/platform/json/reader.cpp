@@ -33,14 +33,44 @@ struct detail::Build {
         }
     }
     static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
-    static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
-    static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
-    static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
-    static void setString(Value& v, const char* p, size_t n) { v.v_.emplace<std::string>(p, n); }
-    static void setInteger(Value& v, int64_t i) { v.v_.emplace<Number>(Number{double(i), i, NumberKind::Integer}); }
-    static void setSingle(Value& v, float f) { v.v_.emplace<Number>(Number{double(f), 0, NumberKind::Single}); }
-    static void setDouble(Value& v, double d) { v.v_.emplace<Number>(Number{d, 0, NumberKind::Double}); }
-    static void setBool(Value& v, bool b) { v.v_.emplace<bool>(b); }
+    static void clear(Value& v) {
+        if (v.t_ >= Type::String) v.destroy();
+    }
+    static Object& makeObject(Value& v) {
+        clear(v);
+        new (&v.o_) Object();
+        v.t_ = Type::Object;
+        return v.o_;
+    }
+    static void setArray(Value& v, Array&& a) {
+        clear(v);
+        new (&v.a_) Array(std::move(a));
+        v.t_ = Type::Array;
+    }
+    static std::string& makeString(Value& v) {
+        clear(v);
+        new (&v.s_) std::string();
+        v.t_ = Type::String;
+        return v.s_;
+    }
+    static void setString(Value& v, const char* p, size_t n) {
+        clear(v);
+        new (&v.s_) std::string(p, n);
+        v.t_ = Type::String;
+    }
+    static void setNumber(Value& v, Number n) {
+        clear(v);
+        v.n_ = n;
+        v.t_ = Type::Number;
+    }
+    static void setInteger(Value& v, int64_t i) { setNumber(v, Number{double(i), i, NumberKind::Integer}); }
+    static void setSingle(Value& v, float f) { setNumber(v, Number{double(f), 0, NumberKind::Single}); }
+    static void setDouble(Value& v, double d) { setNumber(v, Number{d, 0, NumberKind::Double}); }
+    static void setBool(Value& v, bool b) {
+        clear(v);
+        v.b_ = b;
+        v.t_ = Type::Bool;
+    }
 };
 
 namespace {
@@ -297,9 +327,8 @@ private:
         }
         --depth_;
         if (result == Got::Value) {
-            Array& a = Build::makeArray(out.get());
-            a = Array::adopt(*arena_, items_.data() + start, items_.size() - start);
-            adopted_ += !a.empty();
+            adopted_ += items_.size() > start;
+            Build::setArray(out.get(), Array::adopt(*arena_, items_.data() + start, items_.size() - start));
         }
         items_.resize(start);
         return result;
