@@ -92,12 +92,13 @@ public:
     Vec& operator=(std::initializer_list<T> items) { return *this = Vec(items); }
     ~Vec() { drop(); }
 
-    // The reader's way in: n elements moved from first, in arena storage.
-    static Vec adopt(Arena& arena, T* first, size_t n) {
+    // The reader's way in: n elements taken from first into arena storage by
+    // relocate(void* to, T& from), which leaves from for a cheap destruction.
+    template <class Relocate> static Vec adopt(Arena& arena, T* first, size_t n, Relocate relocate) {
         Vec v;
         if (n == 0) return v;
         v.data_ = static_cast<T*>(arena.allocate(n * sizeof(T)));
-        for (size_t i = 0; i < n; ++i) new (v.data_ + i) T(std::move(first[i]));
+        for (size_t i = 0; i < n; ++i) relocate(v.data_ + i, first[i]);
         v.size_ = v.cap_ = uint32_t(n);
         v.arena_ = &arena;
         return v;

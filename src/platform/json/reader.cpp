@@ -19,7 +19,7 @@ namespace zt::platform::json {
 struct detail::Build {
     // Returns whether the object got storage of the arena.
     static bool adopt(Object& o, Arena& arena, std::vector<Object::Member>& from, size_t start) {
-        o.members_ = detail::Vec<Object::Member>::adopt(arena, from.data() + start, from.size() - start);
+        o.members_ = detail::Vec<Object::Member>::adopt(arena, from.data() + start, from.size() - start, relocateMember);
         if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
         return !o.members_.empty();
     }
@@ -33,6 +33,22 @@ struct detail::Build {
         }
     }
     static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
+    // Moves v into raw storage and leaves it null. Lists and objects hold no
+    // pointer into themselves, so they move as bytes; a text may.
+    static void relocate(void* to, Value& v) {
+        if (v.t_ == Type::String) {
+            new (to) Value(std::move(v));
+            v.destroy();
+        } else {
+            std::memcpy(to, static_cast<void*>(&v), sizeof(Value));
+            v.t_ = Type::Null;
+        }
+    }
+    static void relocateMember(void* to, Object::Member& m) {
+        auto* into = static_cast<Object::Member*>(to);
+        new (&into->key) Key(std::move(m.key));
+        relocate(&into->value, m.value);
+    }
     static void clear(Value& v) {
         if (v.t_ >= Type::String) v.destroy();
     }
@@ -218,11 +234,15 @@ private:
     }
 
     void skipBlank() {
+        const char* p = p_;
+        while (p < end_ && isBlank(*p)) ++p;
+        p_ = p;
+        if (opt_.comments) skipComments();
+    }
+
+    void skipComments() {
         for (;;) {
-            const char* p = p_;
-            while (p < end_ && isBlank(*p)) ++p;
-            p_ = p;
-            if (!opt_.comments || end_ - p_ < 2 || p_[0] != '/') return;
+            if (end_ - p_ < 2 || p_[0] != '/') return;
             if (p_[1] == '/') {
                 while (p_ < end_ && *p_ != '\n') ++p_;
             } else if (p_[1] == '*') {
@@ -237,6 +257,7 @@ private:
             } else {
                 return;
             }
+            while (p_ < end_ && isBlank(*p_)) ++p_;
         }
     }
 
@@ -328,7 +349,7 @@ private:
         --depth_;
         if (result == Got::Value) {
             adopted_ += items_.size() > start;
-            Build::setArray(out.get(), Array::adopt(*arena_, items_.data() + start, items_.size() - start));
+            Build::setArray(out.get(), Array::adopt(*arena_, items_.data() + start, items_.size() - start, Build::relocate));
         }
         items_.resize(start);
         return result;
