@@ -16,8 +16,8 @@
 
 namespace zt::platform::json {
 
-// In this order: the kinds from String on own memory.
-enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
+// In this order: the kinds from String on hold memory of their own.
+enum class Type { Null, Bool, Number, String, Array, Object };
 
 // How a number was written or made. The game's files tell 32-bit integers from
 // 32-bit floats by the decimal point, so the kind survives a read and a write.
