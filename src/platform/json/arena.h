@@ -1,13 +1,14 @@
 // Storage for the lists and members of a read document.
 //
-// A document of tens of thousands of small objects used to cost one heap
-// block per list and per object, and freeing them took as long as a good
-// part of the reading. The reader now carves every list and member array
-// out of a few large chunks (an Arena), and each container holds a counted
-// reference to its arena: the chunks go back at once when the last container
-// that lives in them is destroyed, wherever it was moved to meanwhile.
-// Copies, and containers that grow past what the reader gave them, use the
-// heap as before, so values behave the same whatever their storage.
+// A level holds tens of thousands of small objects; a heap block per list
+// and per object would make freeing the document cost as much as a good part
+// of reading it. So the reader carves every list and member array out of a
+// few large chunks (an Arena), and each container holds a counted reference
+// to its arena: the chunks go back at once when the last container that lives
+// in them is destroyed, wherever it was moved to meanwhile (a part moved out
+// and kept keeps its document's chunks). Copies, and containers that grow
+// past what the reader gave them, use the heap, so values behave the same
+// whatever their storage.
 #pragma once
 #include <atomic>
 #include <cstddef>
