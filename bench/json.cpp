@@ -3,12 +3,13 @@
 // lays a file out), and our writer on the same document.
 //
 // BM_ReadLevel10MB times all three readers in one run, interleaved, and
-// reports our speed as a share of each: "of_simdjson" (goal >= 0.25) and
-// "of_nlohmann" (goal >= 3); "goal_simdjson" and "goal_nlohmann" are those
-// shares over their goals, so 1 or more meets a goal. The goals are on
-// reading; the "_with_free" shares, which count dropping the document too,
-// are shown beside them for reference (simdjson reuses its buffers and has
-// nothing to drop). The figures are printed in two lines at the end.
+// reports our speed as a share of each: "of_simdjson" (goal >= 0.25) counts
+// reading the text and dropping the document, since a loader pays for both
+// (simdjson reuses its buffers and has nothing to drop); "of_nlohmann"
+// (goal >= 3) counts reading. "goal_simdjson" and "goal_nlohmann" are those
+// shares over their goals, so 1 or more meets a goal. The other share of
+// each ("of_simdjson_read", "of_nlohmann_with_free") is shown for reference.
+// The figures are printed in two lines at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,18 +135,16 @@ void readSimdjson(simdjson::dom::parser& parser) {
 
 nlohmann::json readNlohmann(const std::string& text) { return nlohmann::json::parse(text); }
 
-void report(const char* what, double mb, double ours, double simd, double nl) {
-    if (std::string_view(what) != "read") {
-        std::printf("%s on a %.1f MB level (for reference): ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; "
-                    "%.2fx simdjson, %.1fx nlohmann\n",
-                    what, mb, mb / ours, mb / simd, mb / nl, simd / ours, nl / ours);
-        return;
-    }
-    std::printf("%s on a %.1f MB level: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson "
-                "(goal %.2fx: %s), %.1fx nlohmann (goal %.0fx: %s)\n",
-                what, mb, mb / ours, mb / simd, mb / nl, simd / ours, kGoalOfSimdjson,
-                simd / ours >= kGoalOfSimdjson ? "met" : "NOT met", nl / ours, kGoalOfNlohmann,
-                nl / ours >= kGoalOfNlohmann ? "met" : "NOT met");
+void report(double mb, double simd, const Times& ours, const Times& nl) {
+    const double ofSimd = simd / ours.readAndFree, ofNl = nl.read / ours.read;
+    std::printf("read and free on a %.1f MB level: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx "
+                "simdjson (goal %.2fx: %s), %.1fx nlohmann\n",
+                mb, mb / ours.readAndFree, mb / simd, mb / nl.readAndFree, ofSimd, kGoalOfSimdjson,
+                ofSimd >= kGoalOfSimdjson ? "met" : "NOT met", nl.readAndFree / ours.readAndFree);
+    std::printf("read on a %.1f MB level: ours %.0f MB/s, simdjson %.0f MB/s, nlohmann %.0f MB/s; %.2fx simdjson, "
+                "%.1fx nlohmann (goal %.0fx: %s)\n",
+                mb, mb / ours.read, mb / simd, mb / nl.read, simd / ours.read, ofNl, kGoalOfNlohmann,
+                ofNl >= kGoalOfNlohmann ? "met" : "NOT met");
 }
 
 // The best times, reported once when the program ends.
@@ -154,8 +153,7 @@ struct Best {
     Times ours, nl;
     ~Best() {
         if (mb == 0) return;
-        report("read", mb, ours.read, simd, nl.read);
-        report("read and free", mb, ours.readAndFree, simd, nl.readAndFree);
+        report(mb, simd, ours, nl);
     }
 };
 
@@ -176,11 +174,11 @@ void BM_ReadLevel10MB(benchmark::State& state) {
     state.counters["MB_per_s"] = mb / best.ours.read;
     state.counters["simdjson_MB_per_s"] = mb / best.simd;
     state.counters["nlohmann_MB_per_s"] = mb / best.nl.read;
-    state.counters["of_simdjson"] = best.simd / best.ours.read;
+    state.counters["of_simdjson"] = best.simd / best.ours.readAndFree;
     state.counters["of_nlohmann"] = best.nl.read / best.ours.read;
-    state.counters["goal_simdjson"] = best.simd / best.ours.read / kGoalOfSimdjson;
+    state.counters["goal_simdjson"] = best.simd / best.ours.readAndFree / kGoalOfSimdjson;
     state.counters["goal_nlohmann"] = best.nl.read / best.ours.read / kGoalOfNlohmann;
-    state.counters["of_simdjson_with_free"] = best.simd / best.ours.readAndFree;
+    state.counters["of_simdjson_read"] = best.simd / best.ours.read;
     state.counters["of_nlohmann_with_free"] = best.nl.readAndFree / best.ours.readAndFree;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

@@ -255,3 +255,33 @@ TEST(JsonReader, SurvivesDamagedInput) {
         ASSERT_EQ(json::read(w).value, r.value) << s;
     }
 }
+
+TEST(JsonReader, PartsOfADocumentOutliveItAndChangeLikeAnyValue) {
+    // A read document keeps its lists and members in storage of its own; a
+    // part moved out must stay whole once the rest is dropped, and growing,
+    // shrinking, copying and moving it again must not touch what is freed.
+    Value events, settings;
+    {
+        json::ReadResult r = json::read(
+            R"({"settings":{"bpm":100,"tag":"a name longer than sixteen bytes"},)"
+            R"("actions":[{"floor":1,"eventType":"Twirl"},{"floor":2,"list":[1,2,3],"deep":{"a":[[4]]}}]})");
+        ASSERT_TRUE(r.ok());
+        events = std::move(r.value["actions"]);
+        settings = std::move(r.value.members()["settings"]);
+        r.value["actions"].push(1);  // the moved-from list is an ordinary empty one
+    }
+    EXPECT_EQ(compact(settings), R"({"bpm":100,"tag":"a name longer than sixteen bytes"})");
+    Value copy = events;
+    events.push(Value::object());
+    events[1]["list"].items().erase(events[1]["list"].items().begin());
+    events[1]["list"].push("four");
+    events[0].members().erase("eventType");
+    Value deep = std::move(events[1]["deep"]["a"][0]);
+    settings["bpm"] = std::move(events[1]["list"]);
+    EXPECT_EQ(compact(events), R"([{"floor":1},{"floor":2,"list":[],"deep":{"a":[[]]}},{}])");
+    EXPECT_EQ(compact(settings), R"({"bpm":[2,3,"four"],"tag":"a name longer than sixteen bytes"})");
+    EXPECT_EQ(compact(deep), "[4]");
+    EXPECT_EQ(compact(copy), R"([{"floor":1,"eventType":"Twirl"},{"floor":2,"list":[1,2,3],"deep":{"a":[[4]]}}])");
+    events = Value();
+    EXPECT_EQ(copy[1]["deep"]["a"][0][0].asInt(), 4);
+}

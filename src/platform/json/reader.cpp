@@ -17,9 +17,11 @@ namespace zt::platform::json {
 // The reader fills containers from its scratch stacks in one step: the
 // members it hands over were checked for repeats already.
 struct detail::Build {
-    static void adopt(Object& o, std::vector<Object::Member>& from, size_t start) {
-        o.members_.assign(std::make_move_iterator(from.begin() + long(start)), std::make_move_iterator(from.end()));
+    // Returns whether the object got storage of the arena.
+    static bool adopt(Object& o, Arena& arena, std::vector<Object::Member>& from, size_t start) {
+        o.members_ = detail::Vec<Object::Member>::adopt(arena, from.data() + start, from.size() - start, relocateMember);
         if (o.members_.size() >= Object::kIndexFrom) o.rebuildIndex();
+        return !o.members_.empty();
     }
     // Names a fresh (empty) key with text[0, n), where the text goes on to at least end.
     static void nameKey(Key& k, const char* text, size_t n, const char* end) {
@@ -31,20 +33,67 @@ struct detail::Build {
         }
     }
     static void put(Object& o, Key&& k, Value&& v) { o.put(std::move(k), std::move(v)); }
-    static Object& makeObject(Value& v) { return v.v_.emplace<Object>(); }
-    static Array& makeArray(Value& v) { return v.v_.emplace<Array>(); }
-    static std::string& makeString(Value& v) { return v.v_.emplace<std::string>(); }
-    static void setString(Value& v, const char* p, size_t n) { v.v_.emplace<std::string>(p, n); }
-    static void setInteger(Value& v, int64_t i) { v.v_.emplace<Number>(Number{double(i), i, NumberKind::Integer}); }
-    static void setSingle(Value& v, float f) { v.v_.emplace<Number>(Number{double(f), 0, NumberKind::Single}); }
-    static void setDouble(Value& v, double d) { v.v_.emplace<Number>(Number{d, 0, NumberKind::Double}); }
-    static void setBool(Value& v, bool b) { v.v_.emplace<bool>(b); }
+    // Moves v into raw storage and leaves it null. Lists and objects hold no
+    // pointer into themselves, so they move as bytes; a text may.
+    static void relocate(void* to, Value& v) {
+        if (v.t_ == Type::String) {
+            new (to) Value(std::move(v));
+            v.destroy();
+        } else {
+            std::memcpy(to, static_cast<void*>(&v), sizeof(Value));
+            v.t_ = Type::Null;
+        }
+    }
+    static void relocateMember(void* to, Object::Member& m) {
+        auto* into = static_cast<Object::Member*>(to);
+        new (&into->key) Key(std::move(m.key));
+        relocate(&into->value, m.value);
+    }
+    static void clear(Value& v) {
+        if (v.t_ >= Type::String) v.destroy();
+    }
+    static Object& makeObject(Value& v) {
+        clear(v);
+        new (&v.o_) Object();
+        v.t_ = Type::Object;
+        return v.o_;
+    }
+    static void setArray(Value& v, Array&& a) {
+        clear(v);
+        new (&v.a_) Array(std::move(a));
+        v.t_ = Type::Array;
+    }
+    static std::string& makeString(Value& v) {
+        clear(v);
+        new (&v.s_) std::string();
+        v.t_ = Type::String;
+        return v.s_;
+    }
+    static void setString(Value& v, const char* p, size_t n) {
+        clear(v);
+        new (&v.s_) std::string(p, n);
+        v.t_ = Type::String;
+    }
+    static void setNumber(Value& v, Number n) {
+        clear(v);
+        v.n_ = n;
+        v.t_ = Type::Number;
+    }
+    static void setInteger(Value& v, int64_t i) { setNumber(v, Number{double(i), i, NumberKind::Integer}); }
+    static void setSingle(Value& v, float f) { setNumber(v, Number{double(f), 0, NumberKind::Single}); }
+    static void setDouble(Value& v, double d) { setNumber(v, Number{d, 0, NumberKind::Double}); }
+    static void setBool(Value& v, bool b) {
+        clear(v);
+        v.b_ = b;
+        v.t_ = Type::Bool;
+    }
 };
 
 namespace {
 
 using Member = Object::Member;
 using Build = detail::Build;
+using detail::Arena;
 
 // What reading one value gave. A bare word or a stray token is reported to
 // the caller, which decides what it breaks.
@@ -134,7 +183,10 @@ class Parser {
 public:
     Parser(std::string_view text, const ReadOptions& o, Scratch& scratch)
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), opt_(o),
-          items_(scratch.items), members_(scratch.members) {}
+          items_(scratch.items), members_(scratch.members), arena_(Arena::create(text.size() * 3)) {}
+    ~Parser() { arena_->finish(adopted_); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     ReadResult run() {
         ReadResult r;
@@ -182,11 +234,15 @@ private:
     }
 
     void skipBlank() {
+        const char* p = p_;
+        while (p < end_ && isBlank(*p)) ++p;
+        p_ = p;
+        if (opt_.comments) skipComments();
+    }
+
+    void skipComments() {
         for (;;) {
-            const char* p = p_;
-            while (p < end_ && isBlank(*p)) ++p;
-            p_ = p;
-            if (!opt_.comments || end_ - p_ < 2 || p_[0] != '/') return;
+            if (end_ - p_ < 2 || p_[0] != '/') return;
             if (p_[1] == '/') {
                 while (p_ < end_ && *p_ != '\n') ++p_;
             } else if (p_[1] == '*') {
@@ -201,6 +257,7 @@ private:
             } else {
                 return;
             }
+            while (p_ < end_ && isBlank(*p_)) ++p_;
         }
     }
 
@@ -291,8 +348,8 @@ private:
         }
         --depth_;
         if (result == Got::Value) {
-            Array& a = Build::makeArray(out.get());
-            a.assign(std::make_move_iterator(items_.begin() + long(start)), std::make_move_iterator(items_.end()));
+            adopted_ += items_.size() > start;
+            Build::setArray(out.get(), Array::adopt(*arena_, items_.data() + start, items_.size() - start, Build::relocate));
         }
         items_.resize(start);
         return result;
@@ -387,7 +444,7 @@ private:
                 continue;
             }
             if (members_.size() - start >= kLarge) {
-                Build::adopt(large.emplace(), members_, start);
+                adopted_ += Build::adopt(large.emplace(), *arena_, members_, start);
                 members_.resize(start);
             }
         }
@@ -395,7 +452,7 @@ private:
         if (result == Got::Value) {
             Object& o = Build::makeObject(out.get());
             if (large) o = std::move(*large);
-            else Build::adopt(o, members_, start);
+            else adopted_ += Build::adopt(o, *arena_, members_, start);
         }
         members_.resize(start);
         return result;
@@ -608,6 +665,9 @@ private:
     const ReadOptions& opt_;
     std::vector<Value>& items_;
     std::vector<Member>& members_;
+    // Lists and members are stored here; adopted_ counts the containers that were.
+    Arena* arena_;
+    int64_t adopted_ = 0;
     std::optional<ReadProblem> problem_;
     std::string word_;
     bool abort_ = false;

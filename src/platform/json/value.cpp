@@ -140,21 +140,65 @@ bool Object::operator==(const Object& o) const {
 
 // ---- Value ----------------------------------------------------------------
 
+Value::Value(const Value& o) : t_(o.t_) {
+    switch (o.t_) {
+    case Type::Null: break;
+    case Type::Bool: b_ = o.b_; break;
+    case Type::Number: n_ = o.n_; break;
+    case Type::String: new (&s_) std::string(o.s_); break;
+    case Type::Array: new (&a_) Array(o.a_); break;
+    case Type::Object: new (&o_) Object(o.o_); break;
+    }
+}
+
+void Value::moveFrom(Value& o) noexcept {
+    switch (o.t_) {
+    case Type::String: new (&s_) std::string(std::move(o.s_)); break;
+    case Type::Array: new (&a_) Array(std::move(o.a_)); break;
+    case Type::Object: new (&o_) Object(std::move(o.o_)); break;
+    default: std::memcpy(static_cast<void*>(this), &o, sizeof(Value)); return;
+    }
+    t_ = o.t_;
+}
+
+void Value::destroy() noexcept {
+    switch (t_) {
+    case Type::String: s_.~basic_string(); break;
+    case Type::Array: a_.~Array(); break;
+    case Type::Object: o_.~Object(); break;
+    default: break;
+    }
+    t_ = Type::Null;
+}
+
+Value& Value::operator=(const Value& o) {
+    if (this != &o) *this = Value(o);
+    return *this;
+}
+
+// Through a temporary: o may live inside this value (v = std::move(v["a"])).
+Value& Value::operator=(Value&& o) noexcept {
+    if (this == &o) return *this;
+    Value taken(std::move(o));
+    if (t_ >= Type::String) destroy();
+    new (this) Value(std::move(taken));
+    return *this;
+}
+
 const Value& Value::nullValue() {
     static const Value v;
     return v;
 }
 
 bool Value::asBool(bool fallback) const {
-    if (auto b = std::get_if<bool>(&v_)) return *b;
+    if (t_ == Type::Bool) return b_;
     return fallback;
 }
 
 int64_t Value::asInt(int64_t fallback) const {
-    auto n = std::get_if<Number>(&v_);
-    if (!n) return fallback;
-    if (n->kind == NumberKind::Integer) return n->integer;
-    double d = n->value;
+    if (t_ != Type::Number) return fallback;
+    if (n_.kind == NumberKind::Integer) return n_.integer;
+    double d = n_.value;
     if (std::isnan(d)) return fallback;
     if (d >= 9.2233720368547758e18) return INT64_MAX;
     if (d <= -9.2233720368547758e18) return INT64_MIN;
@@ -162,30 +206,30 @@ int64_t Value::asInt(int64_t fallback) const {
 }
 
 double Value::asDouble(double fallback) const {
-    if (auto n = std::get_if<Number>(&v_)) return n->value;
+    if (t_ == Type::Number) return n_.value;
     return fallback;
 }
 
 const std::string& Value::asString() const {
     static const std::string empty;
-    if (auto s = std::get_if<std::string>(&v_)) return *s;
+    if (t_ == Type::String) return s_;
     return empty;
 }
 
 std::string Value::asString(std::string_view fallback) const {
-    if (auto s = std::get_if<std::string>(&v_)) return *s;
+    if (t_ == Type::String) return s_;
     return std::string(fallback);
 }
 
 const Array& Value::items() const {
     static const Array empty;
-    if (auto a = std::get_if<Array>(&v_)) return *a;
+    if (t_ == Type::Array) return a_;
     return empty;
 }
 
 Array& Value::items() {
-    if (isNull()) v_ = Array();
-    if (auto a = std::get_if<Array>(&v_)) return *a;
+    if (isNull()) *this = Value(Array());
+    if (t_ == Type::Array) return a_;
     // Asking a scalar for its items: hand out a scratch array that belongs to
     // nothing, so a mistaken write cannot corrupt the value.
     thread_local Array scratch;
@@ -195,26 +239,26 @@ Array& Value::items() {
 
 const Object& Value::members() const {
     static const Object empty;
-    if (auto o = std::get_if<Object>(&v_)) return *o;
+    if (t_ == Type::Object) return o_;
     return empty;
 }
 
 Object& Value::members() {
-    if (isNull()) v_ = Object();
-    if (auto o = std::get_if<Object>(&v_)) return *o;
+    if (isNull()) *this = Value(Object());
+    if (t_ == Type::Object) return o_;
     thread_local Object scratch;
     scratch.clear();
     return scratch;
 }
 
 size_t Value::size() const {
-    if (auto a = std::get_if<Array>(&v_)) return a->size();
-    if (auto o = std::get_if<Object>(&v_)) return o->size();
+    if (t_ == Type::Array) return a_.size();
+    if (t_ == Type::Object) return o_.size();
     return 0;
 }
 
 const Value* Value::find(std::string_view key) const {
-    if (auto o = std::get_if<Object>(&v_)) return o->find(key);
+    if (t_ == Type::Object) return o_.find(key);
     return nullptr;
 }
 
@@ -226,13 +270,11 @@ const Value& Value::operator[](std::string_view key) const {
 Value& Value::operator[](std::string_view key) { return members()[key]; }
 
 const Value& Value::itemAt(size_t i) const {
-    auto a = std::get_if<Array>(&v_);
-    return a && i < a->size() ? (*a)[i] : nullValue();
+    return t_ == Type::Array && i < a_.size() ? a_[i] : nullValue();
 }
 
 Value& Value::itemAt(size_t i) {
-    auto a = std::get_if<Array>(&v_);
-    if (a && i < a->size()) return (*a)[i];
+    if (t_ == Type::Array && i < a_.size()) return a_[i];
     thread_local Value scratch;
     scratch = Value();
     return scratch;
@@ -242,15 +284,15 @@ bool Value::operator==(const Value& o) const {
     if (type() != o.type()) return false;
     switch (type()) {
     case Type::Null: return true;
-    case Type::Bool: return std::get<bool>(v_) == std::get<bool>(o.v_);
+    case Type::Bool: return b_ == o.b_;
     case Type::Number: {
         const Number &a = num(), &b = o.num();
         if (a.kind == NumberKind::Integer && b.kind == NumberKind::Integer) return a.integer == b.integer;
         return a.value == b.value;
     }
-    case Type::String: return std::get<std::string>(v_) == std::get<std::string>(o.v_);
-    case Type::Array: return std::get<Array>(v_) == std::get<Array>(o.v_);
-    case Type::Object: return std::get<Object>(v_) == std::get<Object>(o.v_);
+    case Type::String: return s_ == o.s_;
+    case Type::Array: return a_ == o.a_;
+    case Type::Object: return o_ == o.o_;
     }
     return false;
 }

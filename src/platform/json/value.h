@@ -2,19 +2,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "platform/json/arena.h"
 #include "platform/json/key.h"
 
 namespace zt::platform::json {
 
+// In this order: the kinds from String on hold memory of their own.
 enum class Type { Null, Bool, Number, String, Array, Object };
 
 // How a number was written or made. The game's files tell 32-bit integers from
@@ -36,8 +38,8 @@ class Value;
 class Object {
 public:
     struct Member;
-    using iterator = std::vector<Member>::iterator;
-    using const_iterator = std::vector<Member>::const_iterator;
+    using iterator = Member*;
+    using const_iterator = const Member*;
 
     Object();
     Object(const Object& o);
@@ -77,36 +79,50 @@ private:
     void rebuildIndex();
     void indexInsert(uint32_t slot);
 
-    std::vector<Member> members_;
+    detail::Vec<Member> members_;
     // Open addressing: member position + 1, 0 = free. Held by pointer so that
     // small objects (nearly all) stay small.
     std::unique_ptr<std::vector<uint32_t>> index_;
 };
 
-using Array = std::vector<Value>;
+// A list of values, with the std::vector operations the game uses.
+using Array = detail::Vec<Value>;
 
 class Value {
 public:
-    Value() = default;
+    Value() {}
     Value(std::nullptr_t) {}
-    Value(bool b) : v_(b) {}
+    Value(bool b) : b_(b), t_(Type::Bool) {}
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    Value(T i) : v_(makeInteger(i)) {}
-    Value(float f) : v_(Number{double(f), 0, NumberKind::Single}) {}
-    Value(double d) : v_(Number{d, 0, NumberKind::Double}) {}
-    Value(Number n) : v_(n) {}
-    Value(const char* s) : v_(std::string(s)) {}
-    Value(std::string_view s) : v_(std::string(s)) {}
-    Value(std::string s) : v_(std::move(s)) {}
-    Value(Array a) : v_(std::move(a)) {}
-    Value(Object o) : v_(std::move(o)) {}
+    Value(T i) : n_(makeInteger(i)), t_(Type::Number) {}
+    Value(float f) : n_{double(f), 0, NumberKind::Single}, t_(Type::Number) {}
+    Value(double d) : n_{d, 0, NumberKind::Double}, t_(Type::Number) {}
+    Value(Number n) : n_(n), t_(Type::Number) {}
+    Value(const char* s) : s_(s), t_(Type::String) {}
+    Value(std::string_view s) : s_(s), t_(Type::String) {}
+    Value(std::string s) : s_(std::move(s)), t_(Type::String) {}
+    Value(Array a) : a_(std::move(a)), t_(Type::Array) {}
+    Value(Object o) : o_(std::move(o)), t_(Type::Object) {}
     // Bars Value(ptr) from silently becoming a bool.
     template <class T> Value(T*) = delete;
+
+    Value(const Value& o);
+    // Null, booleans and numbers are copied as bytes; only texts and
+    // containers have work to do, out of line.
+    Value(Value&& o) noexcept {
+        if (o.t_ < Type::String) std::memcpy(static_cast<void*>(this), &o, sizeof(Value));
+        else moveFrom(o);
+    }
+    Value& operator=(const Value& o);
+    Value& operator=(Value&& o) noexcept;
+    ~Value() {
+        if (t_ >= Type::String) destroy();
+    }
 
     static Value array(std::initializer_list<Value> items = {}) { return Value(Array(items)); }
     static Value object() { return Value(Object()); }
 
-    Type type() const { return Type(v_.index()); }
+    Type type() const { return t_; }
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::Bool; }
     bool isNumber() const { return type() == Type::Number; }
@@ -123,7 +139,7 @@ public:
     float asFloat(float fallback = 0) const { return float(asDouble(fallback)); }
     const std::string& asString() const;  // empty when not a string
     std::string asString(std::string_view fallback) const;
-    const Number* number() const { return std::get_if<Number>(&v_); }
+    const Number* number() const { return t_ == Type::Number ? &n_ : nullptr; }
     NumberKind numberKind() const { return isNumber() ? num().kind : NumberKind::Integer; }
 
     // Containers: the const forms give an empty one for any other kind; the
@@ -171,8 +187,18 @@ private:
     }
     const Value& itemAt(size_t i) const;
     Value& itemAt(size_t i);
-    const Number& num() const { return std::get<Number>(v_); }
-    std::variant<std::monostate, bool, Number, std::string, Array, Object> v_;
+    const Number& num() const { return n_; }
+    void moveFrom(Value& o) noexcept;  // into this raw storage; o keeps its kind, emptied
+    void destroy() noexcept;           // of a text or a container
+
+    union {
+        bool b_;
+        Number n_;
+        std::string s_;
+        Array a_;
+        Object o_;
+    };
+    Type t_ = Type::Null;
 };
 
 struct Object::Member {
