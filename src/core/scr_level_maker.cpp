@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
@@ -182,13 +183,23 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     GameObject* container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");
 
+    std::vector<Handle<scrFloor>> keep = std::move(floorsToKeep);
+    floorsToKeep.clear();
+    std::unordered_set<const scrFloor*> kept;
+    for (auto& h : keep)
+        if (scrFloor* f = h.get(); f && f->transform().parent() == &container->transform()) kept.insert(f);
+        else h = {};
+    const bool keeping = !kept.empty();
     if (!listFloors.empty()) {
         // Destroying the container at once is one pass over the scene; floor by
         // floor would be one pass per floor. Only when it holds nothing else.
         bool onlyFloors = container->transform().childCount() == int(listFloors.size());
         for (auto& h : listFloors)
             if (scrFloor* f = h.get(); f && f->transform().parent() != &container->transform()) onlyFloors = false;
-        if (onlyFloors) {
+        if (keeping) {
+            for (auto& h : listFloors)
+                if (scrFloor* f = h.get(); f && !kept.count(f)) GameObject::destroyImmediate(f->gameObject());
+        } else if (onlyFloors) {
             GameObject::destroyImmediate(container);
             container = GameObject::create("Floor Container");
         } else {
@@ -206,10 +217,30 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     if (scrConductor* c = scrConductor::instance()) {
         c->clearOnBeats();
         otherBeatReceivers_ = c->onBeats();
+        // Kept floors are found too; they join again with the floors of the window.
+        if (keeping)
+            std::erase_if(otherBeatReceivers_, [&](const Handle<QorBase>& h) {
+                auto* f = dynamic_cast<scrFloor*>(h.get());
+                return f && kept.count(f);
+            });
         receiversKnown_ = true;
     }
 
+    std::vector<size_t> made;  // new floors among kept ones
     auto makeFloor = [&](Vec3 pos, const std::string& name) -> scrFloor* {
+        const size_t index = listFloors.size();
+        if (scrFloor* f = index < keep.size() ? keep[index].get() : nullptr) {
+            // What the walk below sets only on some floors goes back to how a
+            // new floor has it; the rest it sets on every floor.
+            if (!(f->transform().position() == pos)) f->transform().setPosition(pos);
+            f->gameObject()->setName(name);
+            f->nextfloor = {};
+            f->midSpin = f->changeDir = f->isspecial = f->isportal = f->hasLit = false;
+            f->floorIcon = FloorIcon::None;
+            f->levelnumber = 999;
+            return f;
+        }
+        if (keeping) made.push_back(index);
         GameObject* go = Templates::instantiate(floorTemplate, &container->transform());
         if (!go) return nullptr;
         go->transform().setPosition(pos);
@@ -297,6 +328,12 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         }
         last = f;
     }
+
+    // Kept and new floors stand in the container in path order, as a new chain does.
+    // In increasing order, each lands behind floors already in place.
+    if (container->transform().childCount() == int(listFloors.size()))
+        for (size_t k : made)
+            if (scrFloor* f = listFloors[k].get()) f->transform().setSiblingIndex(int(k));
 
     if (is3D) return listFloors;
 

@@ -53,11 +53,13 @@ void scnEditor::UndoOrRedo(bool redo) {
     LevelState state = std::move(source.back());
     source.pop_back();
     if (state.data) {
+        std::string before = levelData().pathData;
         if (CustomLevel* c = customLevel()) {
             c->levelData = std::move(*state.data);
             Log::dev(c->levelData.pathData);
         }
-        RemakePath();
+        // A step changes a floor or two: the floors it left alone stay.
+        RemakePathFrom(before);
     }
     const FloorList& fl = floors();
     auto floorAt = [&](int i) -> scrFloor* { return i >= 0 && i < int(fl.size()) ? fl[size_t(i)].get() : nullptr; };
