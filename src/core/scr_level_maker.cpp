@@ -180,7 +180,11 @@ char scrLevelMaker::GetRotDirection(char letter, bool CW) {
 std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     const scrController::PlayState ctx = scrController::State();
 
-    GameObject* container = GameObject::find("Floor Container");
+    // Found once: a search by name walks every object of the scene.
+    GameObject* container = container_.get();
+    if (!container || container->isDestroying() || !container->activeInHierarchy() ||
+        container->name() != "Floor Container")
+        container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");
 
     std::vector<Handle<scrFloor>> keep = std::move(floorsToKeep);
@@ -209,21 +213,21 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         if (scrConductor* c = scrConductor::instance()) c->clearOnBeats();
     }
     listFloors.clear();
+    container_ = container;
     // New floors start awake; the window is laid over them below.
     windowKnown_ = false;
     // The song clock's other per-beat receivers are searched for now, while
-    // the scene holds no floors of this path: the search is short.
-    receiversKnown_ = false;
+    // the scene holds no floors of this path: the search is short. With kept
+    // floors it would be long, and it would find them: the others found at the
+    // last rebuild stand.
+    const bool othersKnown = keeping && receiversKnown_;
+    receiversKnown_ = othersKnown;
     if (scrConductor* c = scrConductor::instance()) {
         c->clearOnBeats();
-        otherBeatReceivers_ = c->onBeats();
-        // Kept floors are found too; they join again with the floors of the window.
-        if (keeping)
-            std::erase_if(otherBeatReceivers_, [&](const Handle<QorBase>& h) {
-                auto* f = dynamic_cast<scrFloor*>(h.get());
-                return f && kept.count(f);
-            });
-        receiversKnown_ = true;
+        if (!othersKnown) {
+            otherBeatReceivers_ = c->onBeats();
+            receiversKnown_ = true;
+        }
     }
 
     std::vector<size_t> made;  // new floors among kept ones

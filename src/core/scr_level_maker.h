@@ -101,6 +101,7 @@ private:
     // floors, so a beat visits only those.
     void publishBeatReceivers();
 
+    platform::Handle<platform::GameObject> container_;  // the floors' parent
     int awakeFirst_ = 0, awakeLast_ = -1;
     bool allAwake_ = true;
     bool windowKnown_ = false;  // false: the floors' states are not known (a new list)
