@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
@@ -187,13 +186,20 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");
 
-    std::vector<Handle<scrFloor>> keep = std::move(floorsToKeep);
+    // The floors to keep, by new index, and whether each old floor stays.
+    std::vector<scrFloor*> keep(floorsToKeep.size(), nullptr);
+    std::vector<char> stays(listFloors.size(), 0);
+    bool keeping = false;
+    for (size_t k = 0; k < floorsToKeep.size(); ++k) {
+        const int from = floorsToKeep[k];
+        if (from < 0 || from >= int(listFloors.size()) || stays[size_t(from)]) continue;
+        scrFloor* f = listFloors[size_t(from)].get();
+        if (!f || f->transform().parent() != &container->transform()) continue;
+        keep[k] = f;
+        stays[size_t(from)] = 1;
+        keeping = true;
+    }
     floorsToKeep.clear();
-    std::unordered_set<const scrFloor*> kept;
-    for (auto& h : keep)
-        if (scrFloor* f = h.get(); f && f->transform().parent() == &container->transform()) kept.insert(f);
-        else h = {};
-    const bool keeping = !kept.empty();
     if (!listFloors.empty()) {
         // Destroying the container at once is one pass over the scene; floor by
         // floor would be one pass per floor. Only when it holds nothing else.
@@ -201,8 +207,8 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         for (auto& h : listFloors)
             if (scrFloor* f = h.get(); f && f->transform().parent() != &container->transform()) onlyFloors = false;
         if (keeping) {
-            for (auto& h : listFloors)
-                if (scrFloor* f = h.get(); f && !kept.count(f)) GameObject::destroyImmediate(f->gameObject());
+            for (size_t k = 0; k < listFloors.size(); ++k)
+                if (scrFloor* f = listFloors[k].get(); f && !stays[k]) GameObject::destroyImmediate(f->gameObject());
         } else if (onlyFloors) {
             GameObject::destroyImmediate(container);
             container = GameObject::create("Floor Container");
@@ -233,7 +239,7 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     std::vector<size_t> made;  // new floors among kept ones
     auto makeFloor = [&](Vec3 pos, const std::string& name) -> scrFloor* {
         const size_t index = listFloors.size();
-        if (scrFloor* f = index < keep.size() ? keep[index].get() : nullptr) {
+        if (scrFloor* f = index < keep.size() ? keep[index] : nullptr) {
             // What the walk below sets only on some floors goes back to how a
             // new floor has it; the rest it sets on every floor.
             if (!(f->transform().position() == pos)) f->transform().setPosition(pos);

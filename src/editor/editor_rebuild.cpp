@@ -93,10 +93,7 @@ void scnEditor::RemakePathFrom(const std::string& before) {
     if (!maker) maker = scrLevelMaker::instance();
     // The chain on screen must be the one `before` makes; else everything is made new.
     if (maker && maker->floorCount() == int(floorPieces(before).size()) + 1) {
-        const std::vector<int> kept = FloorsKeptBetween(before, levelData().pathData);
-        maker->floorsToKeep.assign(kept.size(), {});
-        for (size_t k = 0; k < kept.size(); ++k)
-            if (kept[k] >= 0) maker->floorsToKeep[k] = maker->listFloors[size_t(kept[k])];
+        maker->floorsToKeep = FloorsKeptBetween(before, levelData().pathData);
         LetGoOfFloors();
     }
     RemakePath();
