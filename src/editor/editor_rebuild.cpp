@@ -1,6 +1,7 @@
-// A path rebuild that keeps the floors an edit left alone. An undo or redo
-// puts a whole level back, but the step it undoes changed a floor or two:
-// remaking every floor of a long level would cost more than loading it. The
+// A path rebuild that keeps the floors an edit left alone. A path edit
+// changes a floor or two, and an undo or redo puts a whole level back whose
+// step changed as few: remaking every floor of a long level would cost more
+// than loading it. The
 // floors before the first changed letter and after the last one stay (laid
 // out again by the path maker, which moves them where the new path puts
 // them); the rest are made new. The result is the chain a full rebuild makes.
@@ -97,6 +98,14 @@ void scnEditor::RemakePathFrom(const std::string& before) {
         LetGoOfFloors();
     }
     RemakePath();
+}
+
+void scnEditor::RemakeChangedPath() {
+    CustomLevel* c = customLevel();
+    scrLevelMaker* maker = c ? c->levelMaker.get() : nullptr;
+    if (!maker) maker = scrLevelMaker::instance();
+    if (maker) RemakePathFrom(std::string(maker->leveldata));
+    else RemakePath();
 }
 
 }  // namespace zt

@@ -211,8 +211,10 @@ public:
     std::vector<std::pair<std::string, std::string>> GetExportLevelFiles(const std::string& tempDir);
     void RemakePath();
     // RemakePath after the level's path was `before`, keeping the floors the
-    // change left alone (editor_rebuild.cpp).
+    // change left alone (editor_rebuild.cpp); RemakeChangedPath after an edit
+    // of the path the floors on screen were made from.
     void RemakePathFrom(const std::string& before);
+    void RemakeChangedPath();
     // For each floor of the path `now`, the index of the floor of the path
     // `before` that stays for it, or -1 for a new floor.
     static std::vector<int> FloorsKeptBetween(const std::string& before, const std::string& now);

@@ -1,7 +1,7 @@
-// Undo and redo keep the floors a step left alone: the chain they leave must
-// be the one a rebuild of every floor makes. Each case edits a small level
-// with turns, relative letters, modifiers and events, then undoes and redoes
-// the edit; after each step every floor (fields, pose, renderers, children,
+// Path edits, undo and redo keep the floors a step left alone: the chain they
+// leave must be the one a rebuild of every floor makes. Each case edits a
+// small level with turns, relative letters, modifiers and events, then undoes
+// and redoes the edit; after each step every floor (fields, pose, renderers, children,
 // effects), the container's order, the per-beat receivers and the
 // decorations are held against a full rebuild of the same level.
 #include <algorithm>
@@ -38,7 +38,12 @@ std::string bits(double v) {
     return b;
 }
 std::string bits(Vec3 v) { return bits(v.x) + "," + bits(v.y) + "," + bits(v.z); }
-std::string bits(Color c) { return bits(c.r) + "," + bits(c.g) + "," + bits(c.b) + "," + bits(c.a); }
+// Colours to six places: a flash that fades back ends within a rounding of where it began.
+std::string bits(Color c) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6f,%.6f,%.6f,%.6f", double(c.r), double(c.g), double(c.b), double(c.a));
+    return b;
+}
 std::string bits(Quat q) { return bits(q.x) + "," + bits(q.y) + "," + bits(q.z) + "," + bits(q.w); }
 
 // One object and everything under it, a line per object and renderer.
@@ -181,6 +186,9 @@ struct EditorRebuild : EditorSceneTest {
 struct Edit {
     const char* name;
     std::function<void(scnEditor&)> apply;
+    // False for edits that take no snapshot of their own: their reselection
+    // records the state after them, which the first undo comes back to.
+    bool undoneAtOnce = true;
 };
 
 // An edit as the inspector makes one: a snapshot, the change, the rebuild.
@@ -192,7 +200,7 @@ std::function<void(scnEditor&)> changed(std::function<void(LevelData&)> f) {
     };
 }
 
-TEST_F(EditorRebuild, UndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
+TEST_F(EditorRebuild, EditsUndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
     const std::vector<Edit> edits = {
         {"one floor's angle", changed([](LevelData& L) { L.pathData[5] = 'U'; })},
         {"a floor inserted",
@@ -227,11 +235,8 @@ TEST_F(EditorRebuild, UndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
          }},
         {"an event removed",
          [](scnEditor& e) {
-             for (const auto& ev : e.events())
-                 if (ev->eventType == T::ColorTrack) {
-                     e.RemoveEvent(ev);
-                     break;
-                 }
+             e.SelectFloor(e.FloorAt(12), false);
+             e.RemoveEventAtSelected(T::ColorTrack);
          }},
         {"the level's track colour", changed([](LevelData& L) {
              L.trackSettings.Set("trackColor", std::string("40a0ff"));
@@ -245,6 +250,20 @@ TEST_F(EditorRebuild, UndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
              e.MultiSelectFloors(e.FloorAt(6), e.FloorAt(11), true);
              e.DeleteMultiSelection(false);
          }},
+        {"a range turned",
+         [](scnEditor& e) {
+             e.MultiSelectFloors(e.FloorAt(3), e.FloorAt(6), true);
+             e.RotateSelection(true);
+         },
+         false},
+        {"floors pasted",
+         [](scnEditor& e) {
+             e.MultiSelectFloors(e.FloorAt(2), e.FloorAt(4), true);
+             e.MultiCopyFloors(false);
+             e.SelectFloor(e.FloorAt(9), false);
+             e.PasteFloors();
+         },
+         false},
     };
     for (bool numbers : {false, true}) {
         ed->showFloorNums = numbers;
@@ -253,7 +272,9 @@ TEST_F(EditorRebuild, UndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
             const std::string name = std::string(edit.name) + (numbers ? " (floor numbers shown)" : "");
             const std::string before = ed->levelData().pathData;
             edit.apply(*ed);
-            frames(1);
+            // A path edit rebuilds too (an event edit only applies the events again).
+            frames(30);  // past the flash of pasted floors
+            if (ed->levelData().pathData != before) expectSameAsFullRebuild(name);
             ASSERT_FALSE(ed->undoStates.empty()) << name;
             std::set<const scrFloor*> objects;
             for (const auto& h : ed->floors()) objects.insert(h.get());
@@ -261,7 +282,9 @@ TEST_F(EditorRebuild, UndoAndRedoLeaveTheFloorsAFullRebuildMakes) {
             const size_t stayed = size_t(std::count_if(ed->floors().begin(), ed->floors().end(),
                                                         [&](const auto& h) { return objects.count(h.get()); }));
             EXPECT_GT(stayed, ed->floors().size() / 2) << name << ": most floors stay";
-            EXPECT_EQ(ed->levelData().pathData, before) << name;
+            if (edit.undoneAtOnce) {
+                EXPECT_EQ(ed->levelData().pathData, before) << name;
+            }
             expectSameAsFullRebuild(name + ", undone");
             ed->Redo();
             expectSameAsFullRebuild(name + ", redone");
