@@ -96,6 +96,7 @@ struct SceneLines {
 // The device buffer is a preference: small for a tight beat, larger for a
 // machine whose sound stutters.
 constexpr const char* kAudioBufferPref = "audioBufferFrames";
+constexpr const char* kLogFileName = "zentorra.log";
 constexpr int kDefaultAudioBufferFrames = 256;
 
 // A press in the Won state has set off travel to the next scene, or a press
@@ -142,6 +143,10 @@ int run(const std::vector<std::string>& args) {
         Log::warning("The data folder cannot be locked against a second copy of the game (" + lockError + ").");
         break;
     }
+    // The log is kept beside the save, for a player to find and send (the
+    // pause menu's Control+Shift+L shows its folder).
+    if (std::string logError; !Log::openFile((std::filesystem::path(Paths::dataDir()) / kLogFileName).string(), &logError))
+        Log::warning("The log is not written to a file: " + logError);
 
     std::unique_ptr<InputScriptPlayer> input;
     if (!o.input.empty()) {

@@ -412,7 +412,12 @@ void scrFloor::UpdateIconSprite() {
         }
         default: set(nullptr, nullptr); break;
     }
-    if (kind >= FloorIcon::HoldArrowShort && kind <= FloorIcon::HoldReleaseLong) {
+    const bool hold = kind >= FloorIcon::HoldArrowShort && kind <= FloorIcon::HoldReleaseLong;
+    // The entry times switch off the turning of icons that show nothing; an
+    // icon given later (a landing effect's) stands upright again.
+    if (kind != FloorIcon::Swirl && !hold && icon->sprite())
+        if (scrIconOrient* o = iconOrient()) o->setEnabled(true);
+    if (hold) {
         // A hold's arrow points along the path, out of the floor.
         if (scrIconOrient* o = iconOrient()) o->setEnabled(false);
         icon->transform().setEulerAngles({0, 0, -float(exitangle - kHalfPi) * kRad2DegF});

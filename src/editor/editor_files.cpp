@@ -8,7 +8,7 @@
 #include <set>
 
 #include "editor/editor_utils.h"
-#include "editor/file_picker.h"
+#include "foundation/file_choice.h"
 #include "editor/scn_editor.h"
 #include "editor/inspector.h"
 #include "foundation/discord_controller.h"
@@ -77,7 +77,7 @@ void scnEditor::askForLevelPath(std::function<void(const std::string&)> done) {
     req.defaultName = "level";
     req.extension = "qorvan";
     req.filters.push_back({KvString::Get("editor.dialog.levelFileFormat"), {"qorvan"}});
-    FilePicker::Ask(req, [done = std::move(done)](const std::string& path) {
+    FileChoice::Ask(req, [done = std::move(done)](const std::string& path) {
         done(path.empty() ? path : editor::KvEditorUtils::PathFromDialogEntry(path));
     });
 }
@@ -97,7 +97,7 @@ void scnEditor::OpenLevel() {
     ShowFileActionsPanel(false);
     ShowShortcutsPanel(false);
     Handle<scnEditor> self(this);
-    FilePicker::Ask(req, [self](const std::string& path) {
+    FileChoice::Ask(req, [self](const std::string& path) {
         if (scnEditor* ed = self.get(); ed && !path.empty())
             ed->OpenLevelAt(editor::KvEditorUtils::PathFromDialogEntry(path));
     });
@@ -401,7 +401,7 @@ void scnEditor::ExportLevel(bool uploadToSteam) {
     req.extension = GCS::levelZipExtension;
     req.filters.push_back({KvString::Get("editor.dialog.levelPackageFormat"), {GCS::levelZipExtension}});
     Handle<scnEditor> self(this);
-    FilePicker::Ask(req, [self](const std::string& path) {
+    FileChoice::Ask(req, [self](const std::string& path) {
         scnEditor* ed = self.get();
         if (!ed) return;
         if (path.empty()) {

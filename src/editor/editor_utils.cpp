@@ -1,12 +1,10 @@
 #include "editor/editor_utils.h"
 
-#include "editor/file_picker.h"
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "editor/file_picker.h"
+#include "foundation/file_choice.h"
 #include "foundation/audio_manager.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
@@ -66,7 +64,7 @@ void KvEditorUtils::ShowFileSelector(const std::string& title, const std::string
     req.filters.push_back({extensionDescription, extensions});
     // The level's folder as it is now: the answer may come frames later.
     const std::string levelFolder = GetCurrentLevelFolderPath();
-    FilePicker::Ask(req, [done = std::move(done), levelFolder, maximumSize](const std::string& path) {
+    FileChoice::Ask(req, [done = std::move(done), levelFolder, maximumSize](const std::string& path) {
         std::optional<std::string> name;
         if (!path.empty()) {
             std::string error;
@@ -208,12 +206,6 @@ std::string KvEditorUtils::CombinePaths(const std::vector<std::string>& parts) {
     fs::path p;
     for (const auto& part : parts) p /= part;
     return p.string();
-}
-
-void KvEditorUtils::RevealInExplorer(const std::string& path) {
-    Log::info("Revealing " + path);
-    if (path.empty()) return;
-    if (auto r = desktop::revealInFileBrowser(path); !r) Log::warning("Cannot reveal the file: " + r.error);
 }
 
 KvAudioLoadType KvEditorUtils::FindClip(const std::string& name) {

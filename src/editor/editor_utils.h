@@ -46,10 +46,7 @@ public:
     static bool IsValidHexColor(const std::string& text, bool hasAlpha);
 
     static std::string CombinePaths(const std::vector<std::string>& parts);
-    static void LogPath() {}
-    // Shows the path in the desktop's file browser (the file selected in its
-    // folder where the browser can); an empty path only logs.
-    static void RevealInExplorer(const std::string& path);
+    // LogPath and RevealInExplorer come from the foundation's KvEditorKeys.
 
     // A sound a level names: a file in the level's folder, or a built-in clip.
     static KvAudioLoadType FindClip(const std::string& name);

@@ -1,6 +1,6 @@
 #include "editor/scn_editor.h"
 
-#include "editor/file_picker.h"
+#include "foundation/file_choice.h"
 #include "menus/pause_menu.h"
 
 #include <filesystem>
@@ -148,7 +148,7 @@ void scnEditor::setFileName(const std::string& path) {
 void scnEditor::update() {
     // A dialog that closed this frame took the keys that closed it; the
     // game's own picker takes them while it is open.
-    if (desktop::lastDialogFrame() == Time::frameCount() || FilePicker::IsOpen()) return;
+    if (FileChoice::JustClosed() || FileChoice::IsOpen()) return;
     // The settings page over the editor takes the keys while it is open.
     if (ControllerLink::pauseMenuShown()) return;
     UpdateSelectedFloor();

@@ -68,18 +68,20 @@ std::string blurPass(const char* axis) {
            "}\n";
 }
 
-// The blurred picture, tinted toward _BlurTint by its alpha; the tile overlay
-// darkens or lightens it by _Tinting; _BaseTint washes what the tile leaves open.
+// The blurred picture pulled toward _BlurTint by _Tinting (a black tint
+// dims it, so texts over it stay readable), patterned by the tile overlay
+// (multiplied in by its alpha), over _BaseTint where the picture is clear.
 const char* kComposite =
-    "uniform sampler2D _MainTex;\nuniform sampler2D _TileTex;\nuniform sampler2D _BaseTex;\n"
+    "uniform sampler2D _MainTex;\nuniform sampler2D _TileTex;\n"
     "uniform vec4 _BaseTint;\nuniform vec4 _BlurTint;\nuniform float _Tinting;\n"
     "void main() {\n"
-    "    vec4 c = texture(_MainTex, v_uv);\n"
-    "    c.rgb = mix(c.rgb, _BlurTint.rgb, _BlurTint.a);\n"
+    "    vec4 b = texture(_MainTex, v_uv);\n"
+    "    vec3 c = mix(b.rgb, _BlurTint.rgb, clamp(_BlurTint.a * _Tinting, 0.0, 1.0));\n"
     "    vec4 tile = texture(_TileTex, v_uv);\n"
-    "    c.rgb = mix(c.rgb, c.rgb * tile.rgb, _Tinting * tile.a);\n"
-    "    c.rgb = mix(c.rgb, _BaseTint.rgb, _BaseTint.a * (1.0 - tile.a));\n"
-    "    fragColor = vec4(c.rgb, texture(_BaseTex, v_uv).a);\n"
+    "    c = mix(c, c * tile.rgb, tile.a);\n"
+    "    float a = max(b.a, _BaseTint.a);\n"
+    "    vec3 under = _BaseTint.rgb * _BaseTint.a;\n"
+    "    fragColor = vec4(a > 0.0 ? (c * b.a + under * (1.0 - b.a)) / a : c, a);\n"
     "}\n";
 
 }  // namespace
@@ -103,7 +105,8 @@ std::shared_ptr<Shader> scrBlur::TileBlurShader() {
 void scrBlur::Setup(const Texture& picture) {
     rawImage = getComponent<ui::RawImage>();
     blurMaterial = Material::create(TileBlurShader());
-    destTexture = std::make_shared<RenderTexture>(picture.width(), picture.height(), 0, TextureFormat::RGBA16F);
+    // Shown as it is: eight bits a channel are enough (the passes between keep more).
+    destTexture = std::make_shared<RenderTexture>(picture.width(), picture.height(), 0, TextureFormat::RGBA8);
     destTexture->create();
     init = true;
 }
@@ -136,7 +139,7 @@ std::shared_ptr<RenderTexture> scrBlur::BlurTexture(const Texture* source) {
         if (!source) throw std::runtime_error("no source picture");
         if (!blurMaterial) blurMaterial = Material::create(TileBlurShader());
         if (!destTexture) {
-            destTexture = std::make_shared<RenderTexture>(source->width(), source->height(), 0, TextureFormat::RGBA16F);
+            destTexture = std::make_shared<RenderTexture>(source->width(), source->height(), 0, TextureFormat::RGBA8);
             destTexture->create();
         }
         a = RenderTexture::getTemporary(source->width(), source->height(), 0, TextureFormat::RGBA16F);

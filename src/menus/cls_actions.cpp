@@ -8,6 +8,7 @@
 #include "core/portal_travel.h"
 #include "core/scr_flash.h"
 #include "foundation/audio_manager.h"
+#include "foundation/file_choice.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
@@ -17,7 +18,6 @@
 #include "menus/cls_texts.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
-#include "platform/desktop/file_dialog.h"
 #include "platform/text/rich_text.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/ui/canvas.h"
@@ -52,20 +52,22 @@ void scnCLS::EnterLevel() {
 }
 
 void scnCLS::BrowseZip() {
-    desktop::OpenFileRequest req;
+    FilePickRequest req;
     req.title = KvString::Get("editor.dialog.importQorvanzip");
     req.startFolder = Persistence::GetLastUsedFolder();
     req.filters = {{KvString::Get("editor.dialog.qorvanzipDescription"), GCS::levelZipExtensions}};
     req.multiple = true;
-    const desktop::DialogResult r = desktop::openFile(req);
-    if (r.status == desktop::DialogStatus::NoDialog || r.status == desktop::DialogStatus::Failed) {
-        showMessage(r.message);
-        return;
-    }
-    if (!r || r.path().empty()) return;
-    Persistence::UpdateLastUsedFolder(r.path());
+    Handle<scnCLS> self(this);
+    FileChoice::AskMany(req, [self](const std::vector<std::string>& paths) {
+        if (scnCLS* c = self.get()) c->ImportPackages(paths);
+    });
+}
+
+void scnCLS::ImportPackages(const std::vector<std::string>& paths) {
+    if (paths.empty() || paths.front().empty()) return;
+    Persistence::UpdateLastUsedFolder(paths.front());
     std::vector<std::string> added;
-    for (const std::string& zip : r.paths)
+    for (const std::string& zip : paths)
         if (std::string key = UnpackZip(zip); !key.empty()) added.push_back(std::move(key));
     Refresh(false);
     // An imported folder whose level the scan refused gets no tile: say why,

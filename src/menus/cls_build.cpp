@@ -13,6 +13,7 @@
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -88,6 +89,35 @@ std::shared_ptr<Texture2D> noPreviewPicture() {
             }
             tex->setPixel(x, y, c);
         }
+    tex->apply();
+    return tex;
+}
+
+// The blurred icon behind a tile's texts, a little inside the plate's rounded rim.
+constexpr Vec2 kBackdrop{424, 78};
+
+// The part of a picture that fills a box of another shape without stretching:
+// its middle, cut to the box's aspect.
+Rect centreBand(const Texture& t, Vec2 box) {
+    const float picture = float(t.width()) / float(std::max(1, t.height())), wanted = box.x / box.y;
+    if (picture < wanted) {
+        const float h = picture / wanted;
+        return Rect{0, 0.5f - h / 2, 1, h};
+    }
+    const float w = wanted / picture;
+    return Rect{0.5f - w / 2, 0, w, 1};
+}
+
+// The blur's tile overlay: clear on the left, where the sharp icon stands, and
+// darker toward the right under the title and artist. Only its alpha ramp
+// matters, so one row is enough.
+std::shared_ptr<Texture2D> blurOverlay() {
+    constexpr int w = 64;
+    auto tex = std::make_shared<Texture2D>(w, 1, Color::clear());
+    for (int x = 0; x < w; ++x) {
+        const float t = float(x) / float(w - 1);
+        tex->setPixel(x, 0, Color{0, 0, 0, 0.15f + 0.45f * t * t * (3 - 2 * t)});
+    }
     tex->apply();
     return tex;
 }
@@ -205,6 +235,7 @@ void build(Scene&) {
     pq->quadRenderer = handle(quad);
     cls->portalQuad = handle(pq);
     cls->emptyTexture = noPreviewPicture();
+    cls->tileOverlay = blurOverlay();
     quad->setTexture(cls->emptyTexture);
     ui::Image* warn = image(pt, "SeizureWarning", "ui_panel", {250, 46}, {180, 215}, {0.95f, 0.55f, 0.1f, 1}, true);
     text(&warn->transform(), "Text", 22, {240, 40}, {0, 0}, TextAnchor::MiddleCenter, Color::black())
@@ -301,23 +332,37 @@ CustomLevelTile* levelTile(scnCLS& cls, const ClsEntry& e, int index) {
         else
             c->MoveToFloorAtPosition(float(-t->index)), c->instantSelect = true;
     });
+    // Behind the texts, inside the plate's rim: the icon blurred over the whole tile.
+    ui::RawImage* backdrop =
+        ui::controls::element(in, "Blur", kBackdrop)->gameObject()->addComponent<ui::RawImage>();
+    backdrop->setRaycastTarget(false);
+    backdrop->gameObject()->setActive(false);
+    auto* blur = backdrop->gameObject()->addComponent<scrBlur>();
+    blur->tileTexture = cls.tileOverlay;
+    tile->blur = handle(blur);
     ui::RawImage* icon = ui::controls::element(in, "Icon", {72, 72})->gameObject()->addComponent<ui::RawImage>();
     icon->rectTransform()->setAnchoredPosition({-172, 0});
     icon->setRaycastTarget(false);
     icon->gameObject()->setActive(false);
     tile->image = handle(icon);
-    const bool hasIcon = [&] {
+    std::shared_ptr<Texture2D> iconTexture = [&]() -> std::shared_ptr<Texture2D> {
         auto name = e.level->previewIcon();
-        if (!name || name->empty()) return false;
+        if (!name || name->empty()) return nullptr;
         auto path = LevelData::ResolveLevelFile(e.mainFile(), *name);
-        if (!path) return false;
-        auto tex = scrExtImgHolder::LoadTexture(*path, 128);
-        if (!tex) return false;
-        icon->setTexture(tex);
-        return true;
+        return path ? scrExtImgHolder::LoadTexture(*path, 128) : nullptr;
     }();
+    const bool hasIcon = iconTexture != nullptr;
+    if (hasIcon) {
+        icon->setTexture(iconTexture);
+        plate->setColor(e.level->previewIconColor() * 0.6f + kPlate * 0.4f);
+        backdrop->setTexture(iconTexture);
+        backdrop->setUvRect(centreBand(*iconTexture, kBackdrop));
+        blur->baseTint = e.level->previewIconColor();
+        blur->blurTint = Color::black();
+        tile->blurPending = true;  // blurred when the view first reaches the tile
+        backdrop->gameObject()->setActive(true);
+    }
     icon->gameObject()->setActive(hasIcon);
-    if (hasIcon) plate->setColor(e.level->previewIconColor() * 0.6f + kPlate * 0.4f);
     const float x = hasIcon ? 44 : 0, w = hasIcon ? 330 : 410;
     ui::Text* title = fitted(text(in, "Title", 28, {w, 36}, {x, 18}), 16);
     title->setText(ClsTexts::Plain(e.level->song()));
@@ -346,6 +391,8 @@ clsGem* gem(scnCLS& cls, int y, bool down) {
     ui::Image* g = image(&cls.floorContainer->transform(), down ? "GemTop" : "GemBottom", "set_diamond", {52, 52},
                          {0, float(y) * scnCLS::kUnit}, {0.45f, 0.95f, 1, 1});
     g->setRaycastTarget(false);
+    // A floor that rides with the planet on it, as the maps' gems are.
+    g->gameObject()->addComponent<scrMenuMovingFloor>();
     auto* c = g->gameObject()->addComponent<clsGem>();
     c->down = down;
     return c;

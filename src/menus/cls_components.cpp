@@ -5,6 +5,7 @@
 
 #include "foundation/kv_constants.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -193,11 +194,18 @@ void CustomLevelTile::Highlight(bool highlight, bool instant) {
     if (ui::Image* p = sprite.get()) p->crossFadeAlpha(highlight ? 1.0f : std::max(a, 0.35f), dur, true);
 }
 
+void CustomLevelTile::BlurIcon() {
+    if (!blurPending) return;
+    blurPending = false;
+    if (scrBlur* b = blur.get()) b->UpdateTexture();
+}
+
 void CustomLevelTile::SetDeleted() {
     deleted = true;
     for (const Handle<ui::Text>& h : {title, artist})
         if (ui::Text* t = h.get()) t->gameObject()->setActive(false);
     if (ui::RawImage* i = image.get()) i->gameObject()->setActive(false);
+    if (scrBlur* b = blur.get()) b->gameObject()->setActive(false);
     if (DifficultyIndicator* d = difficulty.get()) d->gameObject()->setActive(false);
     if (ui::Text* t = removedText.get()) t->gameObject()->setActive(true);
     if (ui::Image* p = sprite.get()) p->setColor({0.5f, 0.5f, 0.5f, 1});
@@ -227,6 +235,7 @@ void clsGem::doEffect() {
 
 void clsGem::Move(bool move) {
     moving = move;
+    if (auto* floor = gameObject()->getComponent<scrMenuMovingFloor>()) floor->moving = move;
     scnCLS* cls = scnCLS::instance();
     if (!cls) return;
     clsGem* other = (down ? cls->gemBottom : cls->gemTop).get();

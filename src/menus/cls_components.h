@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/scene_look.h"
 #include "foundation/qor_base.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -74,6 +75,8 @@ public:
     platform::Handle<CustomLevelTile> customLevelTile;
     platform::Handle<platform::ui::Text> title, artist, removedText;
     platform::Handle<platform::ui::RawImage> image;
+    // The icon blurred, dimmed and washed with the level's icon colour, behind the texts.
+    platform::Handle<scrBlur> blur;
     platform::Handle<platform::ui::Image> sprite;  // the tile's plate
     platform::Handle<DifficultyIndicator> difficulty;
     platform::Handle<platform::ui::RectTransform> InfoContainer;
@@ -84,6 +87,10 @@ public:
     void doEffect();
     void Highlight(bool highlight, bool instant);
     void SetDeleted();
+    // Blurs the icon once, when the tile first comes into view, so a long
+    // column costs only the blurs of the tiles a player scrolls past.
+    void BlurIcon();
+    bool blurPending = false;
     void awake() override;
 };
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "core/portal_travel.h"
+#include "foundation/file_choice.h"
 #include "foundation/gcs.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
@@ -252,6 +253,8 @@ void scnCLS::update() {
 }
 
 void scnCLS::readInput() {
+    // The file picker over the select takes the keys, also those that closed it.
+    if (FileChoice::IsOpen() || FileChoice::JustClosed()) return;
     if (confirming()) {
         if (Input::getKeyDown(Key::Return) || Input::getKeyDown(Key::KeypadEnter) || Input::getKeyDown(Key::Y))
             AnswerDelete(true);
@@ -322,6 +325,7 @@ void scnCLS::placeColumn() {
         if (i < visibleFrom_ || i > visibleTo_)
             if (CustomLevelTile* t = tileAt(i)) {
                 t->gameObject()->setActive(true);
+                t->BlurIcon();
                 t->Highlight(currentTile.get() == t, true);
             }
     visibleFrom_ = from;

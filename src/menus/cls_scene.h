@@ -70,6 +70,7 @@ public:
     std::vector<platform::Handle<platform::ui::Image>> lanternImages;  // complete, perfect, speed trial
     platform::Handle<PreviewSongPlayer> previewSongPlayer;
     std::shared_ptr<platform::Texture> emptyTexture;
+    std::shared_ptr<platform::Texture> tileOverlay;  // laid over each tile's blurred icon
 
     void awake() override;
     void start() override;
@@ -88,7 +89,10 @@ public:
     void LoadSong(const std::string& path, const std::string& songKey);
     void LoadTexture(const std::string& path, const std::string& levelKey);
     void EnterLevel();
+    // Asks for packages (several at once where the dialog program allows it)
+    // and imports what was chosen.
     void BrowseZip();
+    void ImportPackages(const std::vector<std::string>& paths);
     // The new entry's key; empty when nothing was unpacked.
     std::string UnpackZip(const std::string& zip);
     void ToggleSpeedTrial();

@@ -7,6 +7,7 @@
 #include "foundation/kv_constants.h"
 #include "foundation/kv_string.h"
 #include "foundation/persistence.h"
+#include "menus/conditional_visibility.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -156,7 +157,9 @@ DebugPanel* addDebugPanel(GameObject* canvas, GameObject* gestureTarget) {
     panel->debugPanel = box->gameObject();
     panel->resolutionInputField = field;
     panel->resolutionLabel = label;
-    box->gameObject()->setActive(KvC::debug());
+    // Off from the start without the debug mode; the per-frame rule above
+    // brings it back when the hidden gesture turns the mode on.
+    box->gameObject()->addComponent<scrDisableIfNoCheat>();
     if (gestureTarget) gestureTarget->addComponent<PigTap>()->panel = panel;
     return panel;
 }

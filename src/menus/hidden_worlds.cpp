@@ -120,7 +120,8 @@ bool HiddenWorlds::OfferSecretButton() { return instance() && !xhAvailable() && 
 
 void HiddenWorlds::Prepare(scnMobileMenu&) {
     if (SpriteRenderer* pig = xfPig.get()) {
-        pig->gameObject()->setActive(complete("6") && !Persistence::GetUnlockedXF());
+        // Once its world is open the pig's own condition sends it away.
+        pig->gameObject()->setActive(complete("6"));
         pigRestX_ = pig->transform().localPosition().x;
     }
     xcActive = complete("XF") && !Persistence::GetUnlockedXC();

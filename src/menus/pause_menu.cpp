@@ -15,6 +15,7 @@
 #include "foundation/kv_input.h"
 #include "foundation/kv_string.h"
 #include "foundation/later_layers.h"
+#include "levels/kv_editor_utils.h"
 #include "menus/conditional_visibility.h"
 #include "menus/hidden_worlds.h"
 #include "platform/core/engine.h"
@@ -531,6 +532,7 @@ void PauseMenu::update() {
     }
     scrController* c = scrController::instance();
     if (!inputEnabled_ || !c || !c->paused) return;
+    if (KvEditorUtils::CheckForKeyCombo(true, true, Key::L)) KvEditorUtils::RevealInExplorer(KvEditorUtils::LogPath());
     if (Input::getKeyDown(Key::C) && !isOnSettingsMenu && (!GCS::d_judges || KvC::debug()) &&
         (!GCS::d_boothDisablePossibleMessUpButtons || Input::getKey(Key::LeftShift))) {
         GoToCalibration();

@@ -126,6 +126,7 @@ void scnMobileMenu::buildRoad() {
     if (GameObject* p = planets.get()) p->transform().setPosition({roadStartX, 0, 0});
     for (auto& f : lm->listFloors)
         if (scrFloor* fl = f.get()) floors.emplace_back(fl->gameObject());
+    if (dressRoad) dressRoad(*lm);
 }
 
 void scnMobileMenu::start() {
@@ -155,9 +156,10 @@ void scnMobileMenu::start() {
         Vec3 p = o->transform().position();
         o->transform().setPosition({colorsScreenAvailable ? -30.0f : -15.0f, p.y, p.z});
     }
-    // The road's floors and planets are the play controller's; the menu moves
-    // the camera itself.
-    if (scrCamera* c = scrCamera::instance()) {
+    // The map's camera is the menu's: it pans between screens. On the road the
+    // follow camera still pulses on each press, and the road's first floor
+    // stops its glide, so the camera eases after the planet the menu's way.
+    if (scrCamera* c = scrCamera::instance(); c && passed) {
         c->followMode = false;
         c->setEnabled(false);
     }
@@ -196,7 +198,9 @@ void scnMobileMenu::start() {
     // Back from a level: its world's portal, without a pan.
     if (!GCS::worldEntrance.empty() && passed) MoveToPortal(GCS::worldEntrance, true);
     // Back from a world's level, the player may be asked for a rating.
-    if (RatingPrompt* r = ratingPrompt.get(); r && !GCS::worldEntrance.empty()) r->PerformRatingCheck();
+    // (Only where the prompt is offered: its own condition decides.)
+    if (RatingPrompt* r = ratingPrompt.get(); r && r->gameObject()->activeInHierarchy() && !GCS::worldEntrance.empty())
+        r->PerformRatingCheck();
     startedOnce_ = true;
 }
 
@@ -525,6 +529,14 @@ void scnMobileMenu::endRoad() {
                 .setEase(Ease::InBack);
         }
     scrFlash::Flash(Color{1, 1, 1, 1});
+    // The road's second song (the rush of its speed floor) leaves with the planets.
+    if (scrConductor* c = scrConductor::instance())
+        if (AudioSource* s2 = c->song2.get()) {
+            Handle<AudioSource> h(s2);
+            tween::to([h] { return h ? h->volume() : 0.0f; },
+                      [h](float v) { if (AudioSource* a = h.get()) a->setVolume(v); }, 0.0f, 0.5f)
+                .setTarget(s2);
+        }
     const float wait = floorFadeOutDelay * float(floors.size());
     Handle<scnMobileMenu> self(this);
     tween::delayedCall(

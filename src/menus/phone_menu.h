@@ -9,6 +9,7 @@
 // phone_menu_levels.cpp: the level rows and entering levels.
 // phone_menu_scene.cpp: the scene's objects.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,7 @@ class Text;
 
 namespace zt {
 
+class scrLevelMaker;
 class scrPortal;
 class PlanetColours;
 class HiddenWorlds;
@@ -110,6 +112,8 @@ public:
     BackgroundTheme normalTheme, trialsTheme, extraTheme, crownTheme;
     std::vector<platform::Handle<scrPortal>> portals;
     std::vector<platform::Handle<platform::GameObject>> floors;
+    // The road's floor pieces, placed by the scene once the road is laid.
+    std::function<void(scrLevelMaker&)> dressRoad;
     std::vector<platform::Handle<platform::ui::RectTransform>> levelListTransforms;
     platform::Handle<platform::AudioSource> buttonSrc, portalSrc, speedTrialsSrc;
     platform::Handle<PlanetColours> colours;

@@ -1,8 +1,8 @@
-// The level select's objects: the sky, the tutorial road with the planets and
-// play controller, one portal per world of the world table, the home screen,
-// the colour screen, the credits, the hidden worlds' props, and the screen
-// canvas with the arrows, the speed-trial switch, the descriptions and the
-// level rows. Everything the menu reads is handed to it here.
+// The level select's objects: the sky, the tutorial road with the planets,
+// play controller and its floor pieces (camera hand-over, speed floor), one
+// portal per world of the world table, the home screen, the colour screen,
+// the credits, the hidden worlds' props, and the screen canvas with the
+// arrows, the speed-trial switch, the descriptions and the level rows. Everything the menu reads is handed to it here.
 #include "menus/phone_menu_scene.h"
 
 #include <filesystem>
@@ -10,8 +10,10 @@
 #include "core/floor_sprites.h"
 #include "core/interface_builder.h"
 #include "core/play_setup.h"
+#include "core/scr_camera.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_planet.h"
 #include "core/scr_ui_controller.h"
@@ -21,6 +23,8 @@
 #include "foundation/kv_file.h"
 #include "foundation/kv_string.h"
 #include "foundation/kv_utils.h"
+#include "effects/ffx_camera_landing.h"
+#include "effects/set_pieces.h"
 #include "menus/conditional_visibility.h"
 #include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
@@ -55,6 +59,7 @@ namespace {
 
 constexpr float kOrthoSize = 4.5f;
 constexpr int kRoadFloors = 24;
+constexpr int kRoadCameraFloor = 1, kRoadSpeedFloor = 12;
 constexpr float kMenuBpm = 100, kMenuOffset = 0.2f;
 constexpr int kOverlayOrder = 80;  // over every map prop, under the road's floors
 const Color kInk{0.95f, 0.96f, 1, 1}, kSoftInk{0.78f, 0.82f, 0.95f, 1};
@@ -220,6 +225,10 @@ void themes(scnMobileMenu& m) {
 
 }  // namespace
 
+std::string menuRushLayerPath() {
+    return (std::filesystem::path(Paths::assetsDir()) / "Audio" / "menu_rush.ogg").string();
+}
+
 std::string halloweenMenuMusicPath() {
     return (std::filesystem::path(Paths::assetsDir()) / "Audio" / "halloween_menu.ogg").string();
 }
@@ -251,6 +260,14 @@ void buildPhoneMenuScene() {
         song->setClip(clip.clip);
     else
         Log::error("The level select's music cannot be loaded: " + clip.message);
+    // The road's second song: drums in double time, heard while the planets
+    // hurry after the road's speed floor.
+    auto* rush = condObj->addComponent<AudioSource>();
+    rush->setVolume(0);
+    if (AudioLoadResult clip = loadAudioClip(menuRushLayerPath()))
+        rush->setClip(clip.clip);
+    else
+        Log::warning("The level select road's rush layer cannot be loaded: " + clip.message);
     auto* cond = condObj->addComponent<scrConductor>();
     cond->SetBpm(kMenuBpm);
     cond->addoffset = kMenuOffset;
@@ -266,6 +283,8 @@ void buildPhoneMenuScene() {
     play.isbigtiles = false;
     play.camera = cam;
     PlayRig rig = buildPlayRig(play);
+    // The follow camera keeps the map's view size (its landing pulses start from it).
+    if (scrCamera* sc = rig.camera) sc->camsizenormal = sc->fromsize = sc->tosize = kOrthoSize;
     if (AudioLoadResult clip = loadAudioClip(halloweenMenuMusicPath()))
         rig.controller->halloweenMusic = clip.clip;
     else
@@ -344,6 +363,8 @@ void buildPhoneMenuScene() {
     auto* hidden = map->addComponent<HiddenWorlds>();
     hidden->xfPig = sprite(&map->transform(), "Pig", "menu_pig", {HiddenWorlds::originalPosition - 2.5f, -3.1f, 0}, 0.7f,
                            {1, 1, 1, 1}, 25);
+    // The pig is the way into the extra world: gone once that world is open.
+    hidden->xfPig->gameObject()->addComponent<scrDisableIfUnlockedXtra>();
     hidden->xcGlitch = sprite(&map->transform(), "Glitch", "menu_glitch", {-11, 3.12f, 0}, 0.5f, {1, 1, 1, 0.9f}, 25);
     {
         // Stray glyphs over the glitch, changing at uneven intervals.
@@ -423,6 +444,8 @@ void buildPhoneMenuScene() {
     }
     DebugPanel* debugPanel = addDebugPanel(canvas->gameObject(), version->gameObject());
     RatingPrompt* rating = addRatingPrompt(canvas->gameObject());
+    // A rating in the phone's store: on other builds only in the debug mode.
+    if (rating) rating->gameObject()->addComponent<scrDisableIfNotMobile>();
 
     auto* m = GameObject::create("MobileMenu")->addComponent<scnMobileMenu>();
     m->menuCanvas = canvas->gameObject();
@@ -435,6 +458,12 @@ void buildPhoneMenuScene() {
         };
     }
     m->camera = cam;
+    m->dressRoad = [](scrLevelMaker& lm) {
+        // The first step hands the camera to the menu: no level glide fights its easing.
+        if (scrFloor* f = lm.floorAt(kRoadCameraFloor)) f->gameObject()->addComponent<ffxCamMove>()->follow = false;
+        // Past the music's rise, the road's home stretch runs at double speed.
+        if (scrFloor* f = lm.floorAt(kRoadSpeedFloor)) f->gameObject()->addComponent<ffxMenuPlanetSpeedChange>();
+    };
     m->canvasScaler = scalerHandle;
     m->portals = portals;
     m->tutorialOverlay = overlay;

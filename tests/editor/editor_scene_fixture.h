@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "scenes/editor_scene.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 
 namespace zt::test {
 
@@ -26,22 +27,13 @@ namespace fs = std::filesystem;
 using Popup = scnEditor::PopupType;
 
 struct EditorSceneTest : ::testing::Test {
+    HeadlessGame game;
     fs::path dir;
     scnEditor* ed = nullptr;
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        dir = fs::temp_directory_path() / ("zt-editor-scene-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        platform::Paths::setDataDir((dir / "data").string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::Input::install();
-        platform::installTweenUpdates();
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
+        game.start({.area = "editor-scene", .input = true, .dataSubdir = "data"});
+        dir = game.dir;
         Persistence::SetAcceptedAgreement(true);
         scenes::openInEditor(std::nullopt);
         platform::SceneManager::loadScene(GCNS::sceneEditor);
@@ -50,13 +42,7 @@ struct EditorSceneTest : ::testing::Test {
         ASSERT_TRUE(ed);
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::setQuiet(false);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        game.stop();
     }
     void frames(int n, float dt = 1 / 60.0f) {
         for (int i = 0; i < n; ++i) platform::Engine::step(dt);

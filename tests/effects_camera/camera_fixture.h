@@ -29,13 +29,15 @@
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
+#include "support/level_scene.h"
 #include "support/timeline_steps.h"
 
 namespace zt::test {
 
 struct CameraFxTest : ::testing::Test {
     static constexpr double kStep = 1.0 / 60.0;
-    std::filesystem::path dir;
+    HeadlessGame game;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
     scrVfxPlus* vfx = nullptr;
@@ -44,36 +46,17 @@ struct CameraFxTest : ::testing::Test {
     platform::GameObject* parent = nullptr;
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-fx-camera-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::installTweenUpdates();
         GCS::setCheckpointNum(0);
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
-        Persistence::SetVisualQuality(VisualQuality::High);
-        Persistence::SetVisualEffects(VisualEffects::Full);
+        game.start({.area = "fx-camera", .fullLook = true});
 
         platform::SceneManager::registerScene("cameraFxTest", [this](platform::Scene&) {
             parent = platform::GameObject::create("CamParent");
-            auto* camObj = platform::GameObject::create("Main Camera", &parent->transform());
-            camObj->setTag("MainCamera");
-            auto* camera = camObj->addComponent<platform::Camera>();
-            vfx = platform::GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
-            auto* c = platform::GameObject::create("Conductor");
-            c->addComponent<platform::AudioSource>();
-            cond = c->addComponent<scrConductor>();
-            cond->bpm = 120;
-            lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
-            lm->leveldata = "RRRRRRRRRRRR";
+            LevelSceneParts parts = buildLevelSceneParts({.path = "RRRRRRRRRRRR", .cameraParent = parent});
+            vfx = parts.vfx;
+            cond = parts.cond;
+            lm = parts.lm;
             PlayRigOptions o;
-            o.camera = camera;
+            o.camera = parts.camera;
             PlayRig rig = buildPlayRig(o);
             cam = rig.camera;
             ctl = rig.controller;
@@ -86,15 +69,7 @@ struct CameraFxTest : ::testing::Test {
         ctl->chosenplanet = ctl->redPlanet;
         frame();
     }
-    void TearDown() override {
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::setQuiet(false);
-        Persistence::SetVisualEffects(VisualEffects::Full);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    void TearDown() override { game.stop(); }
 
     void frame(double dt = kStep) { stepFrame(dt); }
     void run(double seconds) { stepFor(seconds, kStep); }

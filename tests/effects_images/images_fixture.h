@@ -16,16 +16,9 @@
 #include "platform/render/texture.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 
 namespace zt::test {
-
-inline std::filesystem::path makeTempDir(const char* what) {
-    static int n = 0;
-    auto d = std::filesystem::temp_directory_path() /
-             (std::string("zt-") + what + "-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-    std::filesystem::create_directories(d);
-    return d;
-}
 
 // Writes a w by h PNG of one colour and returns its path.
 inline std::string writePng(const std::filesystem::path& dir, const std::string& name, int w, int h,
@@ -37,18 +30,15 @@ inline std::string writePng(const std::filesystem::path& dir, const std::string&
 }
 
 struct ImagesSceneTest : ::testing::Test {
+    HeadlessGame game;
     std::filesystem::path dir;
     platform::Camera* cam = nullptr;
     std::vector<std::string> logLines;
-    int hook = 0;
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        hook = platform::Log::addHook([this](const platform::LogEntry& e) { logLines.push_back(e.message); });
-        dir = makeTempDir("images");
-        platform::Engine::reset();
-        platform::installTweenUpdates();
-        installGame();
+        game.start({.area = "images", .audio = false,
+                    .onLog = [this](const platform::LogEntry& e) { logLines.push_back(e.message); }});
+        dir = game.dir;
         platform::SceneManager::registerScene("imagesTest", [this](platform::Scene&) {
             auto* go = platform::GameObject::create("Main Camera");
             go->setTag("MainCamera");
@@ -60,11 +50,7 @@ struct ImagesSceneTest : ::testing::Test {
         platform::SceneManager::loadSceneNow("imagesTest");
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::Log::removeHook(hook);
-        platform::Log::setQuiet(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        game.stop();
     }
     int count(const std::string& line) const {
         int n = 0;

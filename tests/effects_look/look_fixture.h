@@ -24,20 +24,15 @@
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
+#include "support/level_scene.h"
 #include "support/timeline_steps.h"
 
 namespace zt::test {
 
-inline void expectColor(platform::Color got, platform::Color want, float tol = 1e-4f) {
-    EXPECT_NEAR(got.r, want.r, tol);
-    EXPECT_NEAR(got.g, want.g, tol);
-    EXPECT_NEAR(got.b, want.b, tol);
-    EXPECT_NEAR(got.a, want.a, tol);
-}
-
 struct LookTest : ::testing::Test {
     static constexpr double kStep = 1.0 / 60.0;
-    std::filesystem::path dir;
+    HeadlessGame game;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
     scrVfxPlus* vfx = nullptr;
@@ -46,32 +41,13 @@ struct LookTest : ::testing::Test {
     virtual void buildExtra() {}
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-fx-look-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::installTweenUpdates();
         GCS::d_flash = true;
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
-        Persistence::SetVisualQuality(VisualQuality::High);
-        Persistence::SetVisualEffects(VisualEffects::Full);
+        game.start({.area = "fx-look", .fullLook = true});
         platform::SceneManager::registerScene("lookTest", [this](platform::Scene&) {
-            auto* camObj = platform::GameObject::create("Main Camera");
-            camObj->setTag("MainCamera");
-            camObj->addComponent<platform::Camera>();
-            vfx = platform::GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
-            auto* c = platform::GameObject::create("Conductor");
-            c->addComponent<platform::AudioSource>();
-            cond = c->addComponent<scrConductor>();
-            cond->SetBpm(120);
-            lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
-            lm->leveldata = "RRRRRRRRRRRR";
+            LevelSceneParts parts = buildLevelSceneParts({.path = "RRRRRRRRRRRR"});
+            vfx = parts.vfx;
+            cond = parts.cond;
+            lm = parts.lm;
             buildExtra();
         });
         platform::SceneManager::loadSceneNow("lookTest");
@@ -81,15 +57,9 @@ struct LookTest : ::testing::Test {
         frame();
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::setQuiet(false);
-        Persistence::SetVisualEffects(VisualEffects::Full);
+        game.stop();
         GCS::d_flash = true;
         GCS::lofiVersion = false;
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void frame(double dt = kStep) { stepFrame(dt); }

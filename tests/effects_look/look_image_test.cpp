@@ -133,9 +133,10 @@ TEST_F(TileBlur, BlurSoftensTheEdgeAndTintsTheResult) {
     EXPECT_GT(nearEdgeRight, 25);
     EXPECT_GT(nearEdgeLeft, nearEdgeRight);
 
-    // A full blur tint replaces the colour; the original picture is blurred
-    // again, not the result of the first call.
+    // A full blur tint at full tinting replaces the colour; the original
+    // picture is blurred again, not the result of the first call.
     blur->blurTint = Color{0, 1, 0, 1};
+    blur->tinting = 1;
     blur->UpdateTexture();
     px = blur->destTexture->readPixels();
     expectNear(at(px, 64, 1, 4), {0, 255, 0}, "tinted");

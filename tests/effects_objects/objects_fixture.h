@@ -36,19 +36,15 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
+#include "support/level_scene.h"
+#include "support/timeline_steps.h"
 
 namespace zt::test {
 
-inline void expectColor(platform::Color got, platform::Color want, float tol = 1e-3f) {
-    EXPECT_NEAR(got.r, want.r, tol);
-    EXPECT_NEAR(got.g, want.g, tol);
-    EXPECT_NEAR(got.b, want.b, tol);
-    EXPECT_NEAR(got.a, want.a, tol);
-}
-
 struct ObjectsTest : ::testing::Test {
     static constexpr double kStep = 1.0 / 120.0;
-    std::filesystem::path dir;
+    HeadlessGame game;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
     scrController* ctl = nullptr;
@@ -59,41 +55,20 @@ struct ObjectsTest : ::testing::Test {
     std::unique_ptr<PressScript> script;
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-fx-objects-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::Input::install();
-        platform::installTweenUpdates();
         GCS::setCheckpointNum(0);
         KvC::setAuto(false);
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 48});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
-        Persistence::SetVisualQuality(VisualQuality::High);
-        Persistence::SetVisualEffects(VisualEffects::Full);
+        game.start({.area = "fx-objects", .bufferFrames = 48, .input = true, .fullLook = true});
         platform::SceneManager::registerScene("objectsTest", [this](platform::Scene&) {
-            auto* camObj = platform::GameObject::create("Main Camera");
-            camObj->setTag("MainCamera");
-            auto* camera = camObj->addComponent<platform::Camera>();
-            bgcam = platform::GameObject::create("BGcam", &camObj->transform())->addComponent<platform::Camera>();
-            bgstatic = platform::GameObject::create("Bgcamstatic", &camObj->transform())
+            LevelSceneParts parts = buildLevelSceneParts({.path = "RRRRRRRRRRRRRRRR", .silentSongSeconds = 30});
+            auto& camObj = *parts.camera->gameObject();
+            bgcam = platform::GameObject::create("BGcam", &camObj.transform())->addComponent<platform::Camera>();
+            bgstatic = platform::GameObject::create("Bgcamstatic", &camObj.transform())
                            ->addComponent<platform::Camera>();
-            vfx = platform::GameObject::create("VfxPlus")->addComponent<scrVfxPlus>();
-            auto* c = platform::GameObject::create("Conductor");
-            auto* song = c->addComponent<platform::AudioSource>();
-            song->setClip(platform::AudioClip::fromPcm("silence", std::vector<float>(size_t(30 * 8000), 0.0f), 1, 8000));
-            cond = c->addComponent<scrConductor>();
-            cond->SetBpm(120);
-            lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
-            lm->leveldata = "RRRRRRRRRRRRRRRR";
+            vfx = parts.vfx;
+            cond = parts.cond;
+            lm = parts.lm;
             PlayRigOptions o;
-            o.camera = camera;
+            o.camera = parts.camera;
             PlayRig rig = buildPlayRig(o);
             ctl = rig.controller;
             cam = rig.camera;
@@ -107,24 +82,11 @@ struct ObjectsTest : ::testing::Test {
     void TearDown() override {
         script.reset();
         KvC::setAuto(false);
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::setQuiet(false);
-        Persistence::SetVisualEffects(VisualEffects::Full);
-        Persistence::SetVisualQuality(VisualQuality::High);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        game.stop();
     }
 
-    void frame(double dt = kStep) {
-        platform::AudioEngine::advance(dt);
-        platform::Engine::step(float(dt));
-    }
-    void run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += kStep) frame();
-    }
+    void frame(double dt = kStep) { stepFrame(dt); }
+    void run(double seconds) { stepFor(seconds, kStep); }
     platform::GameObject* floorObject(int k) { return lm->floorAt(k)->gameObject(); }
     template <class T>
     T* place(int k) { return floorObject(k)->addComponent<T>(); }

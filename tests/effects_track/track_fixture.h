@@ -19,31 +19,24 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 
 namespace zt::test {
 
 struct TrackTest : ::testing::Test {
+    HeadlessGame game;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
     scrVfxPlus* vfx = nullptr;
     std::string path = "RRRRRRRRRR";  // eleven floors, one beat each at 120 bpm
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        platform::Engine::reset();
         GCS::setCheckpointNum(0);
         GCS::speedTrialMode = false;
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
-        platform::installTweenUpdates();
-        Persistence::SetVisualQuality(VisualQuality::High);
-        Persistence::SetVisualEffects(VisualEffects::Full);
+        game.start({.area = "fx-track", .fullLook = true});
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::setQuiet(false);
+        game.stop();
         GCS::setCheckpointNum(0);
         GCS::speedTrialMode = false;
     }

@@ -25,6 +25,7 @@
 #include "platform/core/paths.h"
 #include "platform/core/scene.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 
 namespace zt::test {
 
@@ -40,9 +41,9 @@ inline void ResetCustomLevelState() {
 
 struct PlayerTest : ::testing::Test {
     static constexpr int kRate = 48000;
+    HeadlessGame game;
     std::filesystem::path dir;
     std::vector<std::string> messages;  // errors and warnings
-    int hook = 0;
     CustomLevel* player = nullptr;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
@@ -50,30 +51,17 @@ struct PlayerTest : ::testing::Test {
     static void SetUpTestSuite() { LoadGameSchema(); }
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        hook = platform::Log::addHook([this](const platform::LogEntry& e) {
-            if (e.type == platform::LogType::Error || e.type == platform::LogType::Warning)
-                messages.push_back(e.message);
-        });
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-levels-play-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir((dir / "data").string());
-        platform::Engine::reset();
         ResetCustomLevelState();
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
+        game.start({.area = "levels-play", .rate = kRate, .dataSubdir = "data",
+                    .onLog = [this](const platform::LogEntry& e) {
+                        if (e.type == platform::LogType::Error || e.type == platform::LogType::Warning)
+                            messages.push_back(e.message);
+                    }});
+        dir = game.dir;
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::removeHook(hook);
-        platform::Log::setQuiet(false);
+        game.stop();
         ResetCustomLevelState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void build() {

@@ -8,6 +8,7 @@
 
 #include "menus_cls/cls_fixture.h"
 #include "rhythm_flow/flow_fixture.h"
+#include "support/fake_opener.h"
 #include "support/game_run.h"
 #include "support/scratch_files.h"
 
@@ -83,6 +84,50 @@ TEST_F(ClsBinaryTest, TheSecondLevelsPortalShowsItsTexts) {
     }
 }
 
+// A tile with an icon shows it sharp on the left and blurred across the
+// whole tile behind its texts: the icon's red and blue halves run into each
+// other there. The tile of a level without an icon has none of it.
+TEST_F(ClsBinaryTest, ATilesIconIsBlurredBehindItsTexts) {
+    makeLevel(worlds / "alpha", {.song = "Alpha Song", .artist = "Ann", .previewIcon = "icon.png",
+                                 .previewIconColor = "804020", .path = "RRRRRRRRRRRRRRRR", .difficulty = 2});
+    struct Box { int x0, y0, x1, y1; };
+    // Down from the middle tile (world) selects alpha, which the view then
+    // centres; world stands above it, small. Window pixels at 1280x720,
+    // halved at 640x360.
+    const Box iconTile{100, 322, 520, 398}, plain{160, 228, 460, 284};
+    for (int scale : {1, 2}) {
+        const std::string size = scale == 1 ? "1280x720" : "640x360";
+        SCOPED_TRACE(size);
+        const fs::path shot = dir / ("tile-blur-" + size + ".png");
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run("0.5 key Return\n1.0 key Down\n", {"--frames", "150", "--size", size, "--screenshot", shot.string()});
+        ASSERT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, "CLS portal alpha: ")) << r.log;
+        if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))
+            fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+        auto img = platform::Texture2D::loadFile(shot.string());
+        ASSERT_TRUE(img);
+        const int h = img->height();
+        auto count = [&](const Box& b, auto&& test) {
+            int n = 0;
+            for (int y = b.y0 / scale; y < b.y1 / scale; ++y)
+                for (int x = b.x0 / scale; x < b.x1 / scale; ++x) n += test(img->getPixel(x, h - 1 - y)) ? 1 : 0;
+            return n;
+        };
+        // Red and blue mixed: what only a blur of the two halves gives.
+        auto mixed = [](platform::Color c) { return c.r > 0.12f && c.b > 0.12f && std::abs(c.r - c.b) < 0.12f && c.g < 0.1f; };
+        auto reddish = [](platform::Color c) { return c.r > 0.2f && c.r > 2 * c.b && c.g < 0.15f; };
+        auto bluish = [](platform::Color c) { return c.b > 0.2f && c.b > 2 * c.r && c.g < 0.15f; };
+        const int area = (iconTile.x1 - iconTile.x0) * (iconTile.y1 - iconTile.y0) / (scale * scale);
+        EXPECT_GT(count(iconTile, mixed), area / 50);
+        const Box left{iconTile.x0 + 80, iconTile.y0, iconTile.x0 + 160, iconTile.y1},
+            right{iconTile.x1 - 80, iconTile.y0, iconTile.x1, iconTile.y1};
+        EXPECT_GT(count(left, reddish), count(left, bluish));
+        EXPECT_GT(count(right, bluish), count(right, reddish));
+        EXPECT_EQ(count(plain, mixed), 0);
+    }
+}
+
 TEST_F(ClsBinaryTest, APressPlaysTheLevelAndTheSelectShowsItsCompletion) {
     // After the win a press travels back to the select, which then stands a while.
     GameRun r = run(std::string(kToBravo) + "2.0 key Space\n40 key Space\n44 down Left Shift\n44.1 up Left Shift\n",
@@ -125,6 +170,56 @@ TEST_F(ClsBinaryTest, ImportThroughTheDialogAddsTheLevel) {
     platform::readFile((worlds / "alpha" / "main.qorvan").string(), alpha);
     EXPECT_NE(alpha.find("Alpha Song"), std::string::npos) << "the existing level is untouched";
     EXPECT_TRUE(has(r, "CLS portal ")) << r.log;
+}
+
+// Without a dialog program (PATH holds neither zenity nor kdialog) I opens
+// the game's own picker over the select, in the data folder at first: a
+// typed path, a folder then a file clicked twice, or the arrows and Return
+// import the package; Escape closes the picker and leaves the select standing.
+TEST_F(ClsBinaryTest, ImportWithoutADialogProgramUsesTheGamesOwnPicker) {
+    makeLevel(dir / "pack", {.song = "Imported Song", .artist = "Ida"});
+    fs::create_directories(dir / "packs");
+    buildZip(dir / "packs" / "Fresh Pack.qorvanzip", entriesOf(dir / "pack"));
+    std::ofstream(dir / "packs" / "notes.txt") << "not a package";
+    fs::create_directories(dir / "nobin");
+    env.push_back("PATH=" + (dir / "nobin").string());
+    const std::string field = "click 1090 120\n", row0 = "click 640 180\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        bool imports;
+    } cases[] = {
+        {"typed", {field, "text \"../packs/Fresh Pack.qorvanzip\"\n", "key Return\n"}, true},
+        {"mouse", {field, "text \"../packs\"\n", "key Return\n", row0, row0}, true},
+        {"keys", {field, "text \"../packs\"\n", "key Return\n", "key Down\n", "key Return\n"}, true},
+        {"escape", {"key Escape\n"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");  // the intro shows again
+        fs::remove_all(worlds / "Fresh Pack");
+        std::string script = "0.5 key Return\n1.0 key I\n";
+        double t = 1.3;
+        for (const std::string& l : c.lines) script += std::to_string(t) + " " + l, t += 0.2;
+        script += std::to_string(t + 0.5) + " quit\n";
+        GameRun r = run(script);
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(has(r, "File picker: open in " + (dir / "data").string())) << r.log;
+        EXPECT_EQ(fs::is_regular_file(worlds / "Fresh Pack" / "main.qorvan"), c.imports) << r.log;
+        EXPECT_EQ(has(r, "Imported " + (dir / "packs" / "Fresh Pack.qorvanzip").string()), c.imports) << r.log;
+        EXPECT_EQ(sceneLines(r.out), std::vector<std::string>{"scnCLS"}) << "the keys were the picker's";
+    }
+    // What the player sees.
+    for (const char* size : {"1280x720", "640x360"}) {
+        SCOPED_TRACE(size);
+        fs::remove_all(dir / "data");
+        const fs::path shot = dir / (std::string("import-picker-") + size + ".png");
+        GameRun r = run("0.5 key Return\n1.0 key I\n", {"--frames", "90", "--size", size, "--screenshot", shot.string()});
+        EXPECT_EQ(r.status, 0) << r.log;
+        EXPECT_TRUE(fs::exists(shot));
+        if (const char* keep = std::getenv("ZT_KEEP_SHOTS"))
+            fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+    }
 }
 
 // The package unpacks (its maker may mend it in place), but no tile comes of
@@ -201,6 +296,40 @@ TEST_F(ClsBinaryTest, ThePauseMenusEditorEntryTakesTheLevelIntoTheEditorInPlace)
     ASSERT_NE(back, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("Editor: Play-test from floor 0", back), std::string::npos) << r.log;
     EXPECT_EQ(readWhole(worlds / "bravo" / "main.qorvan"), before);
+}
+
+// Control+Shift+L in the pause menu shows the folder of the game's log file
+// in the file browser (the desktop's opener, a recording stand-in here); in
+// running play the keys do nothing of the kind.
+TEST_F(ClsBinaryTest, ControlShiftLInThePauseMenuShowsTheLogsFolder) {
+    const fs::path bin = dir / "bin", opened = dir / "opened.txt";
+    installFakeOpener(bin, opened);
+    env.push_back("PATH=" + bin.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+    constexpr const char* kCombo = "down Left Ctrl\n7.05 down Left Shift\n7.1 key L\n7.2 up Left Shift\n7.2 up Left Ctrl\n";
+    const struct {
+        const char* what;
+        std::string before;
+        bool reveals;
+    } cases[] = {
+        {"paused", "6.0 key Escape\n", true},
+        {"playing", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(opened);
+        fs::remove_all(dir / "data");  // the intro shows again
+        GameRun r = run(std::string(kToBravo) + "2.0 key Space\n4.0 key Space\n" + c.before + "7.0 " + kCombo + "9 quit\n",
+                        {"--autoplay"});
+        EXPECT_EQ(r.status, 0) << r.log;
+        const fs::path log = dir / "data" / "zentorra.log";
+        ASSERT_TRUE(fs::is_regular_file(log));
+        EXPECT_NE(readWhole(log).find("CLS portal bravo: "), std::string::npos) << "the log file holds the run's log";
+        EXPECT_EQ(has(r, "Revealing " + log.string()), c.reveals) << r.log;
+        if (c.reveals)
+            EXPECT_EQ(openedArguments(opened), (dir / "data").string() + "\n");
+        else
+            EXPECT_FALSE(fs::exists(opened));
+    }
 }
 
 TEST_F(ClsBinaryTest, ALevelWithoutAPlayableSongSaysSoInPlay) {

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 struct TestLevel {
     std::string example = "01-first-light";
     std::string song, artist, author, description, links, previewImage;
+    // A tile icon: its left half red, its right half blue; and its colour (hex).
+    std::string previewIcon, previewIconColor;
     std::string path;  // when set: the level's path, and no events
     int difficulty = -1;
     bool seizureWarning = false;
@@ -49,6 +51,8 @@ inline void makeLevel(const fs::path& dir, const TestLevel& s) {
     set("levelDesc", s.description);
     set("artistLinks", s.links);
     set("previewImage", s.previewImage);
+    set("previewIcon", s.previewIcon);
+    set("previewIconColor", s.previewIconColor);
     if (!s.path.empty()) {
         level.pathData = s.path;
         level.levelEvents.clear();
@@ -68,6 +72,13 @@ inline void makeLevel(const fs::path& dir, const TestLevel& s) {
             for (int x = 0; x < 320; ++x)
                 img.setPixel(x, y, x < 160 ? platform::Color{1, 0.55f, 0.1f, 1} : platform::Color{0.1f, 0.7f, 0.7f, 1});
         ASSERT_TRUE(img.writePNG((dir / s.previewImage).string()));
+    }
+    if (!s.previewIcon.empty()) {
+        platform::Texture2D icon(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                icon.setPixel(x, y, x < 32 ? platform::Color{0.95f, 0.1f, 0.1f, 1} : platform::Color{0.1f, 0.2f, 0.95f, 1});
+        ASSERT_TRUE(icon.writePNG((dir / s.previewIcon).string()));
     }
 }
 

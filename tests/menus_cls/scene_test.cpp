@@ -4,6 +4,7 @@
 #include "foundation/audio_manager.h"
 #include "foundation/persistence.h"
 #include "menus/cls_scene.h"
+#include "menus/map_props_moving_floor.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/text.h"
 #include "menus_cls/cls_fixture.h"
@@ -95,6 +96,8 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_EQ(selected(c), "L8");
     tap(Key::UpArrow);  // onto the top gem, which rides down with the planet
     EXPECT_TRUE(c->gemTop->moving);
+    ASSERT_TRUE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>());
+    EXPECT_TRUE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>()->moving) << "its floor rides too";
     EXPECT_FALSE(c->gemBottom->gameObject()->activeSelf()) << "the other gem hides during the ride";
     auto entranceY = [&] { return platform::ui::RectTransform::of(c->entranceTile.get())->anchoredPosition().y; };
     seconds(0.15);
@@ -103,6 +106,7 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_LT(c->planetY, 0) << "carried along";
     seconds(0.7);
     EXPECT_FALSE(c->gemTop->moving);
+    EXPECT_FALSE(c->gemTop->gameObject()->getComponent<scrMenuMovingFloor>()->moving);
     EXPECT_TRUE(c->gemBottom->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(c->planetY, float(c->gemBottomY));
     EXPECT_NEAR(c->gemTop->transform().localPosition().y, c->gemTopY * scnCLS::kUnit, 1e-3f) << "back at its end";
@@ -110,6 +114,27 @@ TEST_F(ClsSceneTest, ALongColumnLoopsThroughItsGems) {
     EXPECT_EQ(selected(c), "L0") << "from the bottom gem onto the last tile";
     seconds(1);
     EXPECT_NEAR(entranceY(), 0, 1e-3f) << "beside the selected tile again";
+}
+
+// Icons are blurred when the view first reaches their tile, so a long
+// column costs the blurs of the tiles in view, not of every level.
+TEST_F(ClsSceneTest, OnlyTheTilesInViewHaveTheirIconsBlurred) {
+    for (int i = 0; i < 21; ++i)
+        makeLevel(worlds / ("L" + std::to_string(i)), {.song = "Song " + std::to_string(i), .previewIcon = "icon.png",
+                                                       .path = "RRRR", .difficulty = i});
+    scnCLS* c = open();
+    ASSERT_EQ(c->levelCount, 21);
+    auto blurred = [&](int index) {
+        CustomLevelTile* t = c->tileAt(index);
+        return t && !t->blurPending && t->blur && t->blur->init;
+    };
+    EXPECT_TRUE(blurred(10)) << "the selected middle tile";
+    EXPECT_TRUE(blurred(5) && blurred(15)) << "the ends of the view";
+    EXPECT_FALSE(blurred(0) || blurred(20)) << "out of view";
+    for (int i = 0; i < 10; ++i) tap(Key::DownArrow);
+    seconds(1);
+    EXPECT_TRUE(blurred(20));
+    EXPECT_FALSE(blurred(0));
 }
 
 TEST_F(ClsSceneTest, HoldingAnArrowSkimsAndTheWheelSteps) {

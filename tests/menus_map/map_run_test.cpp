@@ -18,6 +18,7 @@
 
 #include "platform/render/image_codec.h"
 #include "support/game_run.h"
+#include "support/menu_profile.h"
 #include "support/scratch_files.h"
 
 namespace fs = std::filesystem;
@@ -29,22 +30,8 @@ fs::path script(const std::string& name, const std::string& text) { return zt::t
 std::string slurp(const fs::path& p) { return zt::test::readWhole(p); }
 
 // A profile of its own: the game's data folder and the desktop folders.
-struct Profile {
-    fs::path root, data;
-    explicit Profile(const std::string& name) : root(scratch(name)), data(root / "data") {
-        fs::remove_all(root);
-        fs::create_directories(root / "home");
-    }
-    std::vector<std::string> env() const {
-        return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=2",
-                "HOME=" + (root / "home").string(), "XDG_DATA_HOME=" + (root / "xdg-data").string(),
-                "XDG_CONFIG_HOME=" + (root / "xdg-config").string()};
-    }
-    zt::test::GameRun run(const std::string& input, std::vector<std::string> more = {}) const {
-        std::vector<std::string> a{"--headless", "--fixed-step", "0.02", "--input", input};
-        a.insert(a.end(), more.begin(), more.end());
-        return zt::test::runGame(data, a, env());
-    }
+struct Profile : zt::test::MenuProfile {
+    explicit Profile(const std::string& name) : MenuProfile("map", name) {}
 };
 
 // Presses every 0.1 s: each lands the moment the swinging planet points at

@@ -10,10 +10,12 @@
 #include "foundation/later_layers.h"
 #include "foundation/persistence.h"
 #include "core/world_map_jumps.h"
+#include "menus/debug_panel.h"
 #include "menus/hidden_worlds.h"
 #include "menus/pause_menu.h"
 #include "menus/phone_menu.h"
 #include "menus/planet_colours.h"
+#include "menus/rating_prompt.h"
 #include "menus/world_map_portal.h"
 #include "platform/render/sprite_renderer.h"
 #include "rhythm_flow/flow_fixture.h"
@@ -253,6 +255,57 @@ TEST_F(MapTest, APigFlungFarEnoughOpensItsWorldAShortThrowSlidesBack) {
     EXPECT_TRUE(Persistence::GetUnlockedXF());
     EXPECT_EQ(lanes(*m).substr(lanes(*m).find('|')), "| XF PA");
     EXPECT_FALSE(h->xfPig->gameObject()->activeInHierarchy());
+}
+
+// Objects that exist only in some situations go by their own conditions: the
+// pig until its world is open, the debug panel in the debug mode, the rating
+// prompt on a phone (always, in this build).
+TEST_F(MapTest, TheMapsConditionalObjectsFollowTheirConditions) {
+    auto debugPanel = [](scnMobileMenu&) -> platform::GameObject* {
+        platform::GameObject* holder = platform::GameObject::find("DebugPanelHolder");
+        DebugPanel* p = holder ? holder->getComponent<DebugPanel>() : nullptr;
+        return p ? p->debugPanel.get() : nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<platform::GameObject*(scnMobileMenu&)> object;
+        bool shown;
+    } cases[] = {
+        {"the pig, its world still locked", [] { complete({"1", "2", "3", "4", "5", "6"}); },
+         [](scnMobileMenu& m) { return m.hidden->xfPig->gameObject(); }, true},
+        {"the pig, its world open",
+         [] {
+             complete({"1", "2", "3", "4", "5", "6"});
+             Persistence::SetUnlockedXF(true);
+         },
+         [](scnMobileMenu& m) { return m.hidden->xfPig->gameObject(); }, false},
+        {"the debug panel, debug mode off", [] {},
+         debugPanel, false},
+        {"the debug panel, debug mode on", [] { KvC::setDebug(true); },
+         debugPanel, true},
+        {"the rating prompt, back from a level of world 1",
+         [] {
+             complete({"1"});
+             GCS::worldEntrance = "1";
+         },
+         [](scnMobileMenu& m) { return m.ratingPrompt->ratingPromptCanvas.get(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Persistence::ClearData();
+        Persistence::SetUnlockedXF(false);
+        KvC::setDebug(false);
+        GCS::worldEntrance.clear();
+        c.before();
+        scnMobileMenu* m = open();
+        ASSERT_TRUE(m);
+        platform::GameObject* o = c.object(*m);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->activeInHierarchy(), c.shown);
+    }
+    KvC::setDebug(false);
+    GCS::worldEntrance.clear();
 }
 
 TEST_F(MapTest, AGlitchCaughtThreeTimesWithACarriedPlanetOpensItsWorld) {

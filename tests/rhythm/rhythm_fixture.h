@@ -19,6 +19,7 @@
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 
 namespace zt::test {
 
@@ -26,9 +27,9 @@ struct RhythmTest : ::testing::Test {
     static constexpr int kRate = 48000;
     scrConductor* cond = nullptr;
     scrLevelMaker* lm = nullptr;
+    HeadlessGame game;
     std::filesystem::path dir;
     std::vector<std::string> errors;
-    int hook = 0;
 
     // Scene values of the clock, set before it wakes.
     float bpm = 120;
@@ -36,31 +37,17 @@ struct RhythmTest : ::testing::Test {
     bool withSong = true;
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        hook = platform::Log::addHook([this](const platform::LogEntry& e) {
-            if (e.type == platform::LogType::Error) errors.push_back(e.message);
-        });
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() / ("zt-rhythm-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
-        platform::AudioListener::setPause(false);
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 480});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
+        game.start({.area = "rhythm", .rate = kRate,
+                    .onLog = [this](const platform::LogEntry& e) {
+                        if (e.type == platform::LogType::Error) errors.push_back(e.message);
+                    }});
+        dir = game.dir;
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::AudioListener::setPause(false);
-        platform::AudioEngine::shutdown();
-        platform::Log::removeHook(hook);
-        platform::Log::setQuiet(false);
+        game.stop();
         GCS::setCheckpointNum(0);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // Builds the scene: a clock (with a song source) and a path maker.

@@ -33,6 +33,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/controls.h"
@@ -43,44 +44,24 @@ namespace zt::test {
 
 struct FlowTest : ::testing::Test {
     static constexpr double kStep = 1.0 / 120.0;
+    HeadlessGame game;
     std::filesystem::path dir;
-    int hook = 0;
     std::vector<std::string> warnings;  // warnings and errors
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        hook = platform::Log::addHook([this](const platform::LogEntry& e) {
-            if (e.type == platform::LogType::Error || e.type == platform::LogType::Warning)
-                warnings.push_back(e.message);
-        });
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-flow-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::Input::install();
-        platform::installTweenUpdates();
         resetTravelState();
-        platform::AudioListener::setPause(false);
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 48});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
+        game.start({.area = "flow", .bufferFrames = 48, .input = true,
+                    .onLog = [this](const platform::LogEntry& e) {
+                        if (e.type == platform::LogType::Error || e.type == platform::LogType::Warning)
+                            warnings.push_back(e.message);
+                    }});
+        dir = game.dir;
         scrUIController::wipeDirection = WipeDirection::StartsFromRight;
         PortalTravel::openStorePage = [this](const std::string& url) { openedPages.push_back(url); };
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::AudioEngine::shutdown();
-        platform::Log::removeHook(hook);
-        platform::Log::setQuiet(false);
+        game.stop();
         resetTravelState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     static void resetTravelState() {

@@ -31,6 +31,8 @@
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
 #include "scenes/install_game.h"
+#include "support/headless_game.h"
+#include "support/level_scene.h"
 
 namespace zt::test {
 
@@ -42,8 +44,8 @@ struct PlayTest : ::testing::Test {
     scrLevelMaker* lm = nullptr;
     scrController* ctl = nullptr;
     PlayRig rig;
+    HeadlessGame game;
     std::filesystem::path dir;
-    int hook = 0;
     std::vector<std::string> errors;
 
     float bpm = 120;
@@ -52,60 +54,32 @@ struct PlayTest : ::testing::Test {
     std::function<void(PlayRig&)> configure;  // scene values, before the rig wakes
 
     void SetUp() override {
-        platform::Log::setQuiet(true);
-        hook = platform::Log::addHook([this](const platform::LogEntry& e) {
-            if (e.type == platform::LogType::Error) errors.push_back(e.message);
-        });
-        static int n = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("zt-play-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        std::filesystem::create_directories(dir);
-        platform::Paths::setDataDir(dir.string());
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::Input::install();
-        platform::installTweenUpdates();
         GCS::setCheckpointNum(0);
         GCS::usingCheckpoints = true;
         GCS::previousScene.clear();
         GCS::sceneToLoad.clear();
         KvC::setAuto(false);
         scrController::deaths = 0;
-        platform::AudioListener::setPause(false);
-        platform::AudioEngine::init({platform::AudioDeviceKind::Null, kRate, 48});
-        platform::AudioEngine::followFrameLoop(false);
-        installGame();
+        game.start({.area = "play", .rate = kRate, .bufferFrames = 48, .input = true,
+                    .onLog = [this](const platform::LogEntry& e) {
+                        if (e.type == platform::LogType::Error) errors.push_back(e.message);
+                    }});
+        dir = game.dir;
     }
     void TearDown() override {
-        platform::Engine::reset();
-        platform::Tweens::reset();
-        platform::Input::reset();
-        platform::AudioListener::setPause(false);
-        platform::AudioEngine::shutdown();
-        platform::Log::removeHook(hook);
-        platform::Log::setQuiet(false);
+        game.stop();
         GCS::setCheckpointNum(0);
         KvC::setAuto(false);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void build(const std::string& sceneName = "playTest") {
         platform::SceneManager::registerScene(sceneName, [this](platform::Scene&) {
-            auto* camObj = platform::GameObject::create("Main Camera");
-            camObj->setTag("MainCamera");
-            auto* cam = camObj->addComponent<platform::Camera>();
-            auto* c = platform::GameObject::create("Conductor");
-            auto* song = c->addComponent<platform::AudioSource>();
-            song->setClip(platform::AudioClip::fromPcm(
-                "silence", std::vector<float>(size_t(songSeconds * 8000), 0.0f), 1, 8000));
-            cond = c->addComponent<scrConductor>();
-            cond->SetBpm(bpm);
-            lm = platform::GameObject::create("LevelMaker")->addComponent<scrLevelMaker>();
-            lm->leveldata = path;
+            LevelSceneParts parts = buildLevelSceneParts(
+                {.path = path, .bpm = bpm, .silentSongSeconds = songSeconds, .timeline = false});
+            cond = parts.cond;
+            lm = parts.lm;
             PlayRigOptions o;
-            o.camera = cam;
+            o.camera = parts.camera;
             rig = buildPlayRig(o);
             ctl = rig.controller;
             if (configure) configure(rig);

@@ -32,6 +32,16 @@ public:
     static void dev(const std::string& m) { if (dev_) info(m); }
     static void devWarning(const std::string& m) { if (dev_) warning(m); }
 
+    // Also writes every message to this file from now on (the old file's
+    // contents go first to "<name>.prev<ext>", so the run before a crash can
+    // still be read after the next start). Each line is flushed as it is
+    // written; past kLogFileLimit bytes the file stops with one last line.
+    static bool openFile(const std::string& path, std::string* error = nullptr);
+    static void closeFile();
+    // The file opened, or empty.
+    static std::string filePath();
+    static constexpr long kLogFileLimit = 16L << 20;
+
     // Silences stderr (hooks still run); tests that expect errors use it.
     static void setQuiet(bool q) { quiet_ = q; }
     static const char* typeName(LogType t);

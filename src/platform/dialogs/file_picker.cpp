@@ -1,34 +1,65 @@
-#include "editor/file_picker.h"
+#include "platform/dialogs/file_picker.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
-#include "editor/editor_look.h"
-#include "foundation/kv_string.h"
-#include "foundation/kv_utils.h"
 #include "platform/core/gameobject.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
 
-namespace zt {
+namespace zt::platform::dialogs {
 
 namespace fs = std::filesystem;
-using namespace zt::platform;
 using namespace zt::platform::ui;
-using namespace zt::editor_look;
 
 namespace {
 
-constexpr int kPickerOrder = kEditorOrder + 200;  // over the editor and its popups
 constexpr float kRowHeight = 30, kRowStep = 32, kFirstRowY = 150;
 const Color kRowColor{0.22f, 0.24f, 0.31f, 1}, kRowSelected{0.36f, 0.52f, 0.86f, 1};
+// The window is opaque: what lies under it would show through its rows.
+const Color kPanel{0.13f, 0.14f, 0.19f, 1}, kButtonColor{0.86f, 0.88f, 0.93f, 1}, kInk{0.08f, 0.09f, 0.12f, 1};
 
-std::string word(const std::string& key) { return KvString::Get("editor.filePicker." + key); }
+Text* text(Transform* parent, const std::string& name, const std::string& s, int size, Vec2 box, Vec2 pos,
+           TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    Text* t = controls::label(parent, name, s, size, box);
+    t->rectTransform()->setAnchoredPosition(pos);
+    t->setAlignment(align);
+    t->setColor(color);
+    t->setRaycastTarget(false);
+    return t;
+}
+
+Button* button(Transform* parent, const std::string& name, const std::string& caption, Vec2 size, Vec2 pos,
+               std::function<void()> action, int fontSize = 16) {
+    Button* b = controls::button(parent, name, caption, size);
+    b->rectTransform()->setAnchoredPosition(pos);
+    if (Image* img = b->gameObject()->getComponent<Image>()) img->setColor(kButtonColor);
+    if (Text* t = b->gameObject()->getComponentInChildren<Text>()) {
+        t->setFontSize(fontSize);
+        t->setColor(kInk);
+        // One line, smaller when a language runs longer than the button.
+        t->setHorizontalOverflow(HorizontalWrapMode::Overflow);
+        t->setResizeTextMinSize(10);
+        t->setResizeTextMaxSize(fontSize);
+        t->setResizeTextForBestFit(true);
+    }
+    b->onClick.addListener(std::move(action));
+    return b;
+}
+
+std::string withPath(const std::string& message, const std::string& path) {
+    std::string s = message;
+    const std::string mark = "[path]";
+    for (size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + path.size()))
+        s.replace(at, mark.size(), path);
+    return s;
+}
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -60,6 +91,7 @@ desktop::DialogResult runDialog(const FilePickRequest& q) {
     o.title = q.title;
     o.startFolder = q.startFolder;
     o.filters = q.filters;
+    o.multiple = q.multiple;
     return desktop::openFile(o);
 }
 
@@ -68,19 +100,24 @@ desktop::DialogResult runDialog(const FilePickRequest& q) {
 void FilePicker::Ask(const FilePickRequest& request, Done done) {
     if (IsOpen()) {
         Log::warning("A file picker is open already");
-        if (done) done("");
+        if (done) done({});
         return;
     }
     // A scripted answer or a dialog program answers at once.
     if (desktop::hasScriptedAnswer() || !desktop::dialogProgram().empty()) {
-        const desktop::DialogResult r = runDialog(request);
+        desktop::DialogResult r = runDialog(request);
         if (r.status == desktop::DialogStatus::Chosen || r.status == desktop::DialogStatus::Cancelled) {
-            if (done) done(r ? r.path() : std::string());
+            std::vector<std::string> paths;
+            if (r)
+                for (std::string& p : r.paths)
+                    if (!p.empty()) paths.push_back(std::move(p));
+            if (done) done(paths);
             return;
         }
         Log::warning("The file dialog failed (" + r.message + "); the game's own picker opens");
     }
     auto* picker = GameObject::create("FilePicker")->addComponent<FilePicker>();
+    current_ = picker;
     picker->request_ = request;
     picker->done_ = std::move(done);
     picker->build();
@@ -96,21 +133,19 @@ void FilePicker::Ask(const FilePickRequest& request, Done done) {
     Log::info(std::string("File picker: ") + (request.save ? "save" : "open") + " in " + picker->folder_);
 }
 
-void FilePicker::awake() { Registered<FilePicker>::set(this); }
-
 void FilePicker::onDestroy() {
-    Registered<FilePicker>::clearIf(this);
+    if (current_.get() == this) current_.reset();
     // Gone without an answer (its scene unloaded): the caller hears "cancelled".
     if (!finished_ && done_) {
         finished_ = true;
         Done d = std::move(done_);
-        d("");
+        d({});
     }
 }
 
 void FilePicker::build() {
     Canvas* c = controls::canvas("FilePickerCanvas");
-    c->setSortingOrder(kPickerOrder);
+    c->setSortingOrder(kSortingOrder);
     auto* scaler = c->gameObject()->getComponent<CanvasScaler>();
     scaler->setUiScaleMode(ScaleMode::ScaleWithScreenSize);
     scaler->setMatchWidthOrHeight(1);
@@ -125,13 +160,12 @@ void FilePicker::build() {
     Transform* w = &window->transform();
 
     title_ = text(w, "Title", request_.title, 22, {780, 34}, {0, 245});
-    Button* up = button(w, "Up", {90, 34}, {-355, 200}, [this] { Up(); });
-    caption(up, word("up"));
+    button(w, "Up", request_.words.up, {90, 34}, {-355, 200}, [this] { Up(); });
     InputField* field = controls::inputField(w, "Path", "", {680, 34});
     field->rectTransform()->setAnchoredPosition({45, 200});
     pathField_ = field;
     for (int i = 0; i < kRows; ++i) {
-        Button* b = button(w, "Row" + std::to_string(i), {780, kRowHeight}, {0, kFirstRowY - kRowStep * float(i)},
+        Button* b = button(w, "Row" + std::to_string(i), "", {780, kRowHeight}, {0, kFirstRowY - kRowStep * float(i)},
                            [this, i] { ClickRow(i); });
         rows_[i] = b;
         rowImages_[i] = b->gameObject()->getComponent<Image>();
@@ -144,10 +178,9 @@ void FilePicker::build() {
     }
     message_ = text(w, "Message", "", 16, {780, 26}, {0, -206}, TextAnchor::MiddleLeft,
                     {1, 0.75f, 0.55f, 1});
-    Button* cancel = button(w, "Cancel", {160, 38}, {130, -245}, [this] { Cancel(); }, 18);
-    caption(cancel, KvString::Get("editor.dialog.cancel"));
-    Button* confirm = button(w, "Confirm", {160, 38}, {310, -245}, [this] { Submit(); }, 18);
-    caption(confirm, KvString::Get(request_.save ? "editor.save" : "editor.open"));
+    button(w, "Cancel", request_.words.cancel, {160, 38}, {130, -245}, [this] { Cancel(); }, 18);
+    button(w, "Confirm", request_.save ? request_.words.save : request_.words.open, {160, 38}, {310, -245},
+           [this] { Submit(); }, 18);
 }
 
 bool FilePicker::offered(const std::string& fileName) const {
@@ -169,7 +202,7 @@ void FilePicker::Navigate(const std::string& target) {
     std::vector<Entry> list;
     fs::directory_iterator it(abs, fs::directory_options::skip_permission_denied, ec);
     if (ec) {
-        say(KvUtils::ReplaceAll(word("unreadableFolder"), "[path]", abs.string()));
+        say(withPath(request_.words.unreadableFolder, abs.string()));
         return;
     }
     for (const fs::directory_entry& e : it) {
@@ -195,7 +228,7 @@ void FilePicker::Navigate(const std::string& target) {
         f->setTextWithoutNotify(keep.empty() ? folder_ + (folder_.back() == '/' ? "" : "/")
                                              : (fs::path(folder_) / keep).string());
     }
-    say(entries_.empty() ? word("emptyFolder") : std::string());
+    say(entries_.empty() ? request_.words.emptyFolder : std::string());
     refill();
 }
 
@@ -273,7 +306,7 @@ void FilePicker::Submit() {
     if (!path.empty() && path.back() == '/') path.pop_back();
     if (!request_.save) {
         if (!fs::is_regular_file(path, ec)) {
-            say(KvUtils::ReplaceAll(word("noSuchFile"), "[path]", path));
+            say(withPath(request_.words.noSuchFile, path));
             return;
         }
         finish(path);
@@ -281,7 +314,7 @@ void FilePicker::Submit() {
     }
     const fs::path parent = fs::path(path).parent_path();
     if (!fs::is_directory(parent, ec)) {
-        say(KvUtils::ReplaceAll(word("noSuchFolder"), "[path]", parent.string()));
+        say(withPath(request_.words.noSuchFolder, parent.string()));
         return;
     }
     if (!request_.extension.empty() && fs::path(path).extension().empty()) path += "." + request_.extension;
@@ -298,11 +331,11 @@ void FilePicker::finish(const std::string& path) {
     if (finished_) return;
     finished_ = true;
     Log::info(path.empty() ? std::string("File picker: cancelled") : "File picker: chose " + path);
-    // The keys and the click that closed it are not the editor's.
+    // The keys and the click that closed it are not for the scene under it.
     desktop::noteDialogClosed();
     Done d = std::move(done_);
     GameObject::destroy(gameObject());
-    if (d) d(path);
+    if (d) d(path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path});
 }
 
 void FilePicker::update() {
@@ -329,4 +362,4 @@ void FilePicker::update() {
     }
 }
 
-}  // namespace zt
+}  // namespace zt::platform::dialogs

@@ -1,49 +1,61 @@
-// Choosing a file for the editor: the desktop's dialog program when there is
-// one (or an input script's answer), else the game's own picker: a window of
-// the folder's subfolders and files, a path field to type into, Up, and Open
-// or Save, worked by mouse, wheel and keys. Either way the answer comes to a
+// Choosing a file: the desktop's dialog program when there is one (or an
+// input script's answer), else the game's own picker: a window of the
+// folder's subfolders and files, a path field to type into, Up, and Open or
+// Save, worked by mouse, wheel and keys. Either way the answer comes to a
 // callback, at once for a dialog program, on a later frame for the picker.
+// The picker's words come with the request (the game's translation table is
+// above this layer: the foundation's FileChoice fills them).
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "foundation/qor_base.h"
+#include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/desktop/file_dialog.h"
 
-namespace zt {
-
-namespace platform::ui {
+namespace zt::platform::ui {
 class Button;
 class Image;
 class InputField;
 class Text;
-}  // namespace platform::ui
+}  // namespace zt::platform::ui
+
+namespace zt::platform::dialogs {
+
+// What the picker says; "[path]" in the messages stands for the path.
+struct PickerWords {
+    std::string up, cancel, open, save;
+    std::string emptyFolder, unreadableFolder, noSuchFile, noSuchFolder;
+};
 
 struct FilePickRequest {
     std::string title;
     bool save = false;
     std::string startFolder;
     // Open: the files offered (folders always show); none offers every file.
-    std::vector<platform::desktop::FileFilter> filters;
+    std::vector<desktop::FileFilter> filters;
+    // Open: a dialog program may return several files (the picker takes one).
+    bool multiple = false;
     // Save: the name first offered and the extension (without the point) a
     // name without one gets.
     std::string defaultName;
     std::string extension;
+    PickerWords words;
 };
 
-class FilePicker : public QorBase {
+class FilePicker : public Component {
 public:
-    using Done = std::function<void(const std::string& path)>;
+    // The chosen absolute paths; none when the choice was cancelled or no
+    // dialog could be shown.
+    using Done = std::function<void(const std::vector<std::string>& paths)>;
 
-    // Asks for one file; `done` gets its absolute path, or "" when the choice
-    // was cancelled or no dialog could be shown.
     static void Ask(const FilePickRequest& request, Done done);
-    static FilePicker* instance() { return Registered<FilePicker>::get(); }
-    static bool IsOpen() { return Registered<FilePicker>::exists(); }
+    static FilePicker* instance() { return current_.get(); }
+    static bool IsOpen() { return current_.alive(); }
 
     static constexpr int kRows = 11;
+    static constexpr int kSortingOrder = 1700;  // over the game's interfaces and their popups
 
     struct Entry {
         std::string name;
@@ -64,7 +76,6 @@ public:
     void Submit();
     void Cancel();
 
-    void awake() override;
     void update() override;
     void onDestroy() override;
 
@@ -78,6 +89,7 @@ private:
     bool offered(const std::string& fileName) const;
     void choose(int index);
 
+    static inline Handle<FilePicker> current_;
     FilePickRequest request_;
     Done done_;
     std::string folder_;
@@ -85,11 +97,11 @@ private:
     int selected_ = -1;
     int top_ = 0;
     bool finished_ = false;
-    platform::Handle<platform::ui::Text> title_, message_;
-    platform::Handle<platform::ui::InputField> pathField_;
-    platform::Handle<platform::ui::Button> rows_[kRows];
-    platform::Handle<platform::ui::Text> rowTexts_[kRows];
-    platform::Handle<platform::ui::Image> rowImages_[kRows];
+    Handle<ui::Text> title_, message_;
+    Handle<ui::InputField> pathField_;
+    Handle<ui::Button> rows_[kRows];
+    Handle<ui::Text> rowTexts_[kRows];
+    Handle<ui::Image> rowImages_[kRows];
 };
 
-}  // namespace zt
+}  // namespace zt::platform::dialogs
