@@ -1,6 +1,7 @@
 // Undo and redo by whole-level snapshots: each step holds a complete copy of
-// the level, the selected floors and the page each inspector showed. Nothing
-// is compared or merged; the undo list keeps the newest 100 steps.
+// the level, the selected floors and the page each inspector showed. Steps
+// are never compared or merged; the undo list keeps the newest 100. Putting a
+// step back remakes only the floors whose letters it changes (editor_rebuild.cpp).
 #include "core/scr_floor.h"
 #include "editor/scn_editor.h"
 #include "platform/core/log.h"
