@@ -347,8 +347,13 @@ void scrFloor::UpdateIconSprite() {
         return;
     }
     if (outline) outline->transform().setLocalScale({1, 1, outline->transform().localScale().z});
-    // An event icon is drawn smaller and tinted; every other icon in its own colours.
+    // An event icon is drawn smaller and tinted; every other icon in its own
+    // colours; only a twirl's icon is mirrored, and only twirls and holds
+    // turn theirs along the path.
     icon->transform().setLocalScale({1, 1, 1});
+    icon->transform().setLocalRotation(Quat::identity());
+    icon->setFlipX(false);
+    if (outline) outline->setFlipX(false);
     icon->setColor(Color::white().withAlpha(icon->color().a));
     const bool last = ctx.gameworld && !nextfloor;
     const FloorIcon kind = shownIcon();

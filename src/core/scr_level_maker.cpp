@@ -185,16 +185,37 @@ char scrLevelMaker::GetRotDirection(char letter, bool CW) {
 std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
     const scrController::PlayState ctx = scrController::State();
 
-    GameObject* container = GameObject::find("Floor Container");
+    // Found once: a search by name walks every object of the scene.
+    GameObject* container = container_.get();
+    if (!container || container->isDestroying() || !container->activeInHierarchy() ||
+        container->name() != "Floor Container")
+        container = GameObject::find("Floor Container");
     if (!container) container = GameObject::create("Floor Container");
 
+    // The floors to keep, by new index, and whether each old floor stays.
+    std::vector<scrFloor*> keep(floorsToKeep.size(), nullptr);
+    std::vector<char> stays(listFloors.size(), 0);
+    bool keeping = false;
+    for (size_t k = 0; k < floorsToKeep.size(); ++k) {
+        const int from = floorsToKeep[k];
+        if (from < 0 || from >= int(listFloors.size()) || stays[size_t(from)]) continue;
+        scrFloor* f = listFloors[size_t(from)].get();
+        if (!f || f->transform().parent() != &container->transform()) continue;
+        keep[k] = f;
+        stays[size_t(from)] = 1;
+        keeping = true;
+    }
+    floorsToKeep.clear();
     if (!listFloors.empty()) {
         // Destroying the container at once is one pass over the scene; floor by
         // floor would be one pass per floor. Only when it holds nothing else.
         bool onlyFloors = container->transform().childCount() == int(listFloors.size());
         for (auto& h : listFloors)
             if (scrFloor* f = h.get(); f && f->transform().parent() != &container->transform()) onlyFloors = false;
-        if (onlyFloors) {
+        if (keeping) {
+            for (size_t k = 0; k < listFloors.size(); ++k)
+                if (scrFloor* f = listFloors[k].get(); f && !stays[k]) GameObject::destroyImmediate(f->gameObject());
+        } else if (onlyFloors) {
             GameObject::destroyImmediate(container);
             container = GameObject::create("Floor Container");
         } else {
@@ -204,18 +225,38 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         if (scrConductor* c = scrConductor::instance()) c->clearOnBeats();
     }
     listFloors.clear();
+    container_ = container;
     // New floors start awake; the window is laid over them below.
     windowKnown_ = false;
     // The song clock's other per-beat receivers are searched for now, while
-    // the scene holds no floors of this path: the search is short.
-    receiversKnown_ = false;
+    // the scene holds no floors of this path: the search is short. With kept
+    // floors it would be long, and it would find them: the others found at the
+    // last rebuild stand.
+    const bool othersKnown = keeping && receiversKnown_;
+    receiversKnown_ = othersKnown;
     if (scrConductor* c = scrConductor::instance()) {
         c->clearOnBeats();
-        otherBeatReceivers_ = c->onBeats();
-        receiversKnown_ = true;
+        if (!othersKnown) {
+            otherBeatReceivers_ = c->onBeats();
+            receiversKnown_ = true;
+        }
     }
 
+    std::vector<size_t> made;  // new floors among kept ones
     auto makeFloor = [&](Vec3 pos, const std::string& name) -> scrFloor* {
+        const size_t index = listFloors.size();
+        if (scrFloor* f = index < keep.size() ? keep[index] : nullptr) {
+            // What the walk below sets only on some floors goes back to how a
+            // new floor has it; the rest it sets on every floor.
+            if (!(f->transform().position() == pos)) f->transform().setPosition(pos);
+            f->gameObject()->setName(name);
+            f->nextfloor = {};
+            f->midSpin = f->changeDir = f->isspecial = f->isportal = f->hasLit = false;
+            f->floorIcon = FloorIcon::None;
+            f->levelnumber = 999;
+            return f;
+        }
+        if (keeping) made.push_back(index);
         GameObject* go = Templates::instantiate(floorTemplate, &container->transform());
         if (!go) return nullptr;
         go->transform().setPosition(pos);
@@ -303,6 +344,12 @@ std::vector<Handle<scrFloor>>& scrLevelMaker::MakeLevel() {
         }
         last = f;
     }
+
+    // Kept and new floors stand in the container in path order, as a new chain does.
+    // In increasing order, each lands behind floors already in place.
+    if (container->transform().childCount() == int(listFloors.size()))
+        for (size_t k : made)
+            if (scrFloor* f = listFloors[k].get()) f->transform().setSiblingIndex(int(k));
 
     if (is3D) return listFloors;
 

@@ -53,6 +53,14 @@ public:
     float highestBPM = 0;
 
     std::vector<platform::Handle<scrFloor>>& MakeLevel();
+    // Floors of the current chain the next MakeLevel takes up again in place
+    // of new ones: by index in the new chain, the index in the current chain
+    // of the floor that stands for it, or -1 for a new floor. Only floors that
+    // were neither the first nor the last of the old chain may stand for ones
+    // that are neither in the new (a floor sets up its look once it starts),
+    // each once, in path order. They are laid out like new floors; the rest
+    // of the old chain goes. MakeLevel empties the list.
+    std::vector<int> floorsToKeep;
     void CalculateFloorAngleLengths();
     void CalculateFloorEntryTimes();
     // The floor at index i, or nothing.
@@ -98,6 +106,7 @@ private:
     // floors, so a beat visits only those.
     void publishBeatReceivers();
 
+    platform::Handle<platform::GameObject> container_;  // the floors' parent
     int awakeFirst_ = 0, awakeLast_ = -1;
     bool allAwake_ = true;
     bool windowKnown_ = false;  // false: the floors' states are not known (a new list)

@@ -91,7 +91,7 @@ void scnEditor::PasteFloors() {
             events().push_back(CopyEvent(*e, k + j + 1));
         }
     }
-    RemakePath();
+    RemakeChangedPath();
     if (scrFloor* last = FloorAt(k + m)) {
         SelectFloor(last, true);
         MoveCameraToFloor(last);

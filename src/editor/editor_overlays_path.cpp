@@ -95,6 +95,14 @@ void scnEditor::FlashTile(scrFloor* floor) {
     const Color own = tile->color();
     Handle<SpriteRenderer> h(tile);
     tile->setColor(Color::white());
+    if (overlays) {
+        auto& list = overlays->flashedTiles;
+        if (list.size() >= 64)
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const Handle<SpriteRenderer>& t) { return !t || !Tweens::isTweening(t.get()); }),
+                       list.end());
+        list.push_back(h);
+    }
     tween::to([h, own] { return h.get() ? h.get()->color() : own; },
               [h](Color c) { if (SpriteRenderer* t = h.get()) t->setColor(c); }, own, 0.3f)
         .setUpdate(true)

@@ -70,7 +70,7 @@ void scnEditor::CreateFloor(char floorType, bool pulseFloorButtons, bool fullSpi
         std::string& path = levelData().pathData;
         ShiftEventsAfter(k, 1);
         path.insert(path.begin() + std::min(k, int(path.size())), floorType);
-        RemakePath();
+        RemakeChangedPath();
         if (scrFloor* f = FloorAt(k + 1)) {
             SelectFloor(f, true);
             MoveCameraToFloor(f);
@@ -93,7 +93,7 @@ bool scnEditor::DeleteFloor(int sequenceIndex, bool remakePath) {
         RemoveEventsOnFloor(sequenceIndex);
         ShiftEventsAfter(sequenceIndex, -1);
         path.erase(path.begin() + (sequenceIndex - 1));
-        if (remakePath) RemakePath();
+        if (remakePath) RemakeChangedPath();
     }
     UpdateSelectedFloor();
     --changingState;
@@ -152,7 +152,7 @@ void scnEditor::ReplaceLetter(scrFloor* floor, char (*change)(char), bool remake
     if (index - 1 >= int(path.size())) return;
     path[size_t(index - 1)] = change(path[size_t(index - 1)]);
     if (!remakePath) return;
-    RemakePath();
+    RemakeChangedPath();
     if (scrFloor* f = FloorAt(index)) SelectFloor(f, true);
 }
 
@@ -162,7 +162,7 @@ void scnEditor::ChangeSelectionLetters(char (*change)(char)) {
     const int first = sel.front(), last = sel.back();
     const int anchor = multiSelectPoint ? multiSelectPoint->seqID : first;
     for (int i = first; i <= last; ++i) ReplaceLetter(FloorAt(i), change, false);
-    RemakePath();
+    RemakeChangedPath();
     MultiSelectFloors(FloorAt(first), FloorAt(last), false);
     multiSelectPoint = FloorAt(anchor);
 }

@@ -1,6 +1,7 @@
 // Undo and redo by whole-level snapshots: each step holds a complete copy of
-// the level, the selected floors and the page each inspector showed. Nothing
-// is compared or merged; the undo list keeps the newest 100 steps.
+// the level, the selected floors and the page each inspector showed. Steps
+// are never compared or merged; the undo list keeps the newest 100. Putting a
+// step back remakes only the floors whose letters it changes (editor_rebuild.cpp).
 #include "core/scr_floor.h"
 #include "editor/scn_editor.h"
 #include "platform/core/log.h"
@@ -53,11 +54,13 @@ void scnEditor::UndoOrRedo(bool redo) {
     LevelState state = std::move(source.back());
     source.pop_back();
     if (state.data) {
+        std::string before = levelData().pathData;
         if (CustomLevel* c = customLevel()) {
             c->levelData = std::move(*state.data);
             Log::dev(c->levelData.pathData);
         }
-        RemakePath();
+        // A step changes a floor or two: the floors it left alone stay.
+        RemakePathFrom(before);
     }
     const FloorList& fl = floors();
     auto floorAt = [&](int i) -> scrFloor* { return i >= 0 && i < int(fl.size()) ? fl[size_t(i)].get() : nullptr; };

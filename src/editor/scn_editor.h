@@ -210,6 +210,14 @@ public:
     // assets they name, as (path on disk, name in the package); repeats kept.
     std::vector<std::pair<std::string, std::string>> GetExportLevelFiles(const std::string& tempDir);
     void RemakePath();
+    // RemakePath after the level's path was `before`, keeping the floors the
+    // change left alone (editor_rebuild.cpp); RemakeChangedPath after an edit
+    // of the path the floors on screen were made from.
+    void RemakePathFrom(const std::string& before);
+    void RemakeChangedPath();
+    // For each floor of the path `now`, the index of the floor of the path
+    // `before` that stays for it, or -1 for a new floor.
+    static std::vector<int> FloorsKeptBetween(const std::string& before, const std::string& now);
 
     // Undo and redo (editor_undo.cpp).
     void SaveState(bool clearRedo = true, bool onlySelectionChanged = false);
@@ -407,6 +415,8 @@ private:
     void askForLevelPath(std::function<void(const std::string&)> done);
     bool insideScratchFolder(const std::string& path) const;
     void afterLevelReplaced();
+    // Forgets the floors as a rebuild that destroys them would (editor_rebuild.cpp).
+    void LetGoOfFloors();
     // Moves the assets a level in the scratch folder names next to its new file.
     void moveScratchAssets(const std::string& fromLevelPath, const std::string& toLevelPath);
 

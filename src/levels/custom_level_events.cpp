@@ -458,6 +458,7 @@ void CustomLevel::UpdateFloorIcons(FloorList& floors, const std::vector<LevelEve
         const auto& evs = byFloor[k];
         if (evs.empty()) {
             f->floorIcon = FloorIcon::None;
+            f->eventIcon = int(LevelEventType::None);
             f->UpdateIconSprite();
             continue;
         }

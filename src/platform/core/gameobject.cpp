@@ -48,12 +48,16 @@ void Transform::removeWatcher(TransformWatcher* w) {
 }
 
 void Transform::setPosition(Vec3 p) {
-    localPos_ = parent_ ? parent_->worldToLocal().transformPoint(p) : p;
+    const Vec3 local = parent_ ? parent_->worldToLocal().transformPoint(p) : p;
+    if (sameBits(localPos_, local)) return;
+    localPos_ = local;
     invalidate();
 }
 
 void Transform::setRotation(Quat q) {
-    localRot_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    const Quat local = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+    if (sameBits(localRot_, local)) return;
+    localRot_ = local;
     invalidate();
 }
 

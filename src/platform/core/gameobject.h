@@ -1,5 +1,6 @@
 // Scene objects and their transforms.
 #pragma once
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ private:
 };
 
 // World poses are cached: reading one costs nothing while nothing above it
-// moved; a change marks the subtree below it stale.
+// moved; a change marks the subtree below it stale. Setting a pose to the very
+// value it has is no change: a pass that lays out every object again marks
+// only the ones that moved.
 class Transform {
 public:
     explicit Transform(GameObject* go) : go_(go) {}
@@ -38,21 +41,27 @@ public:
     // Local pose.
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) {
+        if (sameBits(localPos_, p)) return;
         localPos_ = p;
         invalidate();
     }
     Quat localRotation() const { return localRot_; }
     void setLocalRotation(Quat q) {
-        localRot_ = q.normalized();
+        q = q.normalized();
+        if (sameBits(localRot_, q)) return;
+        localRot_ = q;
         invalidate();
     }
     Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 deg) {
-        localRot_ = Quat::euler(deg);
+        const Quat q = Quat::euler(deg);
+        if (sameBits(localRot_, q)) return;
+        localRot_ = q;
         invalidate();
     }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) {
+        if (sameBits(localScale_, s)) return;
         localScale_ = s;
         invalidate();
     }
@@ -96,6 +105,8 @@ public:
 private:
     friend class GameObject;
     friend void destroyObjectNow(GameObject*);
+    // Bit for bit: -0 and 0 differ, and a NaN is never the same.
+    template <class T> static bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
     // Stale implies every descendant is stale too, so marking stops at one.
     void invalidate();
     const Transform& refreshed() const {

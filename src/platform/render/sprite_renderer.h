@@ -33,11 +33,13 @@ public:
     bool hasColorBlend() const { return bool(blendWeight_); }
     bool flipX() const { return flipX_; }
     void setFlipX(bool f) {
+        if (flipX_ == f) return;
         flipX_ = f;
         boundsChanged();
     }
     bool flipY() const { return flipY_; }
     void setFlipY(bool f) {
+        if (flipY_ == f) return;
         flipY_ = f;
         boundsChanged();
     }
