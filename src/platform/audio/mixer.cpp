@@ -270,8 +270,6 @@ bool Mixer::renderWhole(const VoiceSettings& s, double& pos, int begin, int end,
                 constexpr float kFrac = 1.0f / 4294967296.0f;
                 for (int k = 0; k < count; ++k, o += 2, fx += fstep) {
                     const float* p = d + int64_t(fx >> 32) * cc;
-                    // Many voices read apart from each other: fetch ahead.
-                    __builtin_prefetch(p + 128);
                     const float fr = float(uint32_t(fx)) * kFrac;
                     o[0] += (p[0] + (p[cc] - p[0]) * fr) * gain;
                     o[1] += (p[c1] + (p[cc + c1] - p[c1]) * fr) * gain;
@@ -308,6 +306,14 @@ bool Mixer::renderWhole(const VoiceSettings& s, double& pos, int begin, int end,
         }
         pos += step;
         ++i;
+    }
+    // Many voices each read a short run a buffer, far apart in memory: ask now
+    // for what this one reads next buffer, so it arrives while the others mix.
+    if (pos < flen) {
+        const double next = std::min(flen - 1, pos + step * double(end - begin) + 1);
+        const char* q = reinterpret_cast<const char*>(d + int64_t(pos) * cc);
+        const char* qEnd = reinterpret_cast<const char*>(d + (int64_t(next) + 1) * cc);
+        for (; q < qEnd; q += 64) __builtin_prefetch(q);
     }
     return pos >= flen && !s.loop;
 }
