@@ -102,7 +102,7 @@ void scrFloor::SetSleeping(bool on) {
     sleeping_ = on;
     updateWork();
     if (scrIconOrient* orient = iconOrient()) {
-        orient->setUpdating(!on);
+        orient->SetAsleep(on);
         if (!on && orient->enabled()) KeepIconUpright();
     }
 }
@@ -577,6 +577,28 @@ GameObject* scrLetterPress::MakeTemplateObject(Transform* parent) {
 void scrIconOrient::KeepUpright() {
     Vec3 e = transform().eulerAngles();
     if (e.z != 0) transform().setEulerAngles({e.x, e.y, 0});
+}
+
+void scrIconOrient::awake() { transform().addWatcher(this); }
+
+void scrIconOrient::onDestroy() { transform().removeWatcher(this); }
+
+void scrIconOrient::SetAsleep(bool on) {
+    asleep_ = on;
+    setUpdating(!on && moved_);
+}
+
+void scrIconOrient::worldPoseChanged() {
+    moved_ = true;
+    if (!asleep_) setUpdating(true);
+}
+
+void scrIconOrient::lateUpdate() {
+    // Reading the pose again is what arms the next change's call.
+    moved_ = false;
+    KeepUpright();
+    (void)transform().eulerAngles();
+    if (!moved_) setUpdating(false);
 }
 
 }  // namespace zt

@@ -155,10 +155,21 @@ private:
 };
 
 // Keeps an icon upright however its floor turns.
-class scrIconOrient : public QorBase {
+// Keeps a floor's icon upright in the world. It works only in the frame after
+// its pose changed (its floor turned or moved), so a long level's icons cost
+// nothing while they stand still.
+class scrIconOrient : public QorBase, public platform::TransformWatcher {
 public:
     void KeepUpright();
-    void lateUpdate() override { KeepUpright(); }
+    // A sleeping floor's icon is left as it is until the floor wakes.
+    void SetAsleep(bool on);
+    void awake() override;
+    void onDestroy() override;
+    void lateUpdate() override;
+    void worldPoseChanged() override;
+
+private:
+    bool asleep_ = false, moved_ = true;
 };
 
 // A text standing on a floor: the letters typed at a landing in typing mode,
