@@ -21,13 +21,8 @@ inline constexpr float kPopupShown = 20, kPopupStartLow = 200, kPopupStartHigh =
 inline constexpr float kNotifyHidden = -135, kNotifyShown = 165;
 
 inline Text* text(Transform* parent, const std::string& name, const std::string& s, int size, Vec2 box, Vec2 pos,
-                   TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    Text* t = controls::label(parent, name, s, size, box);
-    t->rectTransform()->setAnchoredPosition(pos);
-    t->setAlignment(align);
-    t->setColor(color);
-    t->setRaycastTarget(false);
-    return t;
+                  TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    return controls::placedLabel(parent, name, s, size, box, pos, align, color);
 }
 
 inline Button* button(Transform* parent, const std::string& name, Vec2 size, Vec2 pos, std::function<void()> action,

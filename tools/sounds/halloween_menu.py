@@ -9,8 +9,7 @@ Rerunnable; the same notes every time. Render it to Ogg with the song tool:
     python3 tools/sounds/halloween_menu.py
     zt_songs --render assets/Audio/halloween_menu/song.json assets/Audio/halloween_menu.ogg --no-cache
 """
-import json
-import os
+from menu_song_file import write_song
 
 BPM = 100
 BEAT = 60.0 / BPM
@@ -84,15 +83,7 @@ def song():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "..", "assets", "Audio", "halloween_menu", "song.json")
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    text = json.dumps(song(), indent=1) + "\n"
-    tmp = out + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, out)
-    print(os.path.normpath(out))
+    write_song("halloween_menu", song())
 
 
 if __name__ == "__main__":

@@ -10,8 +10,7 @@ same notes every time. Render it to Ogg with the song tool:
     python3 tools/sounds/menu_rush.py
     zt_songs --render assets/Audio/menu_rush/song.json assets/Audio/menu_rush.ogg --no-cache
 """
-import json
-import os
+from menu_song_file import write_song
 
 BPM = 100
 BEAT = 60.0 / BPM
@@ -52,15 +51,7 @@ def song():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "..", "assets", "Audio", "menu_rush", "song.json")
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    text = json.dumps(song(), indent=1) + "\n"
-    tmp = out + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, out)
-    print(os.path.normpath(out))
+    write_song("menu_rush", song())
 
 
 if __name__ == "__main__":

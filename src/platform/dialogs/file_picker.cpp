@@ -27,12 +27,7 @@ const Color kPanel{0.13f, 0.14f, 0.19f, 1}, kButtonColor{0.86f, 0.88f, 0.93f, 1}
 
 Text* text(Transform* parent, const std::string& name, const std::string& s, int size, Vec2 box, Vec2 pos,
            TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
-    Text* t = controls::label(parent, name, s, size, box);
-    t->rectTransform()->setAnchoredPosition(pos);
-    t->setAlignment(align);
-    t->setColor(color);
-    t->setRaycastTarget(false);
-    return t;
+    return controls::placedLabel(parent, name, s, size, box, pos, align, color);
 }
 
 Button* button(Transform* parent, const std::string& name, const std::string& caption, Vec2 size, Vec2 pos,

@@ -51,6 +51,16 @@ Text* label(Transform* parent, const std::string& name, const std::string& s, in
     return t;
 }
 
+Text* placedLabel(Transform* parent, const std::string& name, const std::string& s, int fontSize, Vec2 size, Vec2 pos,
+                  TextAnchor align, Color color) {
+    Text* t = label(parent, name, s, fontSize, size);
+    t->rectTransform()->setAnchoredPosition(pos);
+    t->setAlignment(align);
+    t->setColor(color);
+    t->setRaycastTarget(false);
+    return t;
+}
+
 Button* button(Transform* parent, const std::string& name, const std::string& s, Vec2 size) {
     Image* bg = panel(parent, name, size, kField);
     auto* b = bg->gameObject()->addComponent<Button>();

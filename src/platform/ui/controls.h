@@ -26,6 +26,9 @@ RectTransform* element(Transform* parent, const std::string& name, Vec2 size = {
 Image* panel(Transform* parent, const std::string& name, Vec2 size, Color color = {1, 1, 1, 1});
 Text* label(Transform* parent, const std::string& name, const std::string& text, int fontSize = 14,
             Vec2 size = {160, 30});
+// A label placed at `pos` on its parent, aligned and coloured, that takes no clicks.
+Text* placedLabel(Transform* parent, const std::string& name, const std::string& text, int fontSize, Vec2 size,
+                  Vec2 pos, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white());
 Button* button(Transform* parent, const std::string& name, const std::string& text, Vec2 size = {160, 30});
 Toggle* toggle(Transform* parent, const std::string& name, const std::string& text, Vec2 size = {160, 20});
 Slider* slider(Transform* parent, const std::string& name, Vec2 size = {160, 20});
