@@ -53,7 +53,8 @@ void dumpObject(std::ostream& o, GameObject* go, const std::string& indent, cons
       << " lp=" << bits(t.localPosition()) << " lr=" << bits(t.localRotation()) << " ls=" << bits(t.localScale())
       << " wp=" << bits(t.position()) << "\n";
     for (const auto& c : go->components()) {
-        o << indent << "  " << typeid(*c).name() << " on=" << c->enabled();
+        const Component& kind = *c;
+        o << indent << "  " << typeid(kind).name() << " on=" << c->enabled();
         if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) {
             o << " sprite=" << (r->sprite() ? r->sprite()->name() : "-") << " order=" << r->sortingOrder()
               << " flip=" << r->flipX();
