@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/scr_floor.h"
+#include "editor/editor_overlays.h"
 #include "editor/inspector.h"
 #include "editor/scn_editor.h"
 #include "levels/custom_level.h"
@@ -118,7 +119,12 @@ void scnEditor::PasteEvents(scrFloor* targetFloor, const std::vector<LevelEventP
 }
 
 void scnEditor::ApplyEventsToFloors() {
+    // Events may recolour tiles that pulse as selected: the pulse stops on
+    // their own colours, the events lay theirs, and the pulse starts from those.
+    const bool pulsing = overlays && !overlays->tileColors.empty();
+    if (pulsing) StopSelectionPulse();
     if (CustomLevel* c = customLevel()) c->ApplyEventsToFloors(floors());
+    if (pulsing) RestartSelectionPulse();
     DrawFloorOffsetLines();
     refreshDecSprites = true;
 }

@@ -62,15 +62,8 @@ std::vector<int> scnEditor::FloorsKeptBetween(const std::string& before, const s
 void scnEditor::LetGoOfFloors() {
     // As if the floors had gone: the handles read as empty, what the editor
     // drew on them and its colour animations of their tiles go.
+    StopSelectionPulse();
     if (overlays) {
-        for (auto& [key, saved] : overlays->tileColors)
-            if (scrFloor* f = saved.first.get())
-                if (SpriteRenderer* tile = f->floorsprite.get()) {
-                    Tweens::kill(tile);
-                    tile->clearColorBlend();
-                    tile->setColor(saved.second);
-                }
-        overlays->tileColors.clear();
         for (const auto& h : overlays->flashedTiles)
             if (SpriteRenderer* tile = h.get()) Tweens::kill(tile);
         overlays->flashedTiles.clear();

@@ -29,12 +29,11 @@ std::vector<int> scnEditor::SelectedFloorIndices() const {
     return out;
 }
 
-namespace {
-
 // The selection pulse runs on the tile's own colour: a tile that stops
 // pulsing gets back the colour it had before.
 // A pulse never ends by itself, so it is stopped where it is, not completed.
-void whiteTiles(EditorOverlays* o) {
+void scnEditor::StopSelectionPulse() {
+    EditorOverlays* o = overlays.get();
     if (!o) return;
     for (auto& [key, saved] : o->tileColors)
         if (scrFloor* f = saved.first.get())
@@ -46,7 +45,12 @@ void whiteTiles(EditorOverlays* o) {
     o->tileColors.clear();
 }
 
-}  // namespace
+void scnEditor::RestartSelectionPulse() {
+    StopSelectionPulse();
+    selectedColorTween.kill();
+    if (scrFloor* f = selectedFloor.get()) ShowSelectedColor(f);
+    for (const auto& h : multiSelectedFloors) ShowSelectedColor(h.get());
+}
 
 void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
     if (!floor) return;
@@ -54,7 +58,7 @@ void scnEditor::SelectFloor(scrFloor* floor, bool cameraJump) {
     ++changingState;
     ClearMultiSelection();
     selectedFloor = floor;
-    whiteTiles(overlays.get());
+    StopSelectionPulse();
     selectedColorTween.kill();
     ShowSelectedColor(floor);
     if (cameraJump)
@@ -82,7 +86,7 @@ void scnEditor::MultiSelectFloors(scrFloor* from, scrFloor* to, bool setAnchor) 
     for (int n = i; n <= e && n < int(floors().size()); ++n) multiSelectedFloors.push_back(floors()[size_t(n)]);
     selectedFloor = {};
     selectedColorTween.kill();
-    whiteTiles(overlays.get());
+    StopSelectionPulse();
     for (const auto& h : multiSelectedFloors) ShowSelectedColor(h.get());
     UpdateSelectedFloor();
     --changingState;
@@ -92,7 +96,7 @@ void scnEditor::DeselectFloors() {
     if (!selectedFloor.get() && multiSelectedFloors.empty()) return;
     SaveState(true, false);
     ++changingState;
-    whiteTiles(overlays.get());
+    StopSelectionPulse();
     selectedFloor = {};
     multiSelectedFloors.clear();
     UpdateSelectedFloor();
@@ -100,7 +104,7 @@ void scnEditor::DeselectFloors() {
 }
 
 void scnEditor::ClearMultiSelection() {
-    if (!multiSelectedFloors.empty()) whiteTiles(overlays.get());
+    if (!multiSelectedFloors.empty()) StopSelectionPulse();
     multiSelectedFloors.clear();
 }
 

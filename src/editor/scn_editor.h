@@ -292,6 +292,9 @@ public:
     scrFloor* NextFloor(scrFloor* floor) const;
     void UpdateSelectedFloor();
     void ShowSelectedColor(scrFloor* floor);
+    void StopSelectionPulse();
+    // The selected tiles pulse again from their colours as they are now.
+    void RestartSelectionPulse();
     static std::pair<platform::Color, platform::Color> SelectedColors(platform::Color c);
     void FlashTile(scrFloor* floor);
     void ClearFloorGlows();

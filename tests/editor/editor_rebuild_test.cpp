@@ -316,5 +316,28 @@ TEST(EditorRebuildFloors, TheFloorsAStepLeftAloneStay) {
         EXPECT_EQ(scnEditor::FloorsKeptBetween(c.before, c.now), c.kept) << c.before << " -> " << c.now;
 }
 
+// A colour event removed from a floor that pulses as selected: once the floor
+// is deselected its tile shows the track's colour, not the removed one.
+TEST_F(EditorRebuild, ATileRecolouredWhileSelectedKeepsItsNewColourAfterTheSelection) {
+    auto tileColour = [&](int k) { return ed->FloorAt(k)->floorsprite->color(); };
+    const Color plain = tileColour(3), recoloured = tileColour(12);
+    ASSERT_FALSE(plain == recoloured) << "the fixture's colour event shows";
+    ed->SelectFloor(ed->FloorAt(12), false);
+    ed->RemoveEventAtSelected(T::ColorTrack);
+    frames(2);
+    ed->DeselectFloors();
+    expectColor(tileColour(12), plain);
+    // And the other way: a colour given while selected stays after it.
+    ed->MultiSelectFloors(ed->FloorAt(2), ed->FloorAt(4), true);
+    ed->SelectFloor(ed->FloorAt(3), false);
+    ed->AddEventAtSelected(T::ColorTrack);
+    for (const auto& e : ed->levelData().levelEvents)
+        if (e->floor == 3 && e->eventType == T::ColorTrack) e->Set("trackColor", std::string("ff8040"));
+    ed->ApplyEventsToFloors();
+    frames(2);
+    ed->DeselectFloors();
+    expectColor(tileColour(3), recoloured);
+}
+
 }  // namespace
 }  // namespace zt::test
