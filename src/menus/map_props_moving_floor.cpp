@@ -62,6 +62,14 @@ void scrMenuMovingFloor::ResetPos() {
     setCollider(true);
 }
 
+// The end of a ride between the front and the extra island: the floor rests
+// where it stopped.
+void scrMenuMovingFloor::arrive(int state) {
+    originalPos = transform().position();
+    ResetPos();
+    xtraState = state;
+}
+
 void scrMenuMovingFloor::startRide() {
     moving = true;
     setCollider(false);
@@ -147,14 +155,12 @@ void scrMenuMovingFloor::Hop2Xtra() {
         .appendCallback([self] {
             scrMenuMovingFloor* m = self.get();
             if (!m) return;
-            m->originalPos = m->transform().position();
-            m->ResetPos();
+            m->arrive(1);
             if (scrCamera* c = scrCamera::instance()) {
                 c->positionState = scrCamera::moveToXtra;
                 c->frompos = c->transform().localPosition();
                 c->timer = 0;
             }
-            m->xtraState = 1;
         })
         .setTarget(static_cast<const Object*>(this));
 }
@@ -173,11 +179,7 @@ void scrMenuMovingFloor::Xtra2Front() {
     ride_.append(moveTo(&transform(), {entranceToXtraIsland.x, entranceToXtraIsland.y, 0}, 0.8f, Ease::OutQuad, true))
         .appendInterval(0.1f)
         .appendCallback([self] {
-            scrMenuMovingFloor* m = self.get();
-            if (!m) return;
-            m->originalPos = m->transform().position();
-            m->ResetPos();
-            m->xtraState = 0;
+            if (scrMenuMovingFloor* m = self.get()) m->arrive(0);
         })
         .setTarget(static_cast<const Object*>(this));
 }

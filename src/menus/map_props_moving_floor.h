@@ -58,6 +58,7 @@ public:
 private:
     void setCollider(bool on);
     void startRide();
+    void arrive(int state);
     platform::Sequence ride_;
     platform::Tween pop_;
 };

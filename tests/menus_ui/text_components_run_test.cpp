@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/fake_opener.h"
 #include "support/menu_run.h"
 
 namespace fs = std::filesystem;
@@ -89,9 +90,7 @@ TEST(TextComponentsRun, LinksCountdownBonusGoldAndNoiseAtBothSizes) {
             Profile r(c.name + " " + size, c.save);
             // A stand-in opener that appends each address it is given to a file.
             const fs::path bin = r.root / "bin", opened = r.root / "opened.txt";
-            fs::create_directories(bin);
-            std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+            installAppendingFakeOpener(bin, opened);
             std::string input = small && c.editor ? c.input360 : c.input;
             if (small && !c.editor) {
                 // Halve every click's coordinates.

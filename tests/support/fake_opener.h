@@ -22,6 +22,15 @@ inline void installFakeOpener(const std::filesystem::path& bin, const std::files
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
 }
 
+// Installs an "xdg-open" into `bin` that appends the address of each call, a
+// line each, to `out`: for runs that open several.
+inline void installAppendingFakeOpener(const std::filesystem::path& bin, const std::filesystem::path& out) {
+    namespace fs = std::filesystem;
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << out.string() << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+}
+
 // What the opener was given, once it has run (it runs detached); empty after
 // about three seconds without a call.
 inline std::string openedArguments(const std::filesystem::path& out) {
