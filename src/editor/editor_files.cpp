@@ -130,6 +130,7 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
     redoStates.clear();
     c->SetupConductorWithLevelData();
     RemakePath();
+    c->ReleaseMemoryIfDue();
     SelectFirstFloor();
     UpdateSongAndLevelSettings();
     c->ReloadAssets();

@@ -19,9 +19,15 @@ namespace zt {
 AudioManager* QorBase::audioManager() { return AudioManager::Instance(); }
 
 void QorBase::FlushUnusedMemory() {
-    if (AudioManager* am = audioManager()) am->FlushData();
-    malloc_trim(0);
+    FlushUnusedCaches();
+    ReleaseUnusedMemory();
 }
+
+void QorBase::FlushUnusedCaches() {
+    if (AudioManager* am = audioManager()) am->FlushData();
+}
+
+void QorBase::ReleaseUnusedMemory() { malloc_trim(0); }
 
 AudioManager* AudioManager::Instance() {
     if (AudioManager* am = _instance.get()) return am;

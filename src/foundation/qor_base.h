@@ -88,8 +88,14 @@ public:
     static void GoToCalibration();
     static void RestartScene();
     void GoToLevelEditor();
-    // Empties the audio manager's caches; defined with the audio manager.
+    // Empties the audio manager's caches and gives the memory nothing uses
+    // back to the system; defined with the audio manager.
     void FlushUnusedMemory();
+    // The caches only: a caller about to build a level gives the memory back
+    // once it is built (ReleaseUnusedMemory), so the build reuses what the
+    // scene before freed instead of taking every page from the system again.
+    void FlushUnusedCaches();
+    static void ReleaseUnusedMemory();
 
     static bool IsAprilFools();
     static bool IsHalloweenWeek();
