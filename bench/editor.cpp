@@ -11,6 +11,9 @@
 //   10,000-floor one ("x_linear").
 // - EditorSelectAll, EditorUndo: each step (select all, deselect; undo, redo)
 //   under one play load of the level, and linear as above.
+// - EditorCopyPaste (a tenth of the path copied from its middle and pasted
+//   in front of itself), EditorSave (the level written to a file): linear
+//   as above.
 // - EditorFrameAllSelected: at 1,000 floors within 1.5 times a frame with one
 //   floor selected; at 50,000 floors within 1.5 times the 1,000-floor figure.
 //
@@ -174,6 +177,83 @@ void BM_Undo(benchmark::State& state) {
     state.counters["x_goal"] = std::max(xLoad, xLin);
 }
 
+// A tenth of the path, copied from the middle and pasted in front of itself
+// (every later floor and event moves), then undone.
+void BM_CopyPaste(benchmark::State& state) {
+    const int floors = int(state.range(0));
+    const std::string path = levelFile(floors);
+    std::vector<double> copy, paste;
+    for (auto _ : state) {
+        HeadlessEditor ed(path);
+        scnEditor* e = openOrFail(state);
+        if (!e) return;
+        const int from = floors / 2 - floors / 20, to = from + floors / 10 - 1;
+        for (int run = 0; run < 3; ++run) {
+            e->MultiSelectFloors(e->FloorAt(from), e->FloorAt(to), true);
+            frame();
+            copy.push_back(seconds([&] {
+                e->MultiCopyFloors(false);
+                frame();
+            }));
+            e->SelectFloor(e->FloorAt(from - 1), false);
+            frame();
+            const size_t before = e->floors().size();
+            paste.push_back(seconds([&] {
+                e->PasteFloors();
+                frame();
+            }));
+            if (e->floors().size() != before + size_t(to - from + 1)) {
+                state.SkipWithError("the pasted range did not come in whole");
+                return;
+            }
+            // The paste's reselection records the state after it: the state
+            // before is one more step back.
+            for (int step = 0; step < 3 && e->floors().size() != before; ++step) {
+                e->Undo();
+                frame();
+            }
+            if (e->floors().size() != before) {
+                state.SkipWithError("undo did not take the pasted range out");
+                return;
+            }
+        }
+    }
+    const double c = median(copy), p = median(paste);
+    const double xLin = linear(state, "copypaste/" + std::to_string(floors),
+                               floors == 50000 ? "copypaste/10000" : "", c + p, kLinearGoal);
+    state.counters["copy_ms"] = c * 1e3;
+    state.counters["paste_ms"] = p * 1e3;
+    state.counters["x_goal"] = xLin;
+}
+
+void BM_Save(benchmark::State& state) {
+    const int floors = int(state.range(0));
+    const std::string path = levelFile(floors);
+    const std::string copyPath = path + ".saved.qorvan";
+    std::vector<double> save;
+    for (auto _ : state) {
+        HeadlessEditor ed(path);
+        scnEditor* e = openOrFail(state);
+        if (!e) return;
+        for (int run = 0; run < 5; ++run) {
+            save.push_back(seconds([&] {
+                e->SaveLevelAt(copyPath);
+                frame();
+            }));
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::file_size(copyPath, ec) < 1000) {
+        state.SkipWithError("the level was not saved");
+        return;
+    }
+    const double t = median(save);
+    const double xLin = linear(state, "save/" + std::to_string(floors), floors == 50000 ? "save/10000" : "", t,
+                               kLinearGoal);
+    state.counters["save_ms"] = t * 1e3;
+    state.counters["x_goal"] = xLin;
+}
+
 double medianFrame(int frames) {
     for (int i = 0; i < 10; ++i) frame();
     std::vector<double> t;
@@ -208,6 +288,8 @@ void BM_FrameAllSelected(benchmark::State& state) {
 BENCHMARK(BM_Open)->Name("EditorOpen")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Name("EditorSelectAll")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Undo)->Name("EditorUndo")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyPaste)->Name("EditorCopyPaste")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Name("EditorSave")->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAllSelected)
     ->Name("EditorFrameAllSelected")
     ->Arg(1000)

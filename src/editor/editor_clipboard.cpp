@@ -2,6 +2,7 @@
 // order. Its events are copies on floor -1 that the editor owns; pasting makes
 // fresh copies again, so one clipboard can be pasted any number of times.
 #include <algorithm>
+#include <climits>
 
 #include "core/scr_floor.h"
 #include "editor/scn_editor.h"
@@ -27,10 +28,16 @@ std::vector<LevelEventPtr> scnEditor::EventsOnFloor(int floor) const {
     return out;
 }
 
-scnEditor::ClipboardEntry scnEditor::CopyOfFloor(const scrFloor& floor) const {
-    ClipboardEntry entry{floor.seqID == 0 ? 'R' : floor.direction, {}};
-    for (const auto& e : EventsOnFloor(floor.seqID)) entry.second.push_back(CopyEvent(*e, LevelEvent::NoFloor));
+namespace {
+scnEditor::ClipboardEntry entryOf(const scrFloor& floor, const std::vector<LevelEventPtr>& eventsOnFloor) {
+    scnEditor::ClipboardEntry entry{floor.seqID == 0 ? 'R' : floor.direction, {}};
+    for (const auto& e : eventsOnFloor) entry.second.push_back(scnEditor::CopyEvent(*e, LevelEvent::NoFloor));
     return entry;
+}
+}  // namespace
+
+scnEditor::ClipboardEntry scnEditor::CopyOfFloor(const scrFloor& floor) const {
+    return entryOf(floor, EventsOnFloor(floor.seqID));
 }
 
 void scnEditor::CopyFloor(scrFloor* toCopy, bool clearClipboard, bool cut) {
@@ -42,10 +49,22 @@ void scnEditor::CopyFloor(scrFloor* toCopy, bool clearClipboard, bool cut) {
 
 void scnEditor::MultiCopyFloors(bool cut) {
     clipboardCharsEvents.clear();
+    // The events of the range, found in one pass over the list (in list order
+    // on each floor) rather than one pass per floor.
+    int lo = INT_MAX, hi = INT_MIN;
+    for (const auto& h : multiSelectedFloors)
+        if (const scrFloor* f = h.get()) {
+            lo = std::min(lo, f->seqID);
+            hi = std::max(hi, f->seqID);
+        }
+    std::vector<std::vector<LevelEventPtr>> onFloor(lo <= hi ? size_t(hi - lo + 1) : 0);
+    for (const auto& e : events())
+        if (e && e->floor >= lo && e->floor <= hi) onFloor[size_t(e->floor - lo)].push_back(e);
     for (const auto& h : multiSelectedFloors) {
         scrFloor* f = h.get();
         if (!f || (cut && f->seqID == 0)) continue;
-        CopyFloor(f, false, false);
+        clipboardCharsEvents.push_back(entryOf(*f, onFloor[size_t(f->seqID - lo)]));
+        FlashTile(f);
     }
 }
 
@@ -82,9 +101,13 @@ void scnEditor::PasteFloors() {
     const int k = sel->seqID, m = int(clipboardCharsEvents.size());
     ShiftEventsAfter(k, m);
     std::string& path = levelData().pathData;
+    // The letters go in at once: one by one, each would move the rest of the path.
+    std::string letters;
+    letters.reserve(size_t(m));
+    for (const auto& entry : clipboardCharsEvents) letters.push_back(entry.first);
+    path.insert(std::min(size_t(k), path.size()), letters);
     for (int j = 0; j < m; ++j) {
-        const auto& [letter, evs] = clipboardCharsEvents[size_t(j)];
-        path.insert(path.begin() + std::min(k + j, int(path.size())), letter);
+        const auto& evs = clipboardCharsEvents[size_t(j)].second;
         for (const auto& e : evs) {
             if (EventHasBackgroundSprite(*e)) refreshBgSprites = true;
             if (IsDecorationEvent(*e)) refreshDecSprites = true;

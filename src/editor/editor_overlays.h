@@ -66,8 +66,11 @@ struct EditorOverlays {
     std::vector<platform::Handle<FloorDirectionButton>> keys;
     // The colour each pulsing tile had before, by floor; put back when it stops.
     std::unordered_map<const scrFloor*, std::pair<platform::Handle<scrFloor>, platform::Color>> tileColors;
-    // Tiles a flash may still be fading on.
+    // Tiles a flash may still be fading on; the list drops finished flashes
+    // once it has doubled since it last did, so flashing a long range stays
+    // linear.
     std::vector<platform::Handle<platform::SpriteRenderer>> flashedTiles;
+    size_t flashedPruneAt = 64;
     // The weight every tile that started pulsing in one frame follows, and that frame.
     std::shared_ptr<float> pulseWeight;
     int64_t pulseFrame = -1;

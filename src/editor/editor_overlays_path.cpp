@@ -97,10 +97,12 @@ void scnEditor::FlashTile(scrFloor* floor) {
     tile->setColor(Color::white());
     if (overlays) {
         auto& list = overlays->flashedTiles;
-        if (list.size() >= 64)
+        if (list.size() >= overlays->flashedPruneAt) {
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [](const Handle<SpriteRenderer>& t) { return !t || !Tweens::isTweening(t.get()); }),
                        list.end());
+            overlays->flashedPruneAt = std::max<size_t>(64, 2 * list.size());
+        }
         list.push_back(h);
     }
     tween::to([h, own] { return h.get() ? h.get()->color() : own; },

@@ -67,6 +67,7 @@ void scnEditor::LetGoOfFloors() {
         for (const auto& h : overlays->flashedTiles)
             if (SpriteRenderer* tile = h.get()) Tweens::kill(tile);
         overlays->flashedTiles.clear();
+        overlays->flashedPruneAt = 64;
         for (auto* list : {&overlays->indicators, &overlays->floorNumGOs}) {
             for (const auto& h : *list)
                 if (GameObject* go = h.get()) GameObject::destroyImmediate(go);

@@ -164,6 +164,22 @@ TEST_F(Editor2PathOps, PastedFloorsComeWithTheirEventsAndMoveTheRest) {
     ed->PasteFloors();
     EXPECT_EQ(events().size(), 7u);
     EXPECT_NE(ed->events()[3].get(), ed->events()[5].get());
+    // Letters come in in their order, in front of the rest of the path; a
+    // range from floor 0 copies it as "R", events in list order per floor.
+    level("RUEQR");
+    event(3, LevelEventType::Flash);
+    event(0, LevelEventType::SetSpeed);
+    event(3, LevelEventType::Twirl);
+    ed->MultiSelectFloors(ed->FloorAt(0), ed->FloorAt(3), true);
+    ed->MultiCopyFloors(false);
+    ASSERT_EQ(ed->clipboardCharsEvents.size(), 4u);
+    EXPECT_EQ(ed->clipboardCharsEvents[0].first, 'R');
+    ASSERT_EQ(ed->clipboardCharsEvents[3].second.size(), 2u);
+    EXPECT_EQ(ed->clipboardCharsEvents[3].second[0]->eventType, T::Flash);
+    EXPECT_EQ(ed->clipboardCharsEvents[3].second[1]->eventType, T::Twirl);
+    select(4);
+    ed->PasteFloors();
+    EXPECT_EQ(path(), "RUEQRRUER");
     // A clipboard whose first letter points back is not pasted.
     level("RRU");
     ed->clipboardCharsEvents = {{'D', {}}};
