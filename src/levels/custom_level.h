@@ -84,8 +84,10 @@ public:
     static void ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLevelMaker* maker,
                                     std::vector<LevelEventPtr>& events);
     static void ApplyCoreEvents(FloorList& floors, const LevelData& level, const std::vector<LevelEventPtr>& events);
+    // `effectsCleared`: the floors hold no floor effects (the pass has just
+    // removed them), so each floor's track settings are added without a search.
     static void ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
-                                    const std::vector<LevelEventPtr>& events);
+                                    const std::vector<LevelEventPtr>& events, bool effectsCleared = false);
     static void UpdateFloorIcons(FloorList& floors, const std::vector<LevelEventPtr>& events);
     static void ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents);
     // The timed effect one event makes on its floor, or nothing. `offset` is an

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_misc.h"
@@ -62,11 +64,16 @@ std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, con
 bool playPaused() { return scrController::State().paused; }
 
 // Every landing and timed effect on a floor's object goes at once; a floor
-// without any (a new path) costs one look at its few components.
+// without any (a new path) costs one look at its few components. The floor's
+// own component and tile renderer are passed over by their exact type: the
+// casts that fail on them showed on long levels.
 void removeFloorEffects(GameObject& go) {
     std::vector<Component*> doomed;
-    for (const auto& c : go.components())
+    for (const auto& c : go.components()) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(scrFloor) || type == typeid(SpriteRenderer)) continue;
         if (dynamic_cast<ffxBase*>(c.get()) || dynamic_cast<ffxPlusBase*>(c.get())) doomed.push_back(c.get());
+    }
     for (Component* c : doomed) GameObject::destroyImmediate(c);
 }
 
@@ -154,6 +161,13 @@ void CustomLevel::RemakePath() {
         return;
     }
     levelMaker = maker;
+    // The Flash events' overlay is found by name once per scene: while the
+    // floors are still to be laid the search passes over a few objects, not
+    // over every floor of a long level.
+    if (scrVfxPlus* vfx = scrVfxPlus::instance())
+        if (std::any_of(levelData.levelEvents.begin(), levelData.levelEvents.end(),
+                        [](const LevelEventPtr& e) { return e && e->eventType == LevelEventType::Flash; }))
+            FindOrMakeFlashPlusObject(vfx);
     maker->leveldata = levelData.pathData;
     maker->MakeLevel();
     if (scrConductor* c = scrConductor::instance()) c->countdownTicks = levelData.countdownTicks();
@@ -190,7 +204,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
         maker->CalculateFloorAngleLengths();
         maker->CalculateFloorEntryTimes();
     }
-    ApplyPreLevelEvents(floors, level, events);
+    ApplyPreLevelEvents(floors, level, events, true);
     UpdateFloorIcons(floors, events);
 
     // Edit mode shows colours, offsets and icons but plays nothing.
@@ -326,7 +340,7 @@ void takeColourPart(TrackState& t, const LevelEvent& e, const Use& color, const 
 }  // namespace
 
 void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
-                                      const std::vector<LevelEventPtr>& events) {
+                                      const std::vector<LevelEventPtr>& events, bool effectsCleared) {
     const auto byFloor = eventsByFloor(floors, events);
     const bool paused = playPaused();
     if (CustomLevel* c = instance()) {
@@ -341,6 +355,8 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
     t.easeParts = level.planetEaseParts();
     if (!floors.empty() && floors[0]) t.stripeOrigin = floors[0]->seqID;
     float highest = 0;
+    // Read once: each read is a search of the settings by name.
+    const float levelBpm = level.bpm(), pitchPercent = float(level.pitch());
 
     for (size_t k = 0; k < floors.size(); ++k) {
         scrFloor* f = floors[k].get();
@@ -409,7 +425,8 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialAnimDuration = t.colorAnimDuration;
         f->specialColorPulse = t.pulse;
         // The floor's track settings, read when the timeline is built.
-        auto* ct = f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        auto* ct = effectsCleared ? f->gameObject()->addComponent<ffxChangeTrack>()
+                                  : f->gameObject()->getOrAddComponent<ffxChangeTrack>();
         f->trackSettings = ct;
         ct->color1 = t.color1;
         ct->color2 = t.color2;
@@ -421,8 +438,9 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         ct->animationType2 = t.disappear;
         ct->tilesAhead = t.beatsAhead * f->speed / t.animSpeed;
         ct->tilesBehind = t.beatsBehind * f->speed / t.animSpeed;
-        ClampOffsetsAtFloor(*f, byFloor[k]);
-        highest = std::max(highest, level.bpm() * f->speed * float(level.pitch()) / 100.0f);
+        // Only a floor's own events are clamped: a floor without any has nothing to do.
+        if (!byFloor[k].empty()) ClampOffsetsAtFloor(*f, byFloor[k]);
+        highest = std::max(highest, levelBpm * f->speed * pitchPercent / 100.0f);
     }
     if (CustomLevel* c = instance()) c->highestBPM = highest;
     if (scrController* c = scrController::instance()) c->usingOutlines = level.floorIconOutlines();
