@@ -204,8 +204,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
         maker->CalculateFloorAngleLengths();
         maker->CalculateFloorEntryTimes();
     }
-    ApplyPreLevelEvents(floors, level, events, true);
-    UpdateFloorIcons(floors, events);
+    ApplyPreLevelEvents(floors, level, events, {.effectsCleared = true, .withIcons = true});
 
     // Edit mode shows colours, offsets and icons but plays nothing.
     if (playPaused()) return;
@@ -340,7 +339,7 @@ void takeColourPart(TrackState& t, const LevelEvent& e, const Use& color, const 
 }  // namespace
 
 void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
-                                      const std::vector<LevelEventPtr>& events, bool effectsCleared) {
+                                      const std::vector<LevelEventPtr>& events, PreLevelPass pass) {
     const auto byFloor = eventsByFloor(floors, events);
     const bool paused = playPaused();
     if (CustomLevel* c = instance()) {
@@ -357,6 +356,10 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
     float highest = 0;
     // Read once: each read is a search of the settings by name.
     const float levelBpm = level.bpm(), pitchPercent = float(level.pitch());
+    // The icons drawn in this walk read the outline setting, which is set
+    // after the last floor otherwise.
+    scrController* controller = scrController::instance();
+    if (pass.withIcons && controller) controller->usingOutlines = level.floorIconOutlines();
 
     for (size_t k = 0; k < floors.size(); ++k) {
         scrFloor* f = floors[k].get();
@@ -425,8 +428,8 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialAnimDuration = t.colorAnimDuration;
         f->specialColorPulse = t.pulse;
         // The floor's track settings, read when the timeline is built.
-        auto* ct = effectsCleared ? f->gameObject()->addComponent<ffxChangeTrack>()
-                                  : f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        auto* ct = pass.effectsCleared ? f->gameObject()->addComponent<ffxChangeTrack>()
+                                       : f->gameObject()->getOrAddComponent<ffxChangeTrack>();
         f->trackSettings = ct;
         ct->color1 = t.color1;
         ct->color2 = t.color2;
@@ -441,9 +444,10 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         // Only a floor's own events are clamped: a floor without any has nothing to do.
         if (!byFloor[k].empty()) ClampOffsetsAtFloor(*f, byFloor[k]);
         highest = std::max(highest, levelBpm * f->speed * pitchPercent / 100.0f);
+        if (pass.withIcons) UpdateFloorIcon(*f, floors, byFloor[k]);
     }
     if (CustomLevel* c = instance()) c->highestBPM = highest;
-    if (scrController* c = scrController::instance()) c->usingOutlines = level.floorIconOutlines();
+    if (controller) controller->usingOutlines = level.floorIconOutlines();
 }
 
 void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents) {
@@ -470,56 +474,57 @@ void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEv
 
 void CustomLevel::UpdateFloorIcons(FloorList& floors, const std::vector<LevelEventPtr>& events) {
     const auto byFloor = eventsByFloor(floors, events);
-    for (size_t k = 0; k < floors.size(); ++k) {
-        scrFloor* f = floors[k].get();
-        if (!f) continue;
-        const auto& evs = byFloor[k];
-        if (evs.empty()) {
-            f->floorIcon = FloorIcon::None;
-            f->eventIcon = int(LevelEventType::None);
-            f->UpdateIconSprite();
-            continue;
-        }
+    for (size_t k = 0; k < floors.size(); ++k)
+        if (scrFloor* f = floors[k].get()) UpdateFloorIcon(*f, floors, byFloor[k]);
+}
+
+void CustomLevel::UpdateFloorIcon(scrFloor& floor, const FloorList& floors, const std::vector<LevelEvent*>& evs) {
+    scrFloor* f = &floor;
+    if (evs.empty()) {
+        f->floorIcon = FloorIcon::None;
         f->eventIcon = int(LevelEventType::None);
-        const LevelEventType first = evs.front()->eventType;
-        bool mixed = false;
-        bool decided = false;
-        FloorIcon icon = FloorIcon::Vfx;
-        for (LevelEvent* e : evs) {
-            if (e->eventType == LevelEventType::SetSpeed) {
-                const int prevIndex = f->seqID - 1;
-                const float p = (prevIndex >= 0 && prevIndex < int(floors.size()) && floors[size_t(prevIndex)])
-                                    ? floors[size_t(prevIndex)]->speed
-                                    : 1.0f;
-                const float m = p * speedMargin;
-                const float v = f->speed;
-                if (v > p + m) {
-                    icon = v > 2 * p + m ? FloorIcon::DoubleRabbit : FloorIcon::Rabbit;
-                    if (icon == FloorIcon::DoubleRabbit) printes("this?? " + std::to_string(f->seqID));
-                } else if (v < p - m) {
-                    icon = v < 0.5f * p - m ? FloorIcon::DoubleSnail : FloorIcon::Snail;
-                } else {
-                    icon = FloorIcon::SameSpeed;
-                }
-                decided = true;
-            } else if (e->eventType == LevelEventType::Twirl) {
-                icon = FloorIcon::Swirl;
-                decided = true;
-            } else if (e->eventType == LevelEventType::Checkpoint) {
-                icon = FloorIcon::Checkpoint;
-                decided = true;
-            } else if (e->eventType != first) {
-                mixed = true;
-            }
-            if (decided) break;
-        }
-        if (!decided) {
-            icon = FloorIcon::Vfx;
-            if (!mixed) f->eventIcon = int(first);
-        }
-        f->floorIcon = icon;
         f->UpdateIconSprite();
+        return;
     }
+    f->eventIcon = int(LevelEventType::None);
+    const LevelEventType first = evs.front()->eventType;
+    bool mixed = false;
+    bool decided = false;
+    FloorIcon icon = FloorIcon::Vfx;
+    for (LevelEvent* e : evs) {
+        if (e->eventType == LevelEventType::SetSpeed) {
+            const int prevIndex = f->seqID - 1;
+            const float p = (prevIndex >= 0 && prevIndex < int(floors.size()) && floors[size_t(prevIndex)])
+                                ? floors[size_t(prevIndex)]->speed
+                                : 1.0f;
+            const float m = p * speedMargin;
+            const float v = f->speed;
+            if (v > p + m) {
+                icon = v > 2 * p + m ? FloorIcon::DoubleRabbit : FloorIcon::Rabbit;
+                if (icon == FloorIcon::DoubleRabbit) printes("this?? " + std::to_string(f->seqID));
+            } else if (v < p - m) {
+                icon = v < 0.5f * p - m ? FloorIcon::DoubleSnail : FloorIcon::Snail;
+            } else {
+                icon = FloorIcon::SameSpeed;
+            }
+            decided = true;
+        } else if (e->eventType == LevelEventType::Twirl) {
+            icon = FloorIcon::Swirl;
+            decided = true;
+        } else if (e->eventType == LevelEventType::Checkpoint) {
+            icon = FloorIcon::Checkpoint;
+            decided = true;
+        } else if (e->eventType != first) {
+            mixed = true;
+        }
+        if (decided) break;
+    }
+    if (!decided) {
+        icon = FloorIcon::Vfx;
+        if (!mixed) f->eventIcon = int(first);
+    }
+    f->floorIcon = icon;
+    f->UpdateIconSprite();
 }
 
 ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, FloorList& floors, float offset) {
