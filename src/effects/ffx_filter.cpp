@@ -14,6 +14,38 @@ namespace zt {
 
 using namespace platform;
 
+namespace {
+
+// Handles, so a destroyed effect simply reads as gone; the dead are dropped
+// whenever the list has doubled since the last sweep.
+std::vector<Handle<ffxSetFilterPlus>>& madeFilterEffects() {
+    static std::vector<Handle<ffxSetFilterPlus>> list;
+    return list;
+}
+size_t sweepAt = 64;
+
+void sweepFilterEffects() {
+    auto& list = madeFilterEffects();
+    std::erase_if(list, [](const Handle<ffxSetFilterPlus>& h) { return !h.get(); });
+    sweepAt = 2 * list.size() + 64;
+}
+
+}  // namespace
+
+ffxSetFilterPlus::ffxSetFilterPlus() {
+    auto& list = madeFilterEffects();
+    if (list.size() >= sweepAt) sweepFilterEffects();
+    list.emplace_back(this);
+}
+
+std::vector<ffxSetFilterPlus*> ffxSetFilterPlus::living() {
+    sweepFilterEffects();
+    std::vector<ffxSetFilterPlus*> out;
+    out.reserve(madeFilterEffects().size());
+    for (auto& h : madeFilterEffects()) out.push_back(h.get());
+    return out;
+}
+
 void ffxSetFilterPlus::BindReferences() {
     ffxPlusBase::BindReferences();
     hifiEffect = true;

@@ -1,6 +1,8 @@
 // The timed effect of the "SetFilter" event and the built-in scenes' smaller
 // filter effects (glitch on landing, blizzard fade).
 #pragma once
+#include <vector>
+
 #include "core/ffx_base.h"
 #include "platform/core/math.h"
 #include "effects/camera_filters.h"
@@ -9,6 +11,8 @@ namespace zt {
 
 class ffxSetFilterPlus : public ffxPlusBase {
 public:
+    ffxSetFilterPlus();
+
     Filter filter = Filter::Grayscale;
     bool enableFilter = false;
     bool disableOthers = false;
@@ -26,6 +30,10 @@ public:
     // intensity. Motion blur is left alone while isMobile holds.
     static void SetFilter(Filter f, bool fEnable, float fIntensity);
     static FilterTable filterToComp() { return zt::filterToComp(); }
+
+    // Every filter effect still alive, in the order they were made: the
+    // pre-play filter warm-up visits the floors that carry one, not them all.
+    static std::vector<ffxSetFilterPlus*> living();
 };
 
 // Switches the follow camera's glitch filter when a planet lands.

@@ -27,6 +27,16 @@ class scrCustomBackgroundSprite;
 
 using FloorList = std::vector<platform::Handle<scrFloor>>;
 
+// How the event pass runs its track step (CustomLevel::ApplyPreLevelEvents):
+// the floors hold no floor effects (the pass has just removed them), so each
+// floor's track settings are added without a search; and each floor's icon is
+// drawn in the same walk (UpdateFloorIcons' work), so a long level's floors
+// are visited once.
+struct PreLevelPass {
+    bool effectsCleared = false;
+    bool withIcons = false;
+};
+
 class CustomLevel : public QorBase {
 public:
     // The scene's player; none outside the play-and-edit scene.
@@ -89,8 +99,10 @@ public:
                                     std::vector<LevelEventPtr>& events);
     static void ApplyCoreEvents(FloorList& floors, const LevelData& level, const std::vector<LevelEventPtr>& events);
     static void ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
-                                    const std::vector<LevelEventPtr>& events);
+                                    const std::vector<LevelEventPtr>& events, PreLevelPass pass = {});
     static void UpdateFloorIcons(FloorList& floors, const std::vector<LevelEventPtr>& events);
+    // UpdateFloorIcons for one floor, given its own events.
+    static void UpdateFloorIcon(scrFloor& f, const FloorList& floors, const std::vector<LevelEvent*>& floorEvents);
     static void ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents);
     // The timed effect one event makes on its floor, or nothing. `offset` is an
     // extra angle offset in degrees (the shift of a repeated copy).

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 #include "core/ffx_base.h"
 #include "core/scr_conductor.h"
 #include "core/scr_controller.h"
+#include "core/scr_flash.h"
 #include "core/scr_floor.h"
 #include "core/scr_level_maker.h"
 #include "core/scr_misc.h"
@@ -62,11 +64,16 @@ std::vector<std::vector<LevelEvent*>> eventsByFloor(const FloorList& floors, con
 bool playPaused() { return scrController::State().paused; }
 
 // Every landing and timed effect on a floor's object goes at once; a floor
-// without any (a new path) costs one look at its few components.
+// without any (a new path) costs one look at its few components. The floor's
+// own component and tile renderer are passed over by their exact type: the
+// casts that fail on them showed on long levels.
 void removeFloorEffects(GameObject& go) {
     std::vector<Component*> doomed;
-    for (const auto& c : go.components())
+    for (const auto& c : go.components()) {
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(scrFloor) || type == typeid(SpriteRenderer)) continue;
         if (dynamic_cast<ffxBase*>(c.get()) || dynamic_cast<ffxPlusBase*>(c.get())) doomed.push_back(c.get());
+    }
     for (Component* c : doomed) GameObject::destroyImmediate(c);
 }
 
@@ -154,6 +161,13 @@ void CustomLevel::RemakePath() {
         return;
     }
     levelMaker = maker;
+    // The Flash events' overlay is found by name once per scene: while the
+    // floors are still to be laid the search passes over a few objects, not
+    // over every floor of a long level.
+    if (scrVfxPlus* vfx = scrVfxPlus::instance())
+        if (std::any_of(levelData.levelEvents.begin(), levelData.levelEvents.end(),
+                        [](const LevelEventPtr& e) { return e && e->eventType == LevelEventType::Flash; }))
+            FindOrMakeFlashPlusObject(vfx);
     maker->leveldata = levelData.pathData;
     maker->MakeLevel();
     if (scrConductor* c = scrConductor::instance()) c->countdownTicks = levelData.countdownTicks();
@@ -190,8 +204,7 @@ void CustomLevel::ApplyEventsToFloors(FloorList& floors, LevelData& level, scrLe
         maker->CalculateFloorAngleLengths();
         maker->CalculateFloorEntryTimes();
     }
-    ApplyPreLevelEvents(floors, level, events);
-    UpdateFloorIcons(floors, events);
+    ApplyPreLevelEvents(floors, level, events, {.effectsCleared = true, .withIcons = true});
 
     // Edit mode shows colours, offsets and icons but plays nothing.
     if (playPaused()) return;
@@ -326,7 +339,7 @@ void takeColourPart(TrackState& t, const LevelEvent& e, const Use& color, const 
 }  // namespace
 
 void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
-                                      const std::vector<LevelEventPtr>& events) {
+                                      const std::vector<LevelEventPtr>& events, PreLevelPass pass) {
     const auto byFloor = eventsByFloor(floors, events);
     const bool paused = playPaused();
     if (CustomLevel* c = instance()) {
@@ -341,6 +354,12 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
     t.easeParts = level.planetEaseParts();
     if (!floors.empty() && floors[0]) t.stripeOrigin = floors[0]->seqID;
     float highest = 0;
+    // Read once: each read is a search of the settings by name.
+    const float levelBpm = level.bpm(), pitchPercent = float(level.pitch());
+    // The icons drawn in this walk read the outline setting, which is set
+    // after the last floor otherwise.
+    scrController* controller = scrController::instance();
+    if (pass.withIcons && controller) controller->usingOutlines = level.floorIconOutlines();
 
     for (size_t k = 0; k < floors.size(); ++k) {
         scrFloor* f = floors[k].get();
@@ -409,7 +428,8 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         f->specialAnimDuration = t.colorAnimDuration;
         f->specialColorPulse = t.pulse;
         // The floor's track settings, read when the timeline is built.
-        auto* ct = f->gameObject()->getOrAddComponent<ffxChangeTrack>();
+        auto* ct = pass.effectsCleared ? f->gameObject()->addComponent<ffxChangeTrack>()
+                                       : f->gameObject()->getOrAddComponent<ffxChangeTrack>();
         f->trackSettings = ct;
         ct->color1 = t.color1;
         ct->color2 = t.color2;
@@ -421,11 +441,13 @@ void CustomLevel::ApplyPreLevelEvents(FloorList& floors, const LevelData& level,
         ct->animationType2 = t.disappear;
         ct->tilesAhead = t.beatsAhead * f->speed / t.animSpeed;
         ct->tilesBehind = t.beatsBehind * f->speed / t.animSpeed;
-        ClampOffsetsAtFloor(*f, byFloor[k]);
-        highest = std::max(highest, level.bpm() * f->speed * float(level.pitch()) / 100.0f);
+        // Only a floor's own events are clamped: a floor without any has nothing to do.
+        if (!byFloor[k].empty()) ClampOffsetsAtFloor(*f, byFloor[k]);
+        highest = std::max(highest, levelBpm * f->speed * pitchPercent / 100.0f);
+        if (pass.withIcons) UpdateFloorIcon(*f, floors, byFloor[k]);
     }
     if (CustomLevel* c = instance()) c->highestBPM = highest;
-    if (scrController* c = scrController::instance()) c->usingOutlines = level.floorIconOutlines();
+    if (controller) controller->usingOutlines = level.floorIconOutlines();
 }
 
 void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEvent*>& floorEvents) {
@@ -452,56 +474,57 @@ void CustomLevel::ClampOffsetsAtFloor(scrFloor& floor, const std::vector<LevelEv
 
 void CustomLevel::UpdateFloorIcons(FloorList& floors, const std::vector<LevelEventPtr>& events) {
     const auto byFloor = eventsByFloor(floors, events);
-    for (size_t k = 0; k < floors.size(); ++k) {
-        scrFloor* f = floors[k].get();
-        if (!f) continue;
-        const auto& evs = byFloor[k];
-        if (evs.empty()) {
-            f->floorIcon = FloorIcon::None;
-            f->eventIcon = int(LevelEventType::None);
-            f->UpdateIconSprite();
-            continue;
-        }
+    for (size_t k = 0; k < floors.size(); ++k)
+        if (scrFloor* f = floors[k].get()) UpdateFloorIcon(*f, floors, byFloor[k]);
+}
+
+void CustomLevel::UpdateFloorIcon(scrFloor& floor, const FloorList& floors, const std::vector<LevelEvent*>& evs) {
+    scrFloor* f = &floor;
+    if (evs.empty()) {
+        f->floorIcon = FloorIcon::None;
         f->eventIcon = int(LevelEventType::None);
-        const LevelEventType first = evs.front()->eventType;
-        bool mixed = false;
-        bool decided = false;
-        FloorIcon icon = FloorIcon::Vfx;
-        for (LevelEvent* e : evs) {
-            if (e->eventType == LevelEventType::SetSpeed) {
-                const int prevIndex = f->seqID - 1;
-                const float p = (prevIndex >= 0 && prevIndex < int(floors.size()) && floors[size_t(prevIndex)])
-                                    ? floors[size_t(prevIndex)]->speed
-                                    : 1.0f;
-                const float m = p * speedMargin;
-                const float v = f->speed;
-                if (v > p + m) {
-                    icon = v > 2 * p + m ? FloorIcon::DoubleRabbit : FloorIcon::Rabbit;
-                    if (icon == FloorIcon::DoubleRabbit) printes("this?? " + std::to_string(f->seqID));
-                } else if (v < p - m) {
-                    icon = v < 0.5f * p - m ? FloorIcon::DoubleSnail : FloorIcon::Snail;
-                } else {
-                    icon = FloorIcon::SameSpeed;
-                }
-                decided = true;
-            } else if (e->eventType == LevelEventType::Twirl) {
-                icon = FloorIcon::Swirl;
-                decided = true;
-            } else if (e->eventType == LevelEventType::Checkpoint) {
-                icon = FloorIcon::Checkpoint;
-                decided = true;
-            } else if (e->eventType != first) {
-                mixed = true;
-            }
-            if (decided) break;
-        }
-        if (!decided) {
-            icon = FloorIcon::Vfx;
-            if (!mixed) f->eventIcon = int(first);
-        }
-        f->floorIcon = icon;
         f->UpdateIconSprite();
+        return;
     }
+    f->eventIcon = int(LevelEventType::None);
+    const LevelEventType first = evs.front()->eventType;
+    bool mixed = false;
+    bool decided = false;
+    FloorIcon icon = FloorIcon::Vfx;
+    for (LevelEvent* e : evs) {
+        if (e->eventType == LevelEventType::SetSpeed) {
+            const int prevIndex = f->seqID - 1;
+            const float p = (prevIndex >= 0 && prevIndex < int(floors.size()) && floors[size_t(prevIndex)])
+                                ? floors[size_t(prevIndex)]->speed
+                                : 1.0f;
+            const float m = p * speedMargin;
+            const float v = f->speed;
+            if (v > p + m) {
+                icon = v > 2 * p + m ? FloorIcon::DoubleRabbit : FloorIcon::Rabbit;
+                if (icon == FloorIcon::DoubleRabbit) printes("this?? " + std::to_string(f->seqID));
+            } else if (v < p - m) {
+                icon = v < 0.5f * p - m ? FloorIcon::DoubleSnail : FloorIcon::Snail;
+            } else {
+                icon = FloorIcon::SameSpeed;
+            }
+            decided = true;
+        } else if (e->eventType == LevelEventType::Twirl) {
+            icon = FloorIcon::Swirl;
+            decided = true;
+        } else if (e->eventType == LevelEventType::Checkpoint) {
+            icon = FloorIcon::Checkpoint;
+            decided = true;
+        } else if (e->eventType != first) {
+            mixed = true;
+        }
+        if (decided) break;
+    }
+    if (!decided) {
+        icon = FloorIcon::Vfx;
+        if (!mixed) f->eventIcon = int(first);
+    }
+    f->floorIcon = icon;
+    f->UpdateIconSprite();
 }
 
 ffxPlusBase* CustomLevel::ApplyEvent(LevelEvent& e, float bpm, float pitch, FloorList& floors, float offset) {

@@ -1,5 +1,6 @@
 #include "levels/level_event.h"
 
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -57,11 +58,24 @@ const std::string& LevelEvent::typeName() const {
 
 namespace {
 
+// Where a value was read, for the messages about it: "Flash on floor 3
+// \"duration\"". Put together only when a message is written, not for every
+// value of every event read.
+struct Where {
+    const std::string& type;
+    int floor;  // NoFloor: a settings group, or an event that names none
+    std::string_view key;
+    std::string text() const {
+        std::string s = floor == LevelEvent::NoFloor ? type : type + " on floor " + std::to_string(floor);
+        return s + " \"" + std::string(key) + "\"";
+    }
+};
+
 // A value of another kind than its row asks for is kept as it was read, so the
 // next save writes it back; readers see its text form.
-PropertyValue keptAsRead(const json::Value& v, const std::string& what, const char* expected) {
+PropertyValue keptAsRead(const json::Value& v, const Where& what, const char* expected) {
     if (!v.isNull())
-        platform::Log::warning(what + " holds " + json::typeName(v.type()) + " where " + expected +
+        platform::Log::warning(what.text() + " holds " + json::typeName(v.type()) + " where " + expected +
                                " is expected; it is kept as it is");
     return RawJson{std::make_shared<json::Value>(v)};
 }
@@ -79,20 +93,34 @@ std::string rangeText(const PropertyInfo& p, Vec2) { return numberText(p.minVec)
 // A number outside its schema range is kept as read, so the level plays as
 // its maker wrote it and a save gives it back; the editor's own fields keep to
 // the range. Those that decide the level's timing are checked when the level is.
-template <class T> T inRange(const PropertyInfo& p, T v, const std::string& what) {
+template <class T> T inRange(const PropertyInfo& p, T v, const Where& what) {
     const std::string_view owner = p.levelEventInfo ? std::string_view(p.levelEventInfo->name) : std::string_view();
     if (LevelLimits::RefusedOutsideRange(owner, p.name)) return v;
     if (!(p.Validate(v) == v))
-        platform::Log::warning(what + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) +
+        platform::Log::warning(what.text() + ": " + numberText(v) + " is outside the range of " + rangeText(p, v) +
                                "; it is kept as read");
     return v;
 }
 
-PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::string& what) {
+// A whole number or a number as the reader holds it; anything else (a text,
+// null, a value out of range) through the shared conversions and their messages.
+int32_t intValue(const json::Value& v, const Where& what) {
+    if (const json::Number* n = v.isNumber() ? v.number() : nullptr;
+        n && n->kind == json::NumberKind::Integer && n->integer >= INT32_MIN && n->integer <= INT32_MAX)
+        return int32_t(n->integer);
+    return ToIntValue(v, what.text());
+}
+float floatValue(const json::Value& v, const Where& what) {
+    if (const json::Number* n = v.isNumber() ? v.number() : nullptr)
+        return n->kind == json::NumberKind::Integer ? float(n->integer) : float(n->value);
+    return ToFloatValue(v, what.text());
+}
+
+PropertyValue convert(const PropertyInfo& p, const json::Value& v, const Where& what) {
     switch (p.type) {
     case PropertyType::Int:
-    case PropertyType::Rating: return inRange(p, ToIntValue(v, what), what);
-    case PropertyType::Float: return inRange(p, ToFloatValue(v, what), what);
+    case PropertyType::Rating: return inRange(p, intValue(v, what), what);
+    case PropertyType::Float: return inRange(p, floatValue(v, what), what);
     case PropertyType::Enum: {
         int value = 0;
         bool ok = false;
@@ -102,18 +130,18 @@ PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::st
             ok = p.enumType->hasValue(value);
         }
         if (!ok)
-            throw LevelFormatError(what + ": \"" + (v.isString() ? v.asString() : std::string(json::typeName(v.type()))) +
+            throw LevelFormatError(what.text() + ": \"" + (v.isString() ? v.asString() : std::string(json::typeName(v.type()))) +
                                    "\" is no " + p.enumTypeString + " member");
         return EnumValue{p.enumType, value};
     }
     case PropertyType::Vector2:
-        if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of two numbers");
-        return inRange(p, Vec2{ToFloatValue(v[0], what), ToFloatValue(v[1], what)}, what);
+        if (!v.isArray() || v.size() < 2) throw LevelFormatError(what.text() + ": expected a list of two numbers");
+        return inRange(p, Vec2{floatValue(v[0], what), floatValue(v[1], what)}, what);
     case PropertyType::Tile: {
-        if (!v.isArray() || v.size() < 2) throw LevelFormatError(what + ": expected a list of a number and an anchor");
+        if (!v.isArray() || v.size() < 2) throw LevelFormatError(what.text() + ": expected a list of a number and an anchor");
         auto rel = v[1].isString() ? enumFromName<TileRelativeTo>(v[1].asString()) : std::nullopt;
-        if (!rel) throw LevelFormatError(what + ": \"" + v[1].asString("") + "\" is no TileRelativeTo member");
-        return TileRef{inRange(p, ToIntValue(v[0], what), what), *rel};
+        if (!rel) throw LevelFormatError(what.text() + ": \"" + v[1].asString("") + "\" is no TileRelativeTo member");
+        return TileRef{inRange(p, intValue(v[0], what), what), *rel};
     }
     case PropertyType::Bool:
         if (v.isBool()) return v.asBool();
@@ -123,7 +151,7 @@ PropertyValue convert(const PropertyInfo& p, const json::Value& v, const std::st
     case PropertyType::Color:
         if (v.isString()) {
             if (v.asString().size() > LevelLimits::maxTextBytes)
-                throw LevelFormatError(what + ": the text is " + std::to_string(v.asString().size()) +
+                throw LevelFormatError(what.text() + ": the text is " + std::to_string(v.asString().size()) +
                                        " bytes long, more than the " + std::to_string(LevelLimits::maxTextBytes) +
                                        " allowed");
             return v.asString();
@@ -174,14 +202,14 @@ void LevelEvent::Decode(const json::Value& obj, std::optional<std::string_view> 
     int newFloor = floor;
     if (const json::Value* f = obj.find(EditorConstants::key_floor)) newFloor = ToIntValue(*f, name + " \"floor\"");
     // Messages name the property, the event and, for a placed one, its floor.
-    const std::string where = isGlobal || newFloor == NoFloor ? name : name + " on floor " + std::to_string(newFloor);
+    const int whereFloor = isGlobal ? NoFloor : newFloor;
 
     PropertyMap newData;
     newData.reserve(entry->propertiesInfo.size());
     for (auto& [key, p] : entry->propertiesInfo) {
         if (p->type == PropertyType::Export) continue;
         const json::Value* v = obj.find(key);
-        newData.set(key, v ? convert(*p, *v, where + " \"" + key + "\"") : p->value_default);
+        newData.set(key, v ? convert(*p, *v, Where{name, whereFloor, key}) : p->value_default);
     }
     eventType = type;
     floor = newFloor;

@@ -149,8 +149,19 @@ std::string LevelData::CheckPlayable() const {
 LevelLoadResult LevelData::Decode(const json::Value& obj) {
     if (!obj.isObject()) return {Status::NotALevel, "the text is not a JSON object"};
     if (!setUp_) Setup();
-    // Fill a scratch copy, so a bad file leaves this level as it was.
-    LevelData scratch = Copy();
+    // Fill a scratch copy, so a bad file leaves this level as it was. The
+    // file brings its own events, so the ones held now are not copied into it
+    // (a long level's reload would copy every one only to drop it).
+    std::vector<LevelEventPtr> held;
+    held.swap(levelEvents);
+    LevelData scratch;
+    try {
+        scratch = Copy();
+    } catch (...) {
+        levelEvents.swap(held);
+        throw;
+    }
+    levelEvents.swap(held);
     try {
         scratch.decodeInto(obj);
     } catch (const LevelFormatError& e) {

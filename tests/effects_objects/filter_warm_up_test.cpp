@@ -31,5 +31,29 @@ TEST_F(ObjectsTest, FiltersTheLevelSwitchesOnWarmUpForTwoFramesBeforePlay) {
     EXPECT_FALSE(enabled(Filter::Invert));
 }
 
+// Only living filter effects count: one removed before the start names no
+// filter, while the floors' other effects still do.
+TEST_F(ObjectsTest, AFilterEffectRemovedBeforePlayIsNotWarmedUp) {
+    platform::GameObject* camObj = cam->gameObject();
+    addCameraFilters(camObj);
+    ctl->MakeNewFilterDictionary(camObj);
+    auto* gone = place<ffxSetFilterPlus>(2);
+    gone->filter = Filter::Rain;
+    gone->enableFilter = true;
+    platform::GameObject::destroyImmediate(gone);
+    auto* grain = place<ffxSetFilterPlus>(4);
+    grain->filter = Filter::Grain;
+    grain->enableFilter = true;
+    auto enabled = [&](Filter f) { return ctl->filterToComp[size_t(f)]->enabled(); };
+
+    ctl->startRoutine(ctl->WaitForStartCo(0));
+    EXPECT_TRUE(enabled(Filter::Grain));
+    EXPECT_FALSE(enabled(Filter::Rain));
+    frame();
+    frame();
+    frame();
+    EXPECT_FALSE(enabled(Filter::Grain));
+}
+
 }  // namespace
 }  // namespace zt::test

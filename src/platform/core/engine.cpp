@@ -219,6 +219,9 @@ void Engine::flushDestroys() {
 // then every onDisable, then every onDestroy; then handles read empty.
 void retire(const std::vector<GameObject*>& objects, Component* component) {
     std::vector<Component*> comps;
+    // Objects carry one or two components on the whole: a scene's teardown
+    // gathers them without growing the list again and again.
+    comps.reserve(objects.size() * 2 + (component ? 1 : 0));
     if (component) comps.push_back(component);
     for (GameObject* g : objects) {
         g->destroying_ = true;
@@ -320,9 +323,11 @@ void teardownObjects(Scene* s) {
     auto dead = std::move(s->objects_);
     s->objects_.clear();
     s->holes_ = 0;
-    if (st.inStep)
+    if (st.inStep) {
+        st.graveyard.reserve(st.graveyard.size() + dead.size());
         for (auto& o : dead)
             if (o) st.graveyard.push_back(std::move(o));
+    }
 }
 
 }  // namespace zt::platform
