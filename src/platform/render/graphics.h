@@ -37,6 +37,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int blits = 0;
+        int solidFills = 0;  // batches filled by a clear rather than shaded
     };
     static const Stats& frameStats();
     static void resetFrameStats();
