@@ -331,6 +331,25 @@ void Graphics::blitToRect(const Texture* src, RenderTexture* dst, Rect r, const 
     if (!ensure()) return;
     int tw, th;
     bindTarget(dst, tw, th);
+    // A plain copy of an 8-bit image onto a rectangle of its own size (a
+    // camera's finished picture onto the screen) is a framebuffer copy: the
+    // same pixels as sampling each texel at its centre, without shading the
+    // whole screen.
+    const auto* image = dynamic_cast<const RenderTexture*>(src);
+    const bool bytes = image && image->format() == TextureFormat::RGBA8 && (!dst || dst->format() == TextureFormat::RGBA8);
+    if (!material && bytes && float(image->width()) == r.width && float(image->height()) == r.height &&
+        r.x == std::floor(r.x) && r.y == std::floor(r.y) && image->create()) {
+        const GLuint to = dst ? dst->framebuffer() : Display::device().screenFramebuffer();
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, image->framebuffer());
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        const int x = int(r.x), y = int(r.y);
+        gl::BlitFramebuffer(0, 0, image->width(), image->height(), x, y, x + image->width(), y + image->height(),
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, to);
+        ++g_stats.blits;
+        return;
+    }
     gl::Viewport(int(r.x), int(r.y), int(r.width), int(r.height));
     setClip(nullptr, int(r.x), int(r.y), int(r.width), int(r.height));
     drawQuad(material ? *material : copyMaterial(), pass, src, nullptr, tw, th);
@@ -456,6 +475,21 @@ void Graphics::drawList(DrawList& list, const Mat4& vp, RenderTexture* target, c
         }
     }
     gl::BindVertexArray(0);
+}
+
+void Graphics::prepareDraw(const Texture* texture, const Material* material) {
+    if (!ensure()) return;
+    DrawList list;
+    list.setSorting(DrawList::Sorting::Submission);
+    list.setClipRect(Rect{0, 0, 1, 1});
+    const Color none{0, 0, 0, 0};
+    const Vertex q[4] = {{{0, 0, 0}, {0, 0}, none}, {{1, 0, 0}, {1, 0}, none}, {{1, 1, 0}, {1, 1}, none},
+                         {{0, 1, 0}, {0, 1}, none}};
+    list.addQuad(q, texture, material, Mat4::identity());
+    const RenderDevice& d = Display::device();
+    drawList(list, Mat4::ortho(0, float(d.width()), 0, float(d.height()), -1, 1), nullptr);
+    // A clear of part of the screen (a solid rectangle's fill) is a draw of its own to the driver.
+    clearRect(nullptr, Rect{0, 0, 1, 1}, none);
 }
 
 std::vector<uint8_t> Graphics::readPixels(const RenderTexture* src, int& w, int& h) {
