@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/render/gl.h"
 #include "platform/render/graphics.h"
 #include "platform/render/texture.h"
 #include "platform/text/glyph_atlas.h"
@@ -68,6 +69,7 @@ const Texture2D* AtlasTextures::page(const GlyphAtlas& atlas, int page) {
 }
 
 void AtlasTextures::prepare(GlyphAtlas& atlas) {
+    if (!gl::active()) return;  // nothing draws, so nothing to make ready
     atlas.openPages(1);
     for (int i = 0; i < atlas.pageCount(); ++i) Graphics::prepareDraw(page(atlas, i), nullptr);
 }
