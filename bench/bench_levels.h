@@ -109,15 +109,16 @@ inline constexpr double kFrame = 1.0 / 60.0;
 
 // The headless game: null display, null audio following the frame loop,
 // scripted input with auto-play, and the play-and-edit scene on a level file.
-// The engine as the shipped headless game sets it up, with the game's services.
-inline void startHeadlessEngine() {
+// The engine as the shipped headless game sets it up, with the game's services;
+// with the offscreen display it draws as the game does for a screenshot.
+inline void startHeadlessEngine(platform::DisplayKind display = platform::DisplayKind::Null) {
     platform::keepFreedMemoryForReuse();  // as the app does
     platform::Log::setQuiet(true);
     scratchDir();
     platform::Engine::reset();
     platform::Tweens::reset();
     GCS::setCheckpointNum(0);
-    platform::Display::open(platform::DisplayKind::Null);
+    if (!platform::Display::open(display)) std::abort();
     // As the shipped game without --audio-out: the mix is not kept.
     platform::AudioEngine::init({platform::AudioDeviceKind::Null, 48000, 256, false});
     platform::AudioEngine::followFrameLoop(true);
@@ -134,8 +135,9 @@ inline void stopHeadlessEngine() {
 
 class HeadlessGame {
 public:
-    explicit HeadlessGame(const std::string& levelPath) {
-        startHeadlessEngine();
+    explicit HeadlessGame(const std::string& levelPath,
+                          platform::DisplayKind display = platform::DisplayKind::Null) {
+        startHeadlessEngine(display);
         std::string why;
         if (!scenes::openLevelFile(levelPath, why)) {
             platform::Log::setQuiet(false);

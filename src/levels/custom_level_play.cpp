@@ -27,6 +27,8 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/text/atlas_texture.h"
+#include "platform/text/glyph_atlas.h"
 #include "platform/ui/text.h"
 #include "platform/tween/tween.h"
 #include "platform/video/video_component.h"
@@ -116,6 +118,10 @@ bool CustomLevel::Play(int seqID) {
     }
     // The floors are set up: their starts run with the load, not in the frame after it.
     maker->StartFloorsNow();
+    // So are the hit sounds decoded, and the text's atlas page and its drawing
+    // made ready, which would otherwise fall on the frames the level opens with.
+    if (cond) cond->PreloadHitSounds();
+    AtlasTextures::prepare(GlyphAtlas::shared());
     return true;
 }
 

@@ -150,6 +150,62 @@ TEST_F(GLRender, OverlayDrawsInScreenPixelsAfterCameras) {
     EXPECT_EQ(pixelAt(px, w, 9, 5).r, 0);
 }
 
+// Rows written into a texture that has been drawn reach its next draw, and
+// only they change.
+TEST_F(GLRender, WrittenRowsReachTheTexturesNextDraw) {
+    Texture2D tex(4, 6, Color{1, 0, 0, 1});
+    tex.setFilterMode(FilterMode::Point);
+    Graphics::clear(nullptr, Color::black());
+    Graphics::blitToRect(&tex, nullptr, Rect{0, 0, 4, 6});
+    const std::vector<uint8_t> blue = [] {
+        std::vector<uint8_t> v;
+        for (int i = 0; i < 4 * 3; ++i) v.insert(v.end(), {0, 0, 255, 255});
+        return v;
+    }();
+    ASSERT_TRUE(tex.writeRows(2, 3, blue.data()));
+    EXPECT_FALSE(tex.writeRows(4, 3, blue.data())) << "past the last row";
+    Graphics::blitToRect(&tex, nullptr, Rect{0, 0, 4, 6});
+    int w, h;
+    auto px = Graphics::readPixels(nullptr, w, h);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(pixelAt(px, w, x, y), (y >= 2 && y < 5 ? Color32{0, 0, 255, 255} : Color32{255, 0, 0, 255}))
+                << x << "," << y;
+}
+
+// A camera's picture copied onto the screen gives the pixels the copy shader
+// gives, and making a draw ready between frames leaves the next frame as it was.
+TEST_F(GLRender, PlainCopiesAndPreparedDrawsLeaveThePixelsAsTheyWere) {
+    RenderTexture* image = RenderTexture::getTemporary(W, H);
+    Texture2D noise(W, H);
+    std::vector<Color32> px(size_t(W) * H);
+    uint32_t r = 12345;
+    for (auto& c : px) {
+        r = r * 1664525u + 1013904223u;
+        c = {uint8_t(r >> 24), uint8_t(r >> 16), uint8_t(r >> 8), uint8_t(128 + (r >> 25))};
+    }
+    noise.setPixels32(px);
+    Graphics::blit(&noise, image, Material::create(Shader::blitCopy()).get());
+    int w, h;
+    Graphics::clear(nullptr, Color::black());
+    Graphics::blitToRect(image, nullptr, Rect{0, 0, float(W), float(H)}, Material::create(Shader::blitCopy()).get());
+    const auto shaded = Graphics::readPixels(nullptr, w, h);
+    Graphics::clear(nullptr, Color::black());
+    Graphics::blitToRect(image, nullptr, Rect{0, 0, float(W), float(H)});
+    EXPECT_TRUE(Graphics::readPixels(nullptr, w, h) == shaded);
+    RenderTexture::releaseTemporary(image);
+
+    auto sprite = solidSprite(Color{0.2f, 0.7f, 0.4f, 1}, 8, 8, 8);
+    GameObject::create("s")->addComponent<SpriteRenderer>()->setSprite(sprite);
+    GameObject::create("cam")->addComponent<Camera>()->transform().setPosition({0, 0, -10});
+    Engine::step(1 / 60.0f);
+    const auto before = Graphics::readPixels(nullptr, w, h);
+    Graphics::prepareDraw(sprite->texture().get(), nullptr);
+    Graphics::prepareDraw(nullptr, Material::create(Shader::find("Sprites/Additive")).get());
+    Engine::step(1 / 60.0f);
+    EXPECT_TRUE(Graphics::readPixels(nullptr, w, h) == before);
+}
+
 TEST_F(GLRender, ResolutionChangeResizesTheOffscreenScreen) {
     ASSERT_TRUE(Screen::setResolution(64, 36, false));
     EXPECT_EQ(Screen::width(), 64);

@@ -1,6 +1,8 @@
 #include <random>
 
 #include "platform/core/paths.h"
+#include "platform/render/texture.h"
+#include "platform/text/atlas_texture.h"
 #include "platform/text/glyph_atlas.h"
 #include "text/text_fixture.h"
 
@@ -116,6 +118,39 @@ TEST_F(AtlasTest, GlyphsArePackedOnceAndTheirPixelsAreWhereTheUvsSay) {
         EXPECT_EQ(p.pixels[size_t(a.y - 1) * p.size + x], 0);
         EXPECT_EQ(p.pixels[size_t(a.y + a.height) * p.size + x], 0);
     }
+}
+
+// The page's texture is brought up to date a few rows at a time as glyphs
+// arrive; whatever was added, it holds the page: white, the coverage in alpha.
+TEST_F(AtlasTest, ThePageTextureHoldsThePageAfterEveryChange) {
+    GlyphAtlas atlas(256, 2);
+    atlas.openPages(1);  // made ahead of the first glyph, as a level's load does
+    ASSERT_EQ(atlas.pageCount(), 1);
+    auto matches = [&](const char* when) {
+        const Texture2D* t = AtlasTextures::page(atlas, 0);
+        ASSERT_TRUE(t) << when;
+        const AtlasPage& p = atlas.page(0);
+        const std::vector<uint8_t>& px = t->rawPixels();
+        ASSERT_EQ(px.size(), p.pixels.size() * 4) << when;
+        size_t wrong = 0;
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            wrong += px[i * 4] != 255 || px[i * 4 + 1] != 255 || px[i * 4 + 2] != 255 || px[i * 4 + 3] != p.pixels[i];
+        EXPECT_EQ(wrong, 0u) << when;
+    };
+    matches("blank");
+    const Texture2D* first = AtlasTextures::page(atlas, 0);
+    EXPECT_EQ(atlas.glyph(*face, face->glyphIndex('W'), 32, false, false).page, 0) << "the opened page takes it";
+    matches("one glyph");
+    // Glyphs on the same shelf, then on new shelves above it.
+    for (char c : std::string("abc")) atlas.glyph(*face, face->glyphIndex(uint32_t(c)), 32, false, false);
+    matches("the same shelf");
+    for (int size : {12, 48, 20}) atlas.glyph(*face, face->glyphIndex('g'), size, false, false);
+    matches("new shelves");
+    EXPECT_EQ(AtlasTextures::page(atlas, 0), first) << "the texture is kept, not made again";
+    atlas.clear();
+    atlas.glyph(*face, face->glyphIndex('Q'), 40, false, false);
+    matches("after a clear");
+    AtlasTextures::release(atlas);
 }
 
 TEST_F(AtlasTest, PageRowsRunBottomUp) {

@@ -1,6 +1,7 @@
 #include "platform/render/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/core/time.h"
@@ -202,6 +203,123 @@ void drawQuad(const Material& mat, int pass, const Texture* src, const MaterialP
     gl::BindVertexArray(0);
 }
 
+// A batch that is one axis-aligned rectangle of one opaque colour through the
+// default sprite shader (a full-screen wipe, a panel, a bar) comes out the same
+// as clearing its pixels to that colour, which the software rasteriser does
+// about ten times faster than shading them. Only when that is certain: no
+// texture, an alpha of exactly 1, a colour that is an exact 8-bit value (the
+// caller checks the target holds bytes), edges clear of pixel centres (so the
+// rasteriser's own rounding cannot take or leave a column), and inside the
+// depth range. `box` is the scissor box to clear.
+bool solidRect(const DrawList& list, const DrawList::Batch& b, const Material& mat, const Mat4& vp,
+               const int view[4], int box[4], Color& colour) {
+    if (b.texture || b.indexCount != 6 || mat.shader().get() != Shader::spriteDefault().get()) return false;
+    const Shader& sh = *mat.shader();
+    if (sh.passCount() != 1 || (sh.pass(0).blend != BlendMode::Alpha && sh.pass(0).blend != BlendMode::Opaque))
+        return false;
+    const uint32_t* idx = list.sortedIndices().data() + b.firstIndex;
+    const std::vector<Vertex>& verts = list.vertices();
+    // The two triangles share a diagonal and hold the rectangle's four corners.
+    uint32_t corner[4];
+    int n = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (idx[i] >= verts.size()) return false;
+        if (std::find(corner, corner + n, idx[i]) == corner + n) {
+            if (n == 4) return false;
+            corner[n++] = idx[i];
+        }
+    }
+    if (n != 4) return false;
+    const Color vc = verts[corner[0]].color;
+    float wx[4], wy[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = verts[corner[i]];
+        if (!(v.color == vc)) return false;
+        const float x = v.position.x, y = v.position.y, z = v.position.z;
+        const float cx = vp.at(0, 0) * x + vp.at(0, 1) * y + vp.at(0, 2) * z + vp.at(0, 3);
+        const float cy = vp.at(1, 0) * x + vp.at(1, 1) * y + vp.at(1, 2) * z + vp.at(1, 3);
+        const float cz = vp.at(2, 0) * x + vp.at(2, 1) * y + vp.at(2, 2) * z + vp.at(2, 3);
+        const float cw = vp.at(3, 0) * x + vp.at(3, 1) * y + vp.at(3, 2) * z + vp.at(3, 3);
+        if (!(cw > 0) || !(std::abs(cz) < 0.99f * cw)) return false;
+        wx[i] = (cx / cw * 0.5f + 0.5f) * float(view[2]) + float(view[0]);
+        wy[i] = (cy / cw * 0.5f + 0.5f) * float(view[3]) + float(view[1]);
+    }
+    const float x0 = *std::min_element(wx, wx + 4), x1 = *std::max_element(wx, wx + 4);
+    const float y0 = *std::min_element(wy, wy + 4), y1 = *std::max_element(wy, wy + 4);
+    for (int i = 0; i < 4; ++i)
+        if ((wx[i] != x0 && wx[i] != x1) || (wy[i] != y0 && wy[i] != y1)) return false;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (wx[i] == wx[j] && wy[i] == wy[j]) return false;
+    // Triangles split along a side would leave half the rectangle open.
+    for (int t = 0; t < 6; t += 3) {
+        const uint32_t a = idx[t], c = idx[t + 1], d = idx[t + 2];
+        if (a == c || c == d || a == d) return false;
+    }
+    uint32_t shared[3];
+    int ns = 0;
+    for (int i = 0; i < 3; ++i)
+        if (std::find(idx + 3, idx + 6, idx[i]) != idx + 6) shared[ns++] = idx[i];
+    if (ns != 2) return false;
+    const auto at = [&](uint32_t v) { return int(std::find(corner, corner + 4, v) - corner); };
+    if (wx[at(shared[0])] == wx[at(shared[1])] || wy[at(shared[0])] == wy[at(shared[1])]) return false;
+
+    // A pixel is covered when its centre is inside; an edge near a centre is
+    // left to the rasteriser.
+    const auto nearCentre = [](float e) { return std::abs(e - 0.5f - std::round(e - 0.5f)) < 1.0f / 64; };
+    if (nearCentre(x0) || nearCentre(x1) || nearCentre(y0) || nearCentre(y1)) return false;
+    if (std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > 1e6f) return false;
+    const int px0 = int(std::ceil(x0 - 0.5f)), px1 = int(std::ceil(x1 - 0.5f));
+    const int py0 = int(std::ceil(y0 - 0.5f)), py1 = int(std::ceil(y1 - 0.5f));
+    box[0] = std::max(box[0], px0);
+    box[1] = std::max(box[1], py0);
+    box[2] = std::min(box[2], px1);
+    box[3] = std::min(box[3], py1);
+
+    static const int colorId = Shader::propertyToID("_Color"), flashId = Shader::propertyToID("_Flash");
+    static const int mainTexId = Shader::propertyToID("_MainTex");
+    if (const MaterialProperties::Entry* te = lookup(mainTexId, b.block, mat);
+        te && te->type == PropertyType::Texture && te->texture.get())
+        return false;
+    const MaterialProperties::Entry* ce = lookup(colorId, b.block, mat);
+    const MaterialProperties::Entry* fe = lookup(flashId, b.block, mat);
+    if ((ce && ce->type == PropertyType::Texture) || (fe && fe->type == PropertyType::Texture)) return false;
+    const float mc[4] = {ce ? ce->v[0] : 0, ce ? ce->v[1] : 0, ce ? ce->v[2] : 0, ce ? ce->v[3] : 0};
+    const float flash = std::clamp(fe ? fe->v[0] : 0.0f, 0.0f, 1.0f);
+    float out[4] = {vc.r * mc[0], vc.g * mc[1], vc.b * mc[2], vc.a * mc[3]};
+    if (out[3] != 1.0f) return false;
+    for (int i = 0; i < 3; ++i) out[i] = out[i] * (1 - flash) + flash;
+    for (float c : out) {
+        const float k = c * 255.0f;
+        if (!(c >= 0 && c <= 1) || std::abs(k - std::round(k)) > 0.05f) return false;
+    }
+    colour = Color{out[0], out[1], out[2], out[3]};
+    return true;
+}
+
+// Clears the batch's pixels instead of drawing it when it is such a rectangle.
+bool clearSolidRect(const DrawList& list, const DrawList::Batch& b, const Material& mat, const Mat4& vp, int vx,
+                    int vy, int vw, int vh) {
+    int box[4] = {vx, vy, vx + vw, vy + vh};
+    if (b.clip >= 0) {
+        const Rect& c = list.clipRects()[size_t(b.clip)];
+        box[0] = std::max(box[0], int(c.x));
+        box[1] = std::max(box[1], int(c.y));
+        box[2] = std::min(box[2], int(c.x + c.width));
+        box[3] = std::min(box[3], int(c.y + c.height));
+    }
+    const int view[4] = {vx, vy, vw, vh};
+    Color colour;
+    if (!solidRect(list, b, mat, vp, view, box, colour)) return false;
+    if (box[2] > box[0] && box[3] > box[1]) {
+        gl::Enable(GL_SCISSOR_TEST);
+        gl::Scissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+        gl::ClearColor(colour.r, colour.g, colour.b, colour.a);
+        gl::Clear(GL_COLOR_BUFFER_BIT);
+    }
+    return true;
+}
+
 const Material& copyMaterial() {
     static std::shared_ptr<Material> m = Material::create(Shader::blitCopy());
     return *m;
@@ -213,6 +331,25 @@ void Graphics::blitToRect(const Texture* src, RenderTexture* dst, Rect r, const 
     if (!ensure()) return;
     int tw, th;
     bindTarget(dst, tw, th);
+    // A plain copy of an 8-bit image onto a rectangle of its own size (a
+    // camera's finished picture onto the screen) is a framebuffer copy: the
+    // same pixels as sampling each texel at its centre, without shading the
+    // whole screen.
+    const auto* image = dynamic_cast<const RenderTexture*>(src);
+    const bool bytes = image && image->format() == TextureFormat::RGBA8 && (!dst || dst->format() == TextureFormat::RGBA8);
+    if (!material && bytes && float(image->width()) == r.width && float(image->height()) == r.height &&
+        r.x == std::floor(r.x) && r.y == std::floor(r.y) && image->create()) {
+        const GLuint to = dst ? dst->framebuffer() : Display::device().screenFramebuffer();
+        gl::Disable(GL_SCISSOR_TEST);
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, image->framebuffer());
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        const int x = int(r.x), y = int(r.y);
+        gl::BlitFramebuffer(0, 0, image->width(), image->height(), x, y, x + image->width(), y + image->height(),
+                            GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, to);
+        ++g_stats.blits;
+        return;
+    }
     gl::Viewport(int(r.x), int(r.y), int(r.width), int(r.height));
     setClip(nullptr, int(r.x), int(r.y), int(r.width), int(r.height));
     drawQuad(material ? *material : copyMaterial(), pass, src, nullptr, tw, th);
@@ -296,12 +433,20 @@ void Graphics::drawList(DrawList& list, const Mat4& vp, RenderTexture* target, c
     uint64_t lastMatVersion = 0, lastBlockVersion = 0;
     int lastClip = -2;
     g.program = 0;
+    const bool bytesPerChannel = !target || target->format() == TextureFormat::RGBA8;
     for (const DrawList::Batch& b : list.batches()) {
         const Material& mat = b.material ? *b.material : *Material::defaultSprite();
         const Shader& sh = *mat.shader();
         if (b.clip != lastClip) {
             setClip(b.clip >= 0 ? &list.clipRects()[size_t(b.clip)] : nullptr, vx, vy, vw, vh);
             lastClip = b.clip;
+        }
+        if (bytesPerChannel && sh.program(0) && clearSolidRect(list, b, mat, vp, vx, vy, vw, vh)) {
+            lastClip = -2;  // the clear set its own scissor box
+            ++g_stats.solidFills;
+            ++g_stats.drawCalls;
+            g_stats.triangles += 2;
+            continue;
         }
         for (int i = 0; i < sh.passCount(); ++i) {
             const Shader::Program* p = sh.program(i);
@@ -330,6 +475,21 @@ void Graphics::drawList(DrawList& list, const Mat4& vp, RenderTexture* target, c
         }
     }
     gl::BindVertexArray(0);
+}
+
+void Graphics::prepareDraw(const Texture* texture, const Material* material) {
+    if (!ensure()) return;
+    DrawList list;
+    list.setSorting(DrawList::Sorting::Submission);
+    list.setClipRect(Rect{0, 0, 1, 1});
+    const Color none{0, 0, 0, 0};
+    const Vertex q[4] = {{{0, 0, 0}, {0, 0}, none}, {{1, 0, 0}, {1, 0}, none}, {{1, 1, 0}, {1, 1}, none},
+                         {{0, 1, 0}, {0, 1}, none}};
+    list.addQuad(q, texture, material, Mat4::identity());
+    const RenderDevice& d = Display::device();
+    drawList(list, Mat4::ortho(0, float(d.width()), 0, float(d.height()), -1, 1), nullptr);
+    // A clear of part of the screen (a solid rectangle's fill) is a draw of its own to the driver.
+    clearRect(nullptr, Rect{0, 0, 1, 1}, none);
 }
 
 std::vector<uint8_t> Graphics::readPixels(const RenderTexture* src, int& w, int& h) {

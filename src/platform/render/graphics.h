@@ -30,6 +30,13 @@ public:
     // when null); draws are clipped to it.
     static void drawList(DrawList& list, const Mat4& viewProjection, RenderTexture* target,
                          const Rect* viewport = nullptr);
+    // Makes ready what drawing `texture` through `material` (null: the default
+    // sprite material) into the screen needs: the upload, the program and the
+    // driver's code for that state, which a software driver builds on first
+    // use; likewise for filling a solid rectangle. It draws one transparent
+    // pixel into the screen, so call it outside the frame's drawing (the
+    // frame clears the screen first).
+    static void prepareDraw(const Texture* texture, const Material* material);
     // Reads pixels of a target (null: the screen), RGBA8, rows bottom-up.
     static std::vector<uint8_t> readPixels(const RenderTexture* src, int& width, int& height);
 
@@ -37,6 +44,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int blits = 0;
+        int solidFills = 0;  // batches filled by a clear rather than shaded
     };
     static const Stats& frameStats();
     static void resetFrameStats();

@@ -185,6 +185,21 @@ bool Texture2D::setRawPixels(std::vector<uint8_t> rgba) {
     return true;
 }
 
+bool Texture2D::writeRows(int y, int count, const uint8_t* rgba) {
+    if (y < 0 || count < 0 || y + count > height_) return false;
+    if (count == 0) return true;
+    const size_t row = size_t(width_) * 4;
+    std::copy(rgba, rgba + row * size_t(count), pixels_.begin() + std::ptrdiff_t(row * size_t(y)));
+    if (rowsTo_ > rowsFrom_) {
+        rowsFrom_ = std::min(rowsFrom_, y);
+        rowsTo_ = std::max(rowsTo_, y + count);
+    } else {
+        rowsFrom_ = y;
+        rowsTo_ = y + count;
+    }
+    return true;
+}
+
 void Texture2D::reinitialize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
@@ -230,7 +245,12 @@ bool Texture2D::bind(int unit) const {
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, width_), std::max(1, height_), 0, GL_RGBA,
                        GL_UNSIGNED_BYTE, pixels_.empty() ? nullptr : pixels_.data());
         dirty_ = false;
+    } else if (rowsTo_ > rowsFrom_) {
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsFrom_, width_, rowsTo_ - rowsFrom_, GL_RGBA, GL_UNSIGNED_BYTE,
+                          pixels_.data() + size_t(rowsFrom_) * size_t(width_) * 4);
     }
+    rowsFrom_ = rowsTo_ = 0;
     if (samplingDirty_) applySampling();
     return true;
 }

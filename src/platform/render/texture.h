@@ -106,6 +106,9 @@ public:
     // Marks the pixels for upload; changes through setPixel* are uploaded when
     // the texture is next drawn even without this call.
     void apply() { dirty_ = true; }
+    // Replaces `count` whole rows from row `y` (RGBA8, bottom-up) and uploads
+    // only those rows when next drawn; false (unchanged) when they do not fit.
+    bool writeRows(int y, int count, const uint8_t* rgba);
 
     // PNG bytes of the image (top row first, as files are).
     std::string encodeToPNG() const;
@@ -116,6 +119,7 @@ public:
 private:
     std::vector<uint8_t> pixels_;
     mutable bool dirty_ = true;
+    mutable int rowsFrom_ = 0, rowsTo_ = 0;  // rows written since the last upload
 };
 
 // Bilinear scale of an RGBA8 image (rows in either order, kept as given).

@@ -13,6 +13,11 @@ class AtlasTextures {
 public:
     // The texture of `page` of `atlas`, up to date; null for a page that does not exist.
     static const Texture2D* page(const GlyphAtlas& atlas, int page);
+    // Makes the atlas's first page and its texture now, and the renderer's
+    // state for drawing text with it, so the first text on screen costs no
+    // more than any other (for a load, in the update phase: see
+    // Graphics::prepareDraw).
+    static void prepare(GlyphAtlas& atlas);
     // Forgets the textures of an atlas (before destroying it).
     static void release(const GlyphAtlas& atlas);
 };

@@ -47,15 +47,21 @@ bool GlyphAtlas::placeOnPage(int p, int w, int h, int& x, int& y) {
     return true;
 }
 
+void GlyphAtlas::openPages(int count) {
+    while (int(pages_.size()) < std::min(count, maxPages_)) {
+        AtlasPage pg;
+        pg.size = pageSize_;
+        pg.pixels.assign(size_t(pageSize_) * pageSize_, 0);
+        pages_.push_back(std::move(pg));
+        shelves_.emplace_back();
+    }
+}
+
 bool GlyphAtlas::place(int w, int h, int& page, int& x, int& y) {
     for (int p = 0; p < int(pages_.size()); ++p)
         if (placeOnPage(p, w, h, x, y)) { page = p; return true; }
     if (int(pages_.size()) >= maxPages_) return false;
-    AtlasPage pg;
-    pg.size = pageSize_;
-    pg.pixels.assign(size_t(pageSize_) * pageSize_, 0);
-    pages_.push_back(std::move(pg));
-    shelves_.emplace_back();
+    openPages(int(pages_.size()) + 1);
     page = int(pages_.size()) - 1;
     return placeOnPage(page, w, h, x, y);
 }

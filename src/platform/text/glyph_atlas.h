@@ -42,6 +42,10 @@ public:
     // the atlas is cleared first (generation() changes: rebuild your quads).
     const AtlasGlyph& glyph(const FontFace& face, uint32_t glyphIndex, int pixelSize, bool bold, bool italic);
 
+    // Opens empty pages up to `count` now rather than with the first glyph, so
+    // their textures can be made ahead of the first text.
+    void openPages(int count);
+
     int pageCount() const { return int(pages_.size()); }
     const AtlasPage& page(int i) const { return pages_[size_t(i)]; }
     int pageSize() const { return pageSize_; }
