@@ -70,7 +70,8 @@ bool playPaused() { return scrController::State().paused; }
 void removeFloorEffects(GameObject& go) {
     std::vector<Component*> doomed;
     for (const auto& c : go.components()) {
-        const std::type_info& type = typeid(*c);
+        const Component& component = *c;  // through a reference: clang reads it as free of side effects
+        const std::type_info& type = typeid(component);
         if (type == typeid(scrFloor) || type == typeid(SpriteRenderer)) continue;
         if (dynamic_cast<ffxBase*>(c.get()) || dynamic_cast<ffxPlusBase*>(c.get())) doomed.push_back(c.get());
     }
