@@ -30,11 +30,11 @@ using namespace zt::platform;
 
 namespace {
 
-void glowsOff(FloorList& floors) {
+void setGlows(FloorList& floors, bool on) {
     for (auto& h : floors)
         if (scrFloor* f = h.get()) {
-            if (SpriteRenderer* r = f->topglow.get()) r->setEnabled(false);
-            if (SpriteRenderer* r = f->bottomglow.get()) r->setEnabled(false);
+            if (SpriteRenderer* r = f->topglow.get()) r->setEnabled(on);
+            if (SpriteRenderer* r = f->bottomglow.get()) r->setEnabled(on);
         }
 }
 
@@ -59,9 +59,12 @@ void scnEditor::Play() {
     selectedFloorCached = start;
     ClearSelectedObject();
     DeselectFloors();
-    glowsOff(floors());
+    setGlows(floors(), false);
     c->ReloadAssets();
-    RemakePath();
+    // The path as edited is the path played: its floors stay, laid out anew,
+    // and come out as new ones would, glows included.
+    RemakeChangedPath();
+    setGlows(floors(), true);
     if (scrController* ctl = scrController::instance()) ctl->currentSeqID = 0;
     GCS::setCheckpointNum(start);
     autoFailed = false;
@@ -99,7 +102,7 @@ void scnEditor::SwitchToEditMode(bool clsToEditor) {
     }
     if (scrUIController* ui = scrUIController::instance()) ui->SetToTransparent();
     TogglePause(clsToEditor);
-    glowsOff(floors());
+    setGlows(floors(), false);
     const FloorList& fl = floors();
     if (selectedFloorCached >= 0 && selectedFloorCached < int(fl.size())) SelectFloor(fl[size_t(selectedFloorCached)].get(), false);
     // Edit mode holds the game's time still, as the scene started.

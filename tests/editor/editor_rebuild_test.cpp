@@ -17,6 +17,7 @@
 #include "core/scr_level_maker.h"
 #include "editor/editor_overlays.h"
 #include "editor_scene_fixture.h"
+#include "foundation/kv_constants.h"
 #include "levels/custom_level.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/text/text_mesh.h"
@@ -337,6 +338,30 @@ TEST_F(EditorRebuild, ATileRecolouredWhileSelectedKeepsItsNewColourAfterTheSelec
     frames(2);
     ed->DeselectFloors();
     expectColor(tileColour(3), recoloured);
+}
+
+// A play-test plays the floors as edited, kept and laid out anew. Coming back
+// to editing switches their glows off; the next test must light the floors
+// it passes as the first one did.
+TEST_F(EditorRebuild, ASecondPlayTestLightsTheFloorsItPassesAsTheFirstDoes) {
+    KvC::setAuto(true);
+    auto playAndLook = [&] {
+        ed->SelectFloor(ed->FloorAt(0), false);
+        ed->Play();
+        frames(240);
+        std::vector<int> glowing;
+        for (const auto& h : ed->floors())
+            if (scrFloor* f = h.get())
+                if (SpriteRenderer* g = f->topglow.get(); g && g->enabled() && g->gameObject()->activeInHierarchy())
+                    glowing.push_back(f->seqID);
+        ed->SwitchToEditMode(false);
+        frames(2);
+        return glowing;
+    };
+    const std::vector<int> first = playAndLook();
+    EXPECT_GT(first.size(), 3u) << "the first test passes floors";
+    EXPECT_EQ(playAndLook(), first);
+    KvC::setAuto(false);
 }
 
 }  // namespace
