@@ -194,6 +194,13 @@ public:
     }
 };
 
+// The middle value of a run's figures (0 for none).
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // The player's load of a level file (the median of `runs`), each into a fresh
 // play-and-edit scene, as a level chosen from the level select loads.
 inline double playLoadSeconds(const std::string& path, int runs) {
@@ -208,8 +215,7 @@ inline double playLoadSeconds(const std::string& path, int runs) {
         if (!player || !player->LoadAndPlayLevel(path)) return -1;
         t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return median(std::move(t));
 }
 
 }  // namespace zt::bench

@@ -51,11 +51,6 @@ std::string levelFile(int floors) {
     return f;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 template <class F> double seconds(F&& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();

@@ -36,12 +36,6 @@ double stepMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void firstFrames(benchmark::State& state, int floors, int effects) {
     const std::string name = "first-frames-" + std::to_string(floors) + ".qorvan";
     const std::string path = writeLevel(name, levelText(floors, effects));

@@ -65,10 +65,6 @@ template <int Floors, int Effects, EffectMix Mix> void BM_Load(benchmark::State&
         reads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
         state.ResumeTiming();
     }
-    auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     const double load = median(loads), read = median(reads);
     const double xJson = load / read / 10, xSeconds = load / goalSeconds;
     state.counters["floors"] = Floors;

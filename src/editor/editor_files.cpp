@@ -130,7 +130,7 @@ bool scnEditor::OpenLevelAt(const std::string& path) {
     redoStates.clear();
     c->SetupConductorWithLevelData();
     RemakePath();
-    c->ReleaseMemoryIfDue();
+    QorBase::ReleaseUnusedMemory();
     SelectFirstFloor();
     UpdateSongAndLevelSettings();
     c->ReloadAssets();

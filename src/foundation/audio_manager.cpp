@@ -18,16 +18,20 @@ namespace zt {
 
 AudioManager* QorBase::audioManager() { return AudioManager::Instance(); }
 
+namespace {
+bool memoryReleaseDue = false;
+}  // namespace
+
 void QorBase::FlushUnusedMemory() {
-    FlushUnusedCaches();
-    ReleaseUnusedMemory();
-}
-
-void QorBase::FlushUnusedCaches() {
     if (AudioManager* am = audioManager()) am->FlushData();
+    memoryReleaseDue = true;
 }
 
-void QorBase::ReleaseUnusedMemory() { malloc_trim(0); }
+void QorBase::ReleaseUnusedMemory() {
+    if (!memoryReleaseDue) return;
+    memoryReleaseDue = false;
+    malloc_trim(0);
+}
 
 AudioManager* AudioManager::Instance() {
     if (AudioManager* am = _instance.get()) return am;

@@ -88,13 +88,13 @@ public:
     static void GoToCalibration();
     static void RestartScene();
     void GoToLevelEditor();
-    // Empties the audio manager's caches and gives the memory nothing uses
-    // back to the system; defined with the audio manager.
+    // Empties the audio manager's caches now; the memory nothing uses goes
+    // back to the system at the next ReleaseUnusedMemory, which a level's load
+    // calls once its floors are built: the build reuses what the scene before
+    // freed instead of taking every page from the system again. Defined with
+    // the audio manager.
     void FlushUnusedMemory();
-    // The caches only: a caller about to build a level gives the memory back
-    // once it is built (ReleaseUnusedMemory), so the build reuses what the
-    // scene before freed instead of taking every page from the system again.
-    void FlushUnusedCaches();
+    // Gives the unused memory back when a flush asked for it since the last time.
     static void ReleaseUnusedMemory();
 
     static bool IsAprilFools();

@@ -29,8 +29,7 @@ void CustomLevel::awake() {
     // The new scene's player replaces the one of the scene before.
     Registered<CustomLevel>::set(this);
     isLoading = true;
-    FlushUnusedCaches();
-    memoryReleaseDue = true;
+    FlushUnusedMemory();
     startFrame = Time::frameCount();
     EnsureLevelEventsInfo();
     levelData = LevelData();
@@ -82,7 +81,7 @@ void CustomLevel::update() {
     } else {
         if (GameObject* ed = levelEditor.get()) ed->setActive(true);
         // An editor left empty gives back what the scene before freed.
-        if (Time::frameCount() >= startFrame + 3) ReleaseMemoryIfDue();
+        if (Time::frameCount() >= startFrame + 3) ReleaseUnusedMemory();
     }
     // Loading ends once the start routine shows its press-to-start text.
     if (isLoading && GCS::standaloneLevelMode)
@@ -103,29 +102,22 @@ bool CustomLevel::LoadAndPlayLevel(const std::string& path) {
     SetupConductorWithLevelData();
     // The song's streamed length comes from the entry times: rebuild first.
     RemakePath();
-    ReleaseMemoryIfDue();
+    ReleaseUnusedMemory();
     NoticeClampedOffsets();
     ReloadAssets();
     if (DiscordController* d = DiscordController::instance.get()) d->UpdatePresence();
     return Play(0);
 }
 
-void CustomLevel::ReleaseMemoryIfDue() {
-    if (!memoryReleaseDue) return;
-    memoryReleaseDue = false;
-    ReleaseUnusedMemory();
-}
-
 LevelLoadResult CustomLevel::LoadLevel(const std::string& path) {
-    FlushUnusedCaches();
-    memoryReleaseDue = true;
+    FlushUnusedMemory();
     isLoading = true;
     lastLoadResult = levelData.LoadLevel(path);
     // A file that cannot be used leaves the level and its path as they were.
     // The caller tells the player or level maker (the select's notice, the
     // editor's notification): a file that cannot be read is no fault of the game.
     if (!lastLoadResult) {
-        ReleaseMemoryIfDue();
+        ReleaseUnusedMemory();
         Log::warning(lastLoadResult.message);
         return lastLoadResult;
     }

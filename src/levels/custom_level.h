@@ -65,10 +65,6 @@ public:
     platform::Handle<scrCustomBackgroundSprite> custBG;
     // What the last LoadLevel came to, so a failed start can say why.
     LevelLoadResult lastLoadResult;
-    // Set where the scene or a load flushes the caches: the memory goes back
-    // to the system once the level's floors are built (or the load failed).
-    bool memoryReleaseDue = false;
-    void ReleaseMemoryIfDue();
     // Angle offsets the last path rebuild brought within their floor's turn
     // (the first few, described, and how many more), for the load notice.
     static constexpr size_t kClampedOffsetsListed = 5;
